@@ -1,0 +1,11 @@
+#pragma once
+
+// Umbrella header: every public record of KestrelCore.
+
+#include <KestrelCore/Library/Export.h>
+#include <KestrelCore/Library/Namespace.h>
+
+#include <KestrelCore/Paramters/IParameterDefinition.h>
+
+#include <KestrelCore/Components/IComponent.h>
+#include <KestrelCore/Components/IPublicComponent.h>

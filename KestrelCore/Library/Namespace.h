@@ -1,0 +1,11 @@
+#pragma once
+
+// Forward declarations of the records of KestrelCore, all in the namespace kestrel.
+
+namespace kestrel {
+
+struct IParameterDefinition;
+struct IComponent;
+struct IPublicComponent;
+
+} // namespace kestrel

@@ -1,0 +1,106 @@
+#include <KestrelCore/Paramters/IParameterDefinition.h>
+
+#include <KestrelCore/Library/Internal/CloneWarning.h>
+
+#include <QString>
+
+#include <mutex>
+
+namespace kestrel {
+
+namespace {
+
+bool EqualsIgnoringCase(const std::wstring& text, const char* literal)
+{
+    return QString::fromStdWString(text).compare(QString::fromLatin1(literal), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+IParameterDefinition::IParameterDefinition() = default;
+IParameterDefinition::IParameterDefinition(const IParameterDefinition& other) = default;
+IParameterDefinition& IParameterDefinition::operator=(const IParameterDefinition& other) = default;
+IParameterDefinition::~IParameterDefinition() = default;
+
+bool IParameterDefinition::operator==(const IParameterDefinition& other)
+{
+    // Flag5, UnitType and StorageType are deliberately left out.
+    return Text1 == other.Text1 && Text2 == other.Text2 && Text3 == other.Text3 &&
+           Text4 == other.Text4 && Flag1 == other.Flag1 && Flag2 == other.Flag2 &&
+           Flag3 == other.Flag3 && Flag4 == other.Flag4 && Flag6 == other.Flag6 &&
+           Name == other.Name && Text5 == other.Text5 && Text6 == other.Text6 &&
+           ValueType == other.ValueType && Flag7 == other.Flag7 && Flag8 == other.Flag8 &&
+           Flag9 == other.Flag9 && EnumValues == other.EnumValues;
+}
+
+bool IParameterDefinition::operator!=(const IParameterDefinition& other)
+{
+    return !(*this == other);
+}
+
+std::shared_ptr<IParameterDefinition> IParameterDefinition::Clone()
+{
+    auto spParameterDefinition = std::make_shared<IParameterDefinition>(*this);
+    if (!spParameterDefinition) {
+        KESTREL_WARN_EMPTY_CLONE(ParameterDefinitionClone);
+        return nullptr;
+    }
+    return spParameterDefinition;
+}
+
+const std::vector<std::pair<std::wstring, std::wstring>>& IParameterDefinition::AvailableValueTypes()
+{
+    static std::once_flag filled;
+    std::call_once(filled, [] {
+        s_AvailableValueTypes = {
+            {L"String", L"文本"},
+            {L"Int", L"整数"},
+            {L"Number", L"数值"},
+            {L"Logic", L"是/否"},
+        };
+    });
+    return s_AvailableValueTypes;
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> IParameterDefinition::GetAvailableValueTypes()
+{
+    return AvailableValueTypes();
+}
+
+bool IParameterDefinition::IsValidValueType(const std::wstring& valueType)
+{
+    for (const auto& row : AvailableValueTypes()) {
+        if (row.first == valueType)
+            return true;
+    }
+    return false;
+}
+
+bool IParameterDefinition::IsDeleteable()
+{
+    if (Flag7 || Flag3)
+        return false;
+    return Flag6 ? !Flag2 : !Flag1 && !Flag5;
+}
+
+bool IParameterDefinition::IsIsInstanceEditable()
+{
+    return !(Flag7 || Flag8 || Flag3 || Flag6 || Flag1 || Flag5);
+}
+
+bool IParameterDefinition::IsNameEditable()
+{
+    return IsIsInstanceEditable();
+}
+
+bool IParameterDefinition::IsUnitEditable()
+{
+    return false;
+}
+
+bool IParameterDefinition::IsVisible()
+{
+    return !EqualsIgnoringCase(StorageType, "ElementId") && !EqualsIgnoringCase(UnitType, "NoDisplay");
+}
+
+} // namespace kestrel

@@ -1,0 +1,125 @@
+#include <KestrelCore/Components/IComponent.h>
+#include <KestrelCore/Components/IPublicComponent.h>
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+using kestrel::IComponent;
+using kestrel::IPublicComponent;
+
+template <typename T>
+T Filled()
+{
+    T c;
+    c.Text1 = L"id-0001";
+    c.Name = L"离心风机 Fan.qcx";
+    c.Text2 = L"a";
+    c.Text3 = L"b";
+    c.Text4 = L"c";
+    c.Text5 = L"d";
+    c.Text6 = L"a text long enough to live outside the short-string buffer";
+    return c;
+}
+
+void ExpectSameTexts(const IComponent& a, const IComponent& b)
+{
+    EXPECT_EQ(a.Text1, b.Text1);
+    EXPECT_EQ(a.Name, b.Name);
+    EXPECT_EQ(a.Text2, b.Text2);
+    EXPECT_EQ(a.Text3, b.Text3);
+    EXPECT_EQ(a.Text4, b.Text4);
+    EXPECT_EQ(a.Text5, b.Text5);
+    EXPECT_EQ(a.Text6, b.Text6);
+}
+
+TEST(ComponentTest, GetDisplayNameRemovesOneExactTrailingSuffix)
+{
+    const struct {
+        const wchar_t* name;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"", L""},
+        {L"Pump.qcx", L"Pump"},
+        {L"水泵.qcx", L"水泵"},
+        {L"Pump", L"Pump"},
+        {L".qcx", L""},
+        {L"Pump.QCX", L"Pump.QCX"},
+        {L"Pump.Qcx", L"Pump.Qcx"},
+        {L"Pump.qcx.qcx", L"Pump.qcx"},
+        {L"Pumpqcx", L"Pumpqcx"},
+        {L"qcx", L"qcx"},
+        {L"x", L"x"},
+        {L"Pump.qcx ", L"Pump.qcx "},
+        {L"Pump.qcx1", L"Pump.qcx1"},
+        {L" .qcx", L" "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "'" << c.name << "'");
+        IComponent component;
+        component.Name = c.name;
+        EXPECT_EQ(component.GetDisplayName(), c.shown);
+        EXPECT_EQ(component.Name, c.name);
+    }
+}
+
+TEST(ComponentTest, FileSuffixStartsAsQcxAndDoesNotSteerTheDisplayName)
+{
+    EXPECT_EQ(IComponent::FileSuffix, L"qcx");
+    const std::wstring saved = IComponent::FileSuffix;
+    IComponent::FileSuffix = L"abc";
+    IComponent component;
+    component.Name = L"Pump.qcx";
+    EXPECT_EQ(component.GetDisplayName(), L"Pump");
+    component.Name = L"Pump.abc";
+    EXPECT_EQ(component.GetDisplayName(), L"Pump.abc");
+    IComponent::FileSuffix = saved;
+}
+
+TEST(ComponentTest, CopiesAreIndependentAndSelfAssignmentKeepsTexts)
+{
+    const IComponent source = Filled<IComponent>();
+    IComponent copy(source);
+    ExpectSameTexts(copy, source);
+    copy.Name = L"Other";
+    EXPECT_EQ(source.Name, L"离心风机 Fan.qcx");
+
+    IComponent assigned;
+    assigned = source;
+    ExpectSameTexts(assigned, source);
+    IComponent& alias = assigned;
+    assigned = alias;
+    ExpectSameTexts(assigned, source);
+
+    IComponent moved(std::move(copy)); // no move constructor: a copy
+    EXPECT_EQ(copy.Name, L"Other");
+    static_assert(!std::is_polymorphic<IComponent>::value, "IComponent has no virtual table");
+}
+
+TEST(PublicComponentTest, MovesCopyAndLeaveTheSourceWhole)
+{
+    const IPublicComponent reference = Filled<IPublicComponent>();
+
+    IPublicComponent source = Filled<IPublicComponent>();
+    IPublicComponent constructed(std::move(source));
+    ExpectSameTexts(constructed, reference);
+    ExpectSameTexts(source, reference);
+
+    IPublicComponent assigned;
+    assigned = std::move(source);
+    ExpectSameTexts(assigned, reference);
+    ExpectSameTexts(source, reference);
+
+    IPublicComponent& alias = assigned;
+    assigned = std::move(alias);
+    ExpectSameTexts(assigned, reference);
+    assigned = alias;
+    ExpectSameTexts(assigned, reference);
+    static_assert(std::is_base_of<IComponent, IPublicComponent>::value, "an IComponent");
+    static_assert(!std::is_polymorphic<IPublicComponent>::value, "no virtual table");
+}
+
+} // namespace
