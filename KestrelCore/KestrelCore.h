@@ -9,3 +9,5 @@
 
 #include <KestrelCore/Components/IComponent.h>
 #include <KestrelCore/Components/IPublicComponent.h>
+
+#include <KestrelCore/Legends/ILegend.h>

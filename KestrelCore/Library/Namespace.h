@@ -7,5 +7,6 @@ namespace kestrel {
 struct IParameterDefinition;
 struct IComponent;
 struct IPublicComponent;
+struct ILegend;
 
 } // namespace kestrel
