@@ -9,5 +9,7 @@
 
 #include <KestrelCore/Components/IComponent.h>
 #include <KestrelCore/Components/IPublicComponent.h>
+#include <KestrelCore/Components/IProjectComponent.h>
+#include <KestrelCore/Components/ProjectComponentExistingCheck.h>
 
 #include <KestrelCore/Legends/ILegend.h>

@@ -7,6 +7,8 @@ namespace kestrel {
 struct IParameterDefinition;
 struct IComponent;
 struct IPublicComponent;
+struct IProjectComponent;
+class ProjectComponentExistingCheck;
 struct ILegend;
 
 } // namespace kestrel

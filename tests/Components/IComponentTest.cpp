@@ -1,6 +1,8 @@
 #include <KestrelCore/Components/IComponent.h>
 #include <KestrelCore/Components/IPublicComponent.h>
 
+#include "ComponentTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <type_traits>
@@ -10,31 +12,8 @@ namespace {
 
 using kestrel::IComponent;
 using kestrel::IPublicComponent;
-
-template <typename T>
-T Filled()
-{
-    T c;
-    c.Text1 = L"id-0001";
-    c.Name = L"离心风机 Fan.qcx";
-    c.Text2 = L"a";
-    c.Text3 = L"b";
-    c.Text4 = L"c";
-    c.Text5 = L"d";
-    c.Text6 = L"a text long enough to live outside the short-string buffer";
-    return c;
-}
-
-void ExpectSameTexts(const IComponent& a, const IComponent& b)
-{
-    EXPECT_EQ(a.Text1, b.Text1);
-    EXPECT_EQ(a.Name, b.Name);
-    EXPECT_EQ(a.Text2, b.Text2);
-    EXPECT_EQ(a.Text3, b.Text3);
-    EXPECT_EQ(a.Text4, b.Text4);
-    EXPECT_EQ(a.Text5, b.Text5);
-    EXPECT_EQ(a.Text6, b.Text6);
-}
+using kestrel_test::ExpectSameTexts;
+using kestrel_test::Filled;
 
 TEST(ComponentTest, GetDisplayNameRemovesOneExactTrailingSuffix)
 {
