@@ -11,5 +11,6 @@
 #include <KestrelCore/Components/IPublicComponent.h>
 #include <KestrelCore/Components/IProjectComponent.h>
 #include <KestrelCore/Components/ProjectComponentExistingCheck.h>
+#include <KestrelCore/Components/IDetailedProjectComponent.h>
 
 #include <KestrelCore/Legends/ILegend.h>

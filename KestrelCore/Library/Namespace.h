@@ -9,6 +9,7 @@ struct IComponent;
 struct IPublicComponent;
 struct IProjectComponent;
 class ProjectComponentExistingCheck;
+struct IDetailedProjectComponent;
 struct ILegend;
 
 } // namespace kestrel

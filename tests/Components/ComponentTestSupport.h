@@ -3,6 +3,7 @@
 // Builders and member-by-member checks shared by the suites of the component records.
 
 #include <KestrelCore/Components/IComponent.h>
+#include <KestrelCore/Components/IDetailedProjectComponent.h>
 #include <KestrelCore/Components/IProjectComponent.h>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,34 @@ inline void ExpectSameProject(const kestrel::IProjectComponent& a,
     EXPECT_EQ(a.IsUpdatable, b.IsUpdatable);
     EXPECT_EQ(a.VersionInLocalDb, b.VersionInLocalDb);
     EXPECT_EQ(a.VersionInDocument, b.VersionInDocument);
+}
+
+// A detailed project component with every member filled: texts short and long, a map whose keys
+// were inserted out of order, an entry with an empty list, and pairs with one empty side.
+inline kestrel::IDetailedProjectComponent FilledDetailed()
+{
+    auto c = FilledProject<kestrel::IDetailedProjectComponent>();
+    c.TextList = {L"first", L"a second text long enough to live outside the short-string buffer",
+                  L"第三"};
+    c.TextListMap = {{L"b", {L"b1", L"b2"}},
+                     {L"a", {}},
+                     {L"长", {L"a mapped text long enough to live outside the short buffer"}}};
+    c.TextPair1 = {L"k1", L"v1, a text long enough to live outside the short-string buffer"};
+    c.TextPair2 = {L"", L"v2"};
+    c.TextPair3 = {L"k3", L""};
+    return c;
+}
+
+// Every member of two detailed project components.
+inline void ExpectSameDetailed(const kestrel::IDetailedProjectComponent& a,
+                               const kestrel::IDetailedProjectComponent& b)
+{
+    ExpectSameProject(a, b);
+    EXPECT_EQ(a.TextList, b.TextList);
+    EXPECT_EQ(a.TextListMap, b.TextListMap);
+    EXPECT_EQ(a.TextPair1, b.TextPair1);
+    EXPECT_EQ(a.TextPair2, b.TextPair2);
+    EXPECT_EQ(a.TextPair3, b.TextPair3);
 }
 
 } // namespace kestrel_test

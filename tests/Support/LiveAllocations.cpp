@@ -1,0 +1,56 @@
+// Replaces the global operator new and delete for the executable that links it, to count the
+// blocks that are live. Every unaligned form is replaced, so that no block is taken from one
+// allocator and given back to another (a sanitizer's runtime brings its own); the aligned forms
+// stay the runtime's, in matching pairs.
+
+#include "LiveAllocations.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<long long> g_liveBlocks{0};
+
+void* Allocate(std::size_t size) noexcept
+{
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block)
+        ++g_liveBlocks;
+    return block;
+}
+
+void* AllocateOrThrow(std::size_t size)
+{
+    if (void* block = Allocate(size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void Release(void* block) noexcept
+{
+    if (!block)
+        return;
+    --g_liveBlocks;
+    std::free(block);
+}
+
+} // namespace
+
+long long kestrel_test::LiveAllocations()
+{
+    return g_liveBlocks.load();
+}
+
+void* operator new(std::size_t size) { return AllocateOrThrow(size); }
+void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* block) noexcept { Release(block); }
+void operator delete[](void* block) noexcept { Release(block); }
+void operator delete(void* block, std::size_t) noexcept { Release(block); }
+void operator delete[](void* block, std::size_t) noexcept { Release(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { Release(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { Release(block); }
