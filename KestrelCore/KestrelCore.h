@@ -14,3 +14,5 @@
 #include <KestrelCore/Components/IDetailedProjectComponent.h>
 
 #include <KestrelCore/Legends/ILegend.h>
+
+#include <KestrelCore/Paramters/IParameter.h>

@@ -11,5 +11,6 @@ struct IProjectComponent;
 class ProjectComponentExistingCheck;
 struct IDetailedProjectComponent;
 struct ILegend;
+struct IParameter;
 
 } // namespace kestrel

@@ -1,0 +1,232 @@
+#include <KestrelCore/Paramters/IParameter.h>
+
+#include <KestrelCore/Library/Internal/CloneWarning.h>
+
+#include <QLatin1Char>
+#include <QRegExp>
+#include <QString>
+
+#include <cmath>
+#include <mutex>
+
+namespace kestrel {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kDoubleTolerance = 0.000001;
+
+// A run of zeros at the end, with the decimal point directly before it: "90.00" -> "90",
+// "57.30" -> "57.3". Compiled once per thread, since QRegExp keeps match state.
+const QRegExp& TrailingZeros()
+{
+    thread_local const QRegExp pattern = [] {
+        QRegExp rx;
+        rx.setPattern(QString("(\\.){0,1}0+$"));
+        return rx;
+    }();
+    return pattern;
+}
+
+// Puts into `shown` the degrees of a value held in radians; false when the value is blank or
+// not a number, leaving `shown` alone.
+bool AngleInDegrees(const std::wstring& value, std::wstring& shown)
+{
+    const QString trimmed = QString::fromStdWString(value).trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    bool ok = false;
+    const double radians = trimmed.toDouble(&ok);
+    if (!ok)
+        return false;
+    const double degrees = (radians * 180.0) / kPi;
+    QString text = QString("%1").arg(degrees, 0, 'f', 2, QLatin1Char(' '));
+    text.replace(TrailingZeros(), QString());
+    shown = text.toStdWString();
+    return true;
+}
+
+// Whether two values match under `storageType`. Equal texts always match (every rule below gives
+// true for them), so the conversions run only for texts that differ.
+bool ValuesMatch(const std::wstring& storageType, const std::wstring& left, const std::wstring& right)
+{
+    if (left == right)
+        return true;
+    bool leftOk = false;
+    bool rightOk = false;
+    if (storageType == L"Integer") {
+        const int l = QString::fromStdWString(left).toInt(&leftOk, 10);
+        const int r = QString::fromStdWString(right).toInt(&rightOk, 10);
+        return leftOk && rightOk && l == r;
+    }
+    if (storageType == L"Double") {
+        const double l = QString::fromStdWString(left).toDouble(&leftOk);
+        const double r = QString::fromStdWString(right).toDouble(&rightOk);
+        // NaN would pass the tolerance test against every number; it matches only its own text,
+        // and the texts differ here.
+        if (!leftOk || !rightOk || std::isnan(l) || std::isnan(r))
+            return false;
+        return !(std::fabs(l - r) > kDoubleTolerance);
+    }
+    return false;
+}
+
+} // namespace
+
+IParameter::IParameter() = default;
+IParameter::IParameter(const IParameter& other) = default;
+IParameter& IParameter::operator=(const IParameter& other) = default;
+IParameter::~IParameter() = default;
+
+bool IParameter::operator==(const IParameter& other)
+{
+    if (!ParameterDefinition || !other.ParameterDefinition)
+        return false;
+    if (!ValuesMatch(ParameterDefinition->StorageType, Value, other.Value))
+        return false;
+    return !(*ParameterDefinition != *other.ParameterDefinition);
+}
+
+bool IParameter::operator!=(const IParameter& other)
+{
+    return !(*this == other);
+}
+
+std::shared_ptr<IParameter> IParameter::Clone()
+{
+    auto spClone = std::make_shared<IParameter>();
+    if (!spClone) {
+        KESTREL_WARN_EMPTY_CLONE(ParameterClone);
+        return nullptr;
+    }
+    spClone->Value = Value;
+    if (ParameterDefinition)
+        spClone->ParameterDefinition = ParameterDefinition->Clone();
+    spClone->ValueSpecified = ValueSpecified;
+    return spClone;
+}
+
+std::shared_ptr<IParameter> IParameter::CloneWithExternalParameterDefinition(const ParameterDefinitionMap& definitions)
+{
+    auto spClone = std::make_shared<IParameter>();
+    if (!spClone) {
+        KESTREL_WARN_EMPTY_CLONE(ParameterCloneWithExternalDefinition);
+        return nullptr;
+    }
+    spClone->Value = Value;
+    if (ParameterDefinition) {
+        const auto found = definitions.find(ParameterDefinition->Name);
+        if (found != definitions.end())
+            spClone->ParameterDefinition = found->second;
+    }
+    spClone->ValueSpecified = ValueSpecified;
+    return spClone;
+}
+
+bool IParameter::SetValue(const std::wstring& value)
+{
+    if (value == Value)
+        return true;
+    if (ParameterDefinition && ParameterDefinition->ValueType == L"Enum" &&
+        ParameterDefinition->EnumValues.count(value) == 0)
+        return false; // refused: the value held before stays
+    Value = value;
+    return true;
+}
+
+bool IParameter::IsValueSpecified()
+{
+    return ValueSpecified;
+}
+
+void IParameter::SetIsValueSpecified(bool valueSpecified)
+{
+    ValueSpecified = valueSpecified;
+}
+
+std::wstring IParameter::GetDisplayValue() const
+{
+    if (!ParameterDefinition)
+        return Value;
+    const IParameterDefinition& definition = *ParameterDefinition;
+
+    if (definition.ValueType == L"Enum") {
+        const auto found = definition.EnumValues.find(Value);
+        if (found != definition.EnumValues.end())
+            return found->second;
+    } else if (definition.ValueType == L"Logic") {
+        const std::wstring normalised = QString::fromStdWString(Value).trimmed().toLower().toStdWString();
+        for (const auto& row : LogicValues()) {
+            if (row.first == normalised)
+                return row.second;
+        }
+    }
+
+    // An enumeration or logic value that was not found is still shown as an angle.
+    std::wstring shown;
+    if (definition.UnitType == L"Angle" && AngleInDegrees(Value, shown))
+        return shown;
+    return Value;
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> IParameter::GetEnumValues() const
+{
+    if (!ParameterDefinition)
+        return {};
+    const auto& enumValues = ParameterDefinition->EnumValues;
+    return {enumValues.begin(), enumValues.end()};
+}
+
+const std::vector<std::pair<std::wstring, std::wstring>>& IParameter::LogicValues()
+{
+    static std::once_flag filled;
+    std::call_once(filled, [] {
+        s_vLogicValues = {
+            {L"true", L"是"},
+            {L"false", L"否"},
+        };
+    });
+    return s_vLogicValues;
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> IParameter::GetLogicValues()
+{
+    return LogicValues();
+}
+
+std::wstring IParameter::GetLogicStorageStr(const bool& value)
+{
+    return value ? L"true" : L"false";
+}
+
+bool IParameter::IsValueEditable()
+{
+    return ParameterDefinition && (ParameterDefinition->Flag6 || !ParameterDefinition->Flag5);
+}
+
+bool IParameter::IsDeleteable()
+{
+    return ParameterDefinition && ParameterDefinition->IsDeleteable();
+}
+
+bool IParameter::IsIsInstanceEditable()
+{
+    return ParameterDefinition && ParameterDefinition->IsIsInstanceEditable();
+}
+
+bool IParameter::IsNameEditable()
+{
+    return ParameterDefinition && ParameterDefinition->IsNameEditable();
+}
+
+bool IParameter::IsUnitEditable()
+{
+    return ParameterDefinition && ParameterDefinition->IsUnitEditable();
+}
+
+bool IParameter::IsVisible()
+{
+    return ParameterDefinition && ParameterDefinition->IsVisible();
+}
+
+} // namespace kestrel

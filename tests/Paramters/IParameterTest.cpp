@@ -1,0 +1,461 @@
+#include <KestrelCore/Paramters/IParameter.h>
+#include <KestrelCore/Paramters/IParameterDefinition.h>
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+using kestrel::IParameter;
+using kestrel::IParameterDefinition;
+using kestrel::ParameterDefinitionMap;
+using Rows = std::vector<std::pair<std::wstring, std::wstring>>;
+
+std::shared_ptr<IParameterDefinition> Definition(const std::wstring& valueType, const std::wstring& unitType = L"",
+                                                 const std::wstring& storageType = L"")
+{
+    auto d = std::make_shared<IParameterDefinition>();
+    d->Name = L"参数 Param";
+    d->ValueType = valueType;
+    d->UnitType = unitType;
+    d->StorageType = storageType;
+    return d;
+}
+
+// The enumeration used throughout: key 1 shows Red, key 2 shows Green.
+std::shared_ptr<IParameterDefinition> RedGreen(const std::wstring& unitType = L"")
+{
+    auto d = Definition(L"Enum", unitType);
+    d->EnumValues = {{L"1", L"Red"}, {L"2", L"Green"}};
+    return d;
+}
+
+IParameter Bound(const std::wstring& value, std::shared_ptr<IParameterDefinition> definition)
+{
+    IParameter p;
+    p.Value = value;
+    p.ParameterDefinition = std::move(definition);
+    return p;
+}
+
+// Runs first in this file, and in a process of its own under CTest: the table is still empty.
+TEST(LogicTableTest, GetDisplayValueFillsTheTableOnFirstUse)
+{
+    EXPECT_EQ(Bound(L"true", Definition(L"Logic")).GetDisplayValue(), L"是");
+}
+
+TEST(LogicTableTest, HoldsTwoRowsInOrderOnEveryCall)
+{
+    const Rows expected = {{L"true", L"是"}, {L"false", L"否"}};
+    auto first = IParameter::GetLogicValues();
+    EXPECT_EQ(first, expected);
+    first.clear(); // a copy: the table itself stays whole
+    EXPECT_EQ(IParameter::GetLogicValues(), expected);
+    EXPECT_EQ(Bound(L"false", Definition(L"Logic")).GetDisplayValue(), L"否");
+}
+
+TEST(LogicTableTest, GetLogicStorageStr)
+{
+    EXPECT_EQ(IParameter::GetLogicStorageStr(true), L"true");
+    EXPECT_EQ(IParameter::GetLogicStorageStr(false), L"false");
+}
+
+TEST(ParameterTest, WithoutADefinitionEverythingIsRefusedButTheValue)
+{
+    IParameter p;
+    EXPECT_TRUE(p.Value.empty());
+    EXPECT_FALSE(p.ParameterDefinition);
+    EXPECT_FALSE(p.ValueSpecified);
+    static_assert(std::has_virtual_destructor<IParameter>::value, "polymorphic record");
+
+    EXPECT_TRUE(p.SetValue(L"3.141592653589793"));
+    EXPECT_EQ(p.Value, L"3.141592653589793");
+    EXPECT_EQ(p.GetDisplayValue(), L"3.141592653589793");
+    EXPECT_TRUE(p.GetEnumValues().empty());
+    EXPECT_FALSE(p.IsValueEditable());
+    EXPECT_FALSE(p.IsDeleteable());
+    EXPECT_FALSE(p.IsIsInstanceEditable());
+    EXPECT_FALSE(p.IsNameEditable());
+    EXPECT_FALSE(p.IsUnitEditable());
+    EXPECT_FALSE(p.IsVisible());
+
+    // Unequal to everything, itself included, on either side.
+    IParameter& self = p;
+    EXPECT_FALSE(p == self);
+    EXPECT_TRUE(p != self);
+    IParameter other = p;
+    EXPECT_FALSE(p == other);
+    IParameter bound = Bound(p.Value, Definition(L"String"));
+    EXPECT_FALSE(p == bound);
+    EXPECT_FALSE(bound == p);
+}
+
+TEST(ParameterTest, ValueSpecifiedIsOnlyChangedByItsSetter)
+{
+    IParameter p = Bound(L"1", RedGreen());
+    p.SetIsValueSpecified(true);
+    EXPECT_TRUE(p.IsValueSpecified());
+    EXPECT_TRUE(p.SetValue(L"2"));
+    EXPECT_FALSE(p.SetValue(L"3"));
+    EXPECT_TRUE(p.IsValueSpecified());
+    p.SetIsValueSpecified(false);
+    EXPECT_FALSE(p.ValueSpecified);
+    EXPECT_TRUE(p.SetValue(L"1"));
+    EXPECT_FALSE(p.IsValueSpecified());
+}
+
+TEST(ParameterSetValueTest, AnEnumerationRefusesOtherTextsAndKeepsTheValueHeld)
+{
+    const struct {
+        const char* name;
+        const wchar_t* held;
+        const wchar_t* next;
+        bool accepted;
+        const wchar_t* after;
+    } cases[] = {
+        {"a key", L"1", L"2", true, L"2"},
+        {"not a key", L"1", L"3", false, L"1"},
+        {"a display text", L"1", L"Green", false, L"1"},
+        {"a key with a blank", L"1", L" 2", false, L"1"},
+        {"the empty text", L"2", L"", false, L"2"},
+        {"the text already held, not a key", L"3", L"3", true, L"3"},
+        {"from an empty value to a key", L"", L"1", true, L"1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IParameter p = Bound(c.held, RedGreen());
+        EXPECT_EQ(p.SetValue(c.next), c.accepted);
+        EXPECT_EQ(p.Value, c.after);
+    }
+}
+
+TEST(ParameterSetValueTest, AnEmptyEnumerationRefusesEveryNewText)
+{
+    IParameter p = Bound(L"old", Definition(L"Enum"));
+    EXPECT_FALSE(p.SetValue(L"new"));
+    EXPECT_FALSE(p.SetValue(L""));
+    EXPECT_EQ(p.Value, L"old");
+    EXPECT_TRUE(p.SetValue(L"old"));
+}
+
+TEST(ParameterSetValueTest, NoOtherValueTypeRestrictsTheValue)
+{
+    for (const wchar_t* valueType : {L"Logic", L"Int", L"Number", L"String", L"enum", L"Enum ", L""}) {
+        SCOPED_TRACE(testing::Message() << "'" << valueType << "'");
+        auto d = Definition(valueType);
+        d->EnumValues = {{L"1", L"Red"}};
+        IParameter p = Bound(L"1", d);
+        EXPECT_TRUE(p.SetValue(L"not a key"));
+        EXPECT_EQ(p.Value, L"not a key");
+    }
+}
+
+TEST(ParameterDisplayValueTest, ShowsLabelsYesNoAndDegrees)
+{
+    const struct {
+        const wchar_t* valueType;
+        const wchar_t* unitType;
+        const wchar_t* value;
+        const wchar_t* shown;
+    } cases[] = {
+        // Enumeration labels, exact keys only.
+        {L"Enum", L"", L"2", L"Green"},
+        {L"Enum", L"", L"1", L"Red"},
+        {L"Enum", L"", L"3", L"3"},
+        {L"Enum", L"", L" 1", L" 1"},
+        {L"Enum", L"", L"", L""},
+        // A key wins over the angle rule; a miss falls through to it.
+        {L"Enum", L"Angle", L"1", L"Red"},
+        {L"Enum", L"Angle", L"3", L"171.89"},
+        {L"Enum", L"Angle", L"Blue", L"Blue"},
+        // Logic values, trimmed and lower-cased; anything else shows itself.
+        {L"Logic", L"", L" TRUE ", L"是"},
+        {L"Logic", L"", L"False", L"否"},
+        {L"Logic", L"", L"\tfalse\n", L"否"},
+        {L"Logic", L"", L"1", L"1"},
+        {L"Logic", L"", L"yes", L"yes"},
+        {L"Logic", L"", L"是", L"是"},
+        {L"Logic", L"", L"", L""},
+        {L"Logic", L"Angle", L"1", L"57.3"},
+        {L"Logic", L"Angle", L"TRUE", L"是"},
+        // Angles held in radians, shown in degrees with trailing zeros dropped.
+        {L"Number", L"Angle", L"3.141592653589793", L"180"},
+        {L"Number", L"Angle", L"1", L"57.3"},
+        {L"Number", L"Angle", L"0.5", L"28.65"},
+        {L"Number", L"Angle", L"1.5707963267948966", L"90"},
+        {L"Number", L"Angle", L"  1.5707963267948966\t", L"90"},
+        {L"Number", L"Angle", L"-0.7853981633974483", L"-45"},
+        {L"Number", L"Angle", L"-3.141592653589793", L"-180"},
+        {L"Number", L"Angle", L"0", L"0"},
+        {L"Number", L"Angle", L"1.7453292519943295", L"100"},
+        {L"Number", L"Angle", L"0.17453292519943295", L"10"},
+        {L"Number", L"Angle", L"10", L"572.96"},
+        {L"Number", L"Angle", L"1e0", L"57.3"},
+        {L"Number", L"Angle", L"", L""},
+        {L"Number", L"Angle", L"   ", L"   "},
+        {L"Number", L"Angle", L"abc", L"abc"},
+        {L"Number", L"Angle", L"1,5", L"1,5"},
+        {L"", L"Angle", L"0.5", L"28.65"},
+        // The unit type is matched exactly; without it a number shows itself.
+        {L"Number", L"angle", L"1", L"1"},
+        {L"Number", L"", L"3.141592653589793", L"3.141592653589793"},
+        {L"String", L"Length", L"0.5", L"0.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.valueType << " / " << c.unitType << " / '" << c.value << "'");
+        auto d = Definition(c.valueType, c.unitType);
+        if (d->ValueType == L"Enum")
+            d->EnumValues = RedGreen()->EnumValues;
+        const IParameter p = Bound(c.value, d);
+        EXPECT_EQ(p.GetDisplayValue(), c.shown);
+        EXPECT_EQ(p.Value, c.value);
+    }
+}
+
+TEST(ParameterTest, GetEnumValuesInKeyOrderWhateverTheValueType)
+{
+    auto d = Definition(L"String");
+    d->EnumValues.emplace(L"b", L"Green");
+    d->EnumValues.emplace(L"a", L"Red");
+    d->EnumValues.emplace(L"10", L"Blue");
+    const IParameter p = Bound(L"", d);
+    const Rows expected = {{L"10", L"Blue"}, {L"a", L"Red"}, {L"b", L"Green"}};
+    EXPECT_EQ(p.GetEnumValues(), expected);
+}
+
+TEST(ParameterEqualityTest, ComparesValuesByStorageType)
+{
+    const struct {
+        const wchar_t* storageType;
+        const wchar_t* left;
+        const wchar_t* right;
+        bool equal;
+    } cases[] = {
+        {L"Integer", L"1", L"01", true},
+        {L"Integer", L"-5", L"-005", true},
+        {L"Integer", L"1", L"1.0", false},
+        {L"Integer", L"", L"0", false},
+        {L"Integer", L"0", L"", false},
+        {L"Integer", L"abc", L"abc", true},
+        {L"Integer", L"abc", L"ABC", false},
+        {L"Integer", L"2147483648", L"02147483648", false}, // out of range: compared as texts
+        {L"Double", L"1", L"1.0", true},
+        {L"Double", L"1", L"1.0000005", true},
+        {L"Double", L"1", L"1.00001", false},
+        {L"Double", L"1e3", L"1000", true},
+        {L"Double", L"-0", L"0", true},
+        {L"Double", L"", L"0", false},
+        {L"Double", L"x", L"x", true},
+        {L"Double", L"inf", L"inf", true},
+        {L"Double", L"inf", L"1e308", false},
+        // NaN matches only the very same text.
+        {L"Double", L"nan", L"1", false},
+        {L"Double", L"1", L"nan", false},
+        {L"Double", L"nan", L"nan", true},
+        {L"Double", L"nan", L"NaN", false},
+        // Any other storage type compares the texts.
+        {L"", L"1", L"1.0", false},
+        {L"", L"1", L"1", true},
+        {L"double", L"1", L"1.0", false},
+        {L"ElementId", L"01", L"1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.storageType << ": '" << c.left << "' vs '" << c.right << "'");
+        IParameter left = Bound(c.left, Definition(L"Number", L"", c.storageType));
+        IParameter right = Bound(c.right, Definition(L"Number", L"", c.storageType));
+        EXPECT_EQ(left == right, c.equal);
+        EXPECT_EQ(right == left, c.equal);
+        EXPECT_EQ(left != right, !c.equal);
+    }
+}
+
+TEST(ParameterEqualityTest, TheLeftDefinitionsStorageTypeDecides)
+{
+    IParameter asDouble = Bound(L"1", Definition(L"Number", L"", L"Double"));
+    IParameter asInteger = Bound(L"1.0", Definition(L"Number", L"", L"Integer"));
+    EXPECT_TRUE(asDouble == asInteger);
+    EXPECT_FALSE(asInteger == asDouble);
+}
+
+TEST(ParameterEqualityTest, DistinctParametersAreUnequalPairwise)
+{
+    auto shared = RedGreen();
+    auto renamed = RedGreen();
+    renamed->Name = L"参数 param";
+    auto relabelled = RedGreen();
+    relabelled->EnumValues[L"2"] = L"green";
+    IParameter distinct[] = {
+        Bound(L"1", shared),
+        Bound(L"2", shared),
+        Bound(L"1", renamed),
+        Bound(L"1", relabelled),
+        Bound(L"1", Definition(L"Logic")),
+    };
+    for (size_t i = 0; i < std::size(distinct); ++i) {
+        for (size_t j = 0; j < std::size(distinct); ++j) {
+            SCOPED_TRACE(testing::Message() << i << " vs " << j);
+            EXPECT_EQ(distinct[i] == distinct[j], i == j);
+        }
+    }
+}
+
+TEST(ParameterEqualityTest, DefinitionsCompareByContentAndValueSpecifiedIsIgnored)
+{
+    IParameter source = Bound(L"2", RedGreen());
+    source.ValueSpecified = true;
+
+    IParameter copy = source;
+    EXPECT_EQ(copy.ParameterDefinition, source.ParameterDefinition);
+    EXPECT_TRUE(source == copy);
+
+    auto equalButApart = RedGreen(L"Angle"); // UnitType, StorageType and Flag5 are not compared
+    equalButApart->StorageType = L"Text";
+    equalButApart->Flag5 = true;
+    IParameter other = Bound(L"2", equalButApart);
+    EXPECT_FALSE(other.ValueSpecified);
+    EXPECT_TRUE(source == other);
+    EXPECT_TRUE(other == source);
+}
+
+TEST(ParameterTest, CopySharesTheDefinitionAndMovingCopies)
+{
+    IParameter source = Bound(L"2", RedGreen());
+    source.ValueSpecified = true;
+
+    IParameter copy(source);
+    EXPECT_EQ(copy.Value, L"2");
+    EXPECT_TRUE(copy.ValueSpecified);
+    EXPECT_EQ(copy.ParameterDefinition.get(), source.ParameterDefinition.get());
+    copy.ParameterDefinition->EnumValues[L"2"] = L"Blue";
+    EXPECT_EQ(source.GetDisplayValue(), L"Blue");
+
+    IParameter assigned;
+    assigned = source;
+    EXPECT_EQ(assigned.ParameterDefinition.use_count(), 3);
+    IParameter& alias = assigned;
+    assigned = alias;
+    EXPECT_EQ(assigned.Value, L"2");
+    EXPECT_EQ(assigned.ParameterDefinition.use_count(), 3);
+
+    IParameter moved(std::move(source)); // no move constructor: a copy
+    EXPECT_EQ(source.Value, L"2");
+    EXPECT_TRUE(source.ParameterDefinition);
+    IParameter moveAssigned;
+    moveAssigned = std::move(copy);
+    EXPECT_TRUE(copy.ParameterDefinition);
+}
+
+TEST(ParameterCloneTest, CloneOwnsAnEqualCopyOfTheDefinition)
+{
+    IParameter source = Bound(L"3", RedGreen()); // not a key: copied without the checks of SetValue
+    source.ValueSpecified = true;
+    source.ParameterDefinition->Flag5 = true;
+    source.ParameterDefinition->StorageType = L"Integer";
+
+    const auto clone = source.Clone();
+    ASSERT_TRUE(clone);
+    EXPECT_EQ(clone.use_count(), 1);
+    EXPECT_EQ(clone->Value, L"3");
+    EXPECT_TRUE(clone->ValueSpecified);
+    ASSERT_TRUE(clone->ParameterDefinition);
+    EXPECT_NE(clone->ParameterDefinition.get(), source.ParameterDefinition.get());
+    EXPECT_EQ(clone->ParameterDefinition.use_count(), 1);
+    EXPECT_TRUE(clone->ParameterDefinition->Flag5);
+    EXPECT_EQ(clone->ParameterDefinition->StorageType, L"Integer");
+    EXPECT_TRUE(*clone == source);
+
+    clone->ParameterDefinition->EnumValues[L"1"] = L"Blue";
+    clone->Value = L"1";
+    EXPECT_EQ(source.ParameterDefinition->EnumValues.at(L"1"), L"Red");
+    EXPECT_EQ(source.Value, L"3");
+
+    IParameter unbound;
+    unbound.Value = L"v";
+    const auto unboundClone = unbound.Clone();
+    ASSERT_TRUE(unboundClone);
+    EXPECT_EQ(unboundClone->Value, L"v");
+    EXPECT_FALSE(unboundClone->ParameterDefinition);
+}
+
+TEST(ParameterCloneTest, CloneWithExternalDefinitionBindsTheMapsPointerByName)
+{
+    auto own = RedGreen();
+    auto external = RedGreen();
+    external->Text1 = L"the map's own";
+    const struct {
+        const char* name;
+        ParameterDefinitionMap map;
+        std::shared_ptr<IParameterDefinition> bound;
+    } cases[] = {
+        {"name present", {{L"other", own}, {L"参数 Param", external}}, external},
+        {"name absent", {{L"other", external}}, nullptr},
+        {"name differs in case", {{L"参数 param", external}}, nullptr},
+        {"empty pointer under the name", {{L"参数 Param", nullptr}}, nullptr},
+        {"empty map", {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IParameter source = Bound(L"2", own);
+        source.ValueSpecified = true;
+        const auto clone = source.CloneWithExternalParameterDefinition(c.map);
+        ASSERT_TRUE(clone);
+        EXPECT_EQ(clone->Value, L"2");
+        EXPECT_TRUE(clone->ValueSpecified);
+        EXPECT_EQ(clone->ParameterDefinition.get(), c.bound.get());
+        EXPECT_EQ(source.ParameterDefinition.get(), own.get());
+    }
+
+    IParameter unbound;
+    const auto clone = unbound.CloneWithExternalParameterDefinition({{L"", external}});
+    ASSERT_TRUE(clone);
+    EXPECT_FALSE(clone->ParameterDefinition);
+}
+
+TEST(ParameterEditabilityTest, ValueEditableUnlessFlag5WithoutFlag6)
+{
+    const struct {
+        bool flag5, flag6, editable;
+    } cases[] = {
+        {false, false, true},
+        {true, false, false},
+        {false, true, true},
+        {true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Flag5 " << c.flag5 << ", Flag6 " << c.flag6);
+        IParameter p = Bound(L"", Definition(L"String"));
+        p.ParameterDefinition->Flag5 = c.flag5;
+        p.ParameterDefinition->Flag6 = c.flag6;
+        EXPECT_EQ(p.IsValueEditable(), c.editable);
+    }
+}
+
+TEST(ParameterEditabilityTest, OtherQueriesAskTheDefinition)
+{
+    const struct {
+        const char* name;
+        void (*set)(IParameterDefinition&);
+        bool deletable, editable, visible;
+    } cases[] = {
+        {"default", [](IParameterDefinition&) {}, true, true, true},
+        {"Flag8", [](IParameterDefinition& d) { d.Flag8 = true; }, true, false, true},
+        {"Flag3", [](IParameterDefinition& d) { d.Flag3 = true; }, false, false, true},
+        {"hidden", [](IParameterDefinition& d) { d.StorageType = L"elementid"; }, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IParameter p = Bound(L"", Definition(L"String"));
+        c.set(*p.ParameterDefinition);
+        EXPECT_EQ(p.IsDeleteable(), c.deletable);
+        EXPECT_EQ(p.IsNameEditable(), c.editable);
+        EXPECT_EQ(p.IsIsInstanceEditable(), c.editable);
+        EXPECT_EQ(p.IsVisible(), c.visible);
+        EXPECT_FALSE(p.IsUnitEditable());
+    }
+}
+
+} // namespace
