@@ -16,3 +16,5 @@
 #include <KestrelCore/Legends/ILegend.h>
 
 #include <KestrelCore/Paramters/IParameter.h>
+
+#include <KestrelCore/Specifications/ISpecification.h>

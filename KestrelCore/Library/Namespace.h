@@ -12,5 +12,6 @@ class ProjectComponentExistingCheck;
 struct IDetailedProjectComponent;
 struct ILegend;
 struct IParameter;
+struct ISpecification;
 
 } // namespace kestrel
