@@ -18,3 +18,19 @@
 #include <KestrelCore/Paramters/IParameter.h>
 
 #include <KestrelCore/Specifications/ISpecification.h>
+
+#include <KestrelCore/Categories/ICategory.h>
+#include <KestrelCore/Categories/ICategoryMapping.h>
+#include <KestrelCore/Categories/ICategoryProperty.h>
+
+#include <KestrelCore/PerformanceCurves/IAxis.h>
+#include <KestrelCore/PerformanceCurves/ICoefficientDefinition.h>
+#include <KestrelCore/PerformanceCurves/ICoefficient.h>
+#include <KestrelCore/PerformanceCurves/IConditionDefinition.h>
+#include <KestrelCore/PerformanceCurves/ICondition.h>
+#include <KestrelCore/PerformanceCurves/IXYPoint.h>
+#include <KestrelCore/PerformanceCurves/ILimit.h>
+#include <KestrelCore/PerformanceCurves/IPerformanceCurveDefinition.h>
+#include <KestrelCore/PerformanceCurves/IPerformanceCurve.h>
+
+#include <KestrelCore/Projects/IProject.h>

@@ -13,5 +13,18 @@ struct IDetailedProjectComponent;
 struct ILegend;
 struct IParameter;
 struct ISpecification;
+struct ICategory;
+struct ICategoryMapping;
+class ICategoryProperty;
+struct IAxis;
+struct ICoefficientDefinition;
+struct ICoefficient;
+struct IConditionDefinition;
+struct ICondition;
+struct IXYPoint;
+struct ILimit;
+struct IPerformanceCurveDefinition;
+struct IPerformanceCurve;
+struct IProject;
 
 } // namespace kestrel

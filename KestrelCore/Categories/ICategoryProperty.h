@@ -1,0 +1,27 @@
+#pragma once
+
+#include <KestrelCore/Library/Export.h>
+#include <KestrelCore/Paramters/IParameterDefinition.h>
+
+#include <string>
+
+namespace kestrel {
+
+// The properties of a category: two texts and parameter definitions shared with whoever else
+// holds them. A copy points at the same definitions as its source (nothing is cloned); a
+// definition lives until its last holder lets go. Moving a property copies it.
+class KESTREL_CORE_API ICategoryProperty {
+public:
+    ICategoryProperty();
+    ICategoryProperty(const ICategoryProperty& other);
+    // Releases the definitions this property held and shares the source's instead; assigning a
+    // property to itself changes and releases nothing.
+    ICategoryProperty& operator=(const ICategoryProperty& other);
+    virtual ~ICategoryProperty();
+
+    std::wstring Text1;                          // not interpreted; starts empty
+    std::wstring Text2;                          // not interpreted; starts empty
+    ParameterDefinitionMap ParameterDefinitions; // shared definitions (entries may be empty); starts empty
+};
+
+} // namespace kestrel

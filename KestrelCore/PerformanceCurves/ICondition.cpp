@@ -1,0 +1,26 @@
+#include <KestrelCore/PerformanceCurves/ICondition.h>
+
+#include <utility>
+
+namespace kestrel {
+
+ICondition::ICondition() = default;
+ICondition::ICondition(const ICondition& other) = default;
+
+ICondition::ICondition(ICondition&& other) noexcept
+    : Definition(std::move(other.Definition)), Value(other.Value)
+{
+}
+
+ICondition& ICondition::operator=(const ICondition& other) = default;
+
+ICondition& ICondition::operator=(ICondition&& other) noexcept
+{
+    Definition = std::move(other.Definition); // a no-op on itself
+    Value = other.Value;
+    return *this;
+}
+
+ICondition::~ICondition() = default;
+
+} // namespace kestrel

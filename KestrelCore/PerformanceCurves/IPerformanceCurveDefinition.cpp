@@ -1,0 +1,51 @@
+#include <KestrelCore/PerformanceCurves/IPerformanceCurveDefinition.h>
+
+#include <KestrelCore/Library/Internal/MoveOut.h>
+
+#include <utility>
+
+namespace kestrel {
+
+using detail::MoveOut;
+
+IPerformanceCurveDefinition::IPerformanceCurveDefinition() = default;
+IPerformanceCurveDefinition::IPerformanceCurveDefinition(const IPerformanceCurveDefinition& other) = default;
+
+IPerformanceCurveDefinition::IPerformanceCurveDefinition(IPerformanceCurveDefinition&& other) noexcept
+    : Value(other.Value),
+      Text1(MoveOut(other.Text1)),
+      Number(other.Number),
+      Text2(MoveOut(other.Text2)),
+      Text3(MoveOut(other.Text3)),
+      Text4(MoveOut(other.Text4)),
+      CoefficientDefinitions(MoveOut(other.CoefficientDefinitions)),
+      XAxis(std::move(other.XAxis)),
+      YAxis(std::move(other.YAxis)),
+      ConditionDefinition(std::move(other.ConditionDefinition))
+{
+}
+
+IPerformanceCurveDefinition&
+IPerformanceCurveDefinition::operator=(const IPerformanceCurveDefinition& other) = default;
+
+IPerformanceCurveDefinition&
+IPerformanceCurveDefinition::operator=(IPerformanceCurveDefinition&& other) noexcept
+{
+    if (this != &other) {
+        Value = other.Value;
+        Text1 = MoveOut(other.Text1);
+        Number = other.Number;
+        Text2 = MoveOut(other.Text2);
+        Text3 = MoveOut(other.Text3);
+        Text4 = MoveOut(other.Text4);
+        CoefficientDefinitions = MoveOut(other.CoefficientDefinitions);
+        XAxis = std::move(other.XAxis);
+        YAxis = std::move(other.YAxis);
+        ConditionDefinition = std::move(other.ConditionDefinition);
+    }
+    return *this;
+}
+
+IPerformanceCurveDefinition::~IPerformanceCurveDefinition() = default;
+
+} // namespace kestrel

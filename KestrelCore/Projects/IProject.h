@@ -1,0 +1,24 @@
+#pragma once
+
+#include <KestrelCore/Library/Export.h>
+
+#include <string>
+
+namespace kestrel {
+
+// One design project as the component library sees it: two texts that callers fill. A move
+// leaves the source's texts empty; assigning a project to itself, by copy or by move, changes
+// nothing.
+struct KESTREL_CORE_API IProject {
+    IProject();
+    IProject(const IProject& other);
+    IProject(IProject&& other) noexcept;
+    IProject& operator=(const IProject& other);
+    IProject& operator=(IProject&& other) noexcept;
+    ~IProject();
+
+    std::wstring Text1; // not interpreted; starts empty
+    std::wstring Text2; // not interpreted; starts empty
+};
+
+} // namespace kestrel

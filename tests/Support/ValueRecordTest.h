@@ -1,0 +1,145 @@
+#pragma once
+
+// One set of special-member tests for every value record. A test file specialises
+// RecordTraits<T> for its records and instantiates the suites below with them.
+//
+// RecordTraits<T> provides:
+//   Tie(const T&)   every member, nested ones flattened, as a comparable tuple;
+//   Defaults()      the tuple a default-constructed T must give, written out literally;
+//   Filled()        a T with every member away from its default (texts too long for a
+//                   short-string buffer, so that their storage can be followed);
+//   Other()         a different filled T, to assign over;
+//   MovedFrom()     the T that Filled() must leave behind once moved from;
+//   Change(T&)      changes a deeply held member (a nested text, a list element);
+//   Storage(const T&) (moving records only) the buffers of its texts and lists.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace kestrel_test {
+
+// `tag` lengthened past any short-string buffer, so the text lives on the heap.
+inline std::wstring LongText(const std::wstring& tag)
+{
+    return tag + L" 一段足够长的文本 long enough to live outside the short-string buffer";
+}
+
+template <typename T>
+struct RecordTraits;
+
+template <typename T>
+auto Tie(const T& record)
+{
+    return RecordTraits<T>::Tie(record);
+}
+
+// The Tie of every element, in order.
+template <typename T>
+auto Tie(const std::vector<T>& records)
+{
+    std::vector<decltype(Tie(records.front()))> ties;
+    for (const auto& record : records)
+        ties.push_back(Tie(record));
+    return ties;
+}
+
+// The addresses of a record's text and list buffers, as RecordTraits<T>::Storage gives them.
+using Buffers = std::vector<const void*>;
+
+template <typename T>
+class ValueRecordTest : public testing::Test {
+protected:
+    using Traits = RecordTraits<T>;
+};
+
+TYPED_TEST_SUITE_P(ValueRecordTest);
+
+TYPED_TEST_P(ValueRecordTest, DefaultConstructionGivesTheDocumentedDefaults)
+{
+    const TypeParam record;
+    EXPECT_EQ(Tie(record), TestFixture::Traits::Defaults());
+    EXPECT_NE(Tie(TestFixture::Traits::Filled()), TestFixture::Traits::Defaults());
+}
+
+TYPED_TEST_P(ValueRecordTest, CopiesAreEqualAndIndependent)
+{
+    const TypeParam source = TestFixture::Traits::Filled();
+
+    TypeParam constructed(source);
+    EXPECT_EQ(Tie(constructed), Tie(source));
+    TestFixture::Traits::Change(constructed);
+    EXPECT_NE(Tie(constructed), Tie(source));
+    EXPECT_EQ(Tie(source), Tie(TestFixture::Traits::Filled()));
+
+    TypeParam assigned = TestFixture::Traits::Other();
+    assigned = source;
+    EXPECT_EQ(Tie(assigned), Tie(source));
+    TestFixture::Traits::Change(assigned);
+    EXPECT_EQ(Tie(source), Tie(TestFixture::Traits::Filled()));
+}
+
+TYPED_TEST_P(ValueRecordTest, MovesLeaveTheDocumentedSource)
+{
+    const auto filled = Tie(TestFixture::Traits::Filled());
+    const auto movedFrom = Tie(TestFixture::Traits::MovedFrom());
+
+    TypeParam source = TestFixture::Traits::Filled();
+    TypeParam constructed(std::move(source));
+    EXPECT_EQ(Tie(constructed), filled);
+    EXPECT_EQ(Tie(source), movedFrom);
+
+    source = TestFixture::Traits::Filled();
+    TypeParam assigned = TestFixture::Traits::Other();
+    assigned = std::move(source);
+    EXPECT_EQ(Tie(assigned), filled);
+    EXPECT_EQ(Tie(source), movedFrom);
+}
+
+TYPED_TEST_P(ValueRecordTest, SelfAssignmentByCopyOrMoveChangesNothing)
+{
+    const auto filled = Tie(TestFixture::Traits::Filled());
+    TypeParam record = TestFixture::Traits::Filled();
+    TypeParam& alias = record;
+    record = alias;
+    EXPECT_EQ(Tie(record), filled);
+    record = std::move(alias);
+    EXPECT_EQ(Tie(record), filled);
+}
+
+REGISTER_TYPED_TEST_SUITE_P(ValueRecordTest, DefaultConstructionGivesTheDocumentedDefaults,
+                            CopiesAreEqualAndIndependent, MovesLeaveTheDocumentedSource,
+                            SelfAssignmentByCopyOrMoveChangesNothing);
+
+// Records with real move operations: a move hands its buffers over, so it neither allocates
+// nor throws, and containers of the record move their elements when they grow.
+template <typename T>
+class MovingRecordTest : public testing::Test {
+protected:
+    using Traits = RecordTraits<T>;
+};
+
+TYPED_TEST_SUITE_P(MovingRecordTest);
+
+TYPED_TEST_P(MovingRecordTest, MovesTakeOverTheSourceBuffers)
+{
+    static_assert(std::is_nothrow_move_constructible<TypeParam>::value, "moves cannot throw");
+    static_assert(std::is_nothrow_move_assignable<TypeParam>::value, "moves cannot throw");
+    static_assert(!std::is_polymorphic<TypeParam>::value, "no virtual table");
+
+    TypeParam source = TestFixture::Traits::Filled();
+    const auto buffers = TestFixture::Traits::Storage(source);
+    TypeParam constructed(std::move(source));
+    EXPECT_EQ(TestFixture::Traits::Storage(constructed), buffers);
+
+    TypeParam assigned = TestFixture::Traits::Other();
+    assigned = std::move(constructed);
+    EXPECT_EQ(TestFixture::Traits::Storage(assigned), buffers);
+}
+
+REGISTER_TYPED_TEST_SUITE_P(MovingRecordTest, MovesTakeOverTheSourceBuffers);
+
+} // namespace kestrel_test
