@@ -6,18 +6,18 @@
 #include <KestrelCore/Library/Namespace.h>
 
 #include <KestrelCore/Paramters/IParameterDefinition.h>
+#include <KestrelCore/Paramters/IParameter.h>
+
+#include <KestrelCore/Specifications/ISpecification.h>
 
 #include <KestrelCore/Components/IComponent.h>
 #include <KestrelCore/Components/IPublicComponent.h>
 #include <KestrelCore/Components/IProjectComponent.h>
 #include <KestrelCore/Components/ProjectComponentExistingCheck.h>
 #include <KestrelCore/Components/IDetailedProjectComponent.h>
+#include <KestrelCore/Components/IEditingProjectComponent.h>
 
 #include <KestrelCore/Legends/ILegend.h>
-
-#include <KestrelCore/Paramters/IParameter.h>
-
-#include <KestrelCore/Specifications/ISpecification.h>
 
 #include <KestrelCore/Categories/ICategory.h>
 #include <KestrelCore/Categories/ICategoryMapping.h>

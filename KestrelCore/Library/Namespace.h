@@ -10,6 +10,7 @@ struct IPublicComponent;
 struct IProjectComponent;
 class ProjectComponentExistingCheck;
 struct IDetailedProjectComponent;
+class IEditingProjectComponent;
 struct ILegend;
 struct IParameter;
 struct ISpecification;

@@ -1,0 +1,319 @@
+#include <KestrelCore/Components/IEditingProjectComponent.h>
+
+#include <PlinthDevService/DebugMessageMgr.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <type_traits>
+
+namespace {
+
+using kestrel::IEditingProjectComponent;
+using kestrel::ILegend;
+using kestrel::IParameter;
+using kestrel::IParameterDefinition;
+using kestrel::ISpecification;
+
+std::shared_ptr<IParameterDefinition> Definition(const wchar_t* name, const wchar_t* valueType)
+{
+    auto d = std::make_shared<IParameterDefinition>();
+    d->Name = name;
+    d->ValueType = valueType;
+    return d;
+}
+
+std::shared_ptr<IParameter> Parameter(const std::shared_ptr<IParameterDefinition>& definition,
+                                      const wchar_t* value)
+{
+    auto p = std::make_shared<IParameter>();
+    p->ParameterDefinition = definition;
+    p->Value = value;
+    return p;
+}
+
+std::shared_ptr<ILegend> Legend(long long id, const wchar_t* text)
+{
+    auto l = std::make_shared<ILegend>();
+    l->Id = id;
+    l->Text1 = text;
+    return l;
+}
+
+// A small component with every kind of entry: definitions shared by several parameters, two
+// specifications, legends, and an empty entry in each map.
+IEditingProjectComponent Sample()
+{
+    IEditingProjectComponent c;
+    c.Text1 = L"FCU-01";
+    c.Text2 = L"风机盘管 fan coil unit with a name longer than the short buffer";
+    c.Text3 = L"t3";
+    c.Number = 12;
+    c.Text4 = L"t4";
+    c.Text5 = L"t5";
+    const auto width = Definition(L"Width", L"Number");
+    width->StorageType = L"Double";
+    const auto angle = Definition(L"Angle", L"Number");
+    angle->UnitType = L"Angle";
+    const auto kind = Definition(L"Kind", L"Enum");
+    kind->EnumValues = {{L"1", L"卧式"}, {L"2", L"立式"}};
+    c.ParameterDefinitions = {{L"Width", width}, {L"Angle", angle}, {L"Kind", kind}, {L"Empty", nullptr}};
+
+    auto small = std::make_shared<ISpecification>();
+    small->Text1 = L"Small";
+    small->Parameters = {{L"a", Parameter(width, L"0.5")}, {L"b", Parameter(angle, L"1.5707963267948966")},
+                         {L"c", Parameter(kind, L"1")}, {L"d", nullptr}};
+    auto large = std::make_shared<ISpecification>();
+    large->Text1 = L"Large";
+    large->Parameters = {{L"a", Parameter(width, L"1.25")}, {L"w2", Parameter(width, L"2")}};
+    c.Specifications = {{L"S", small}, {L"L", large}, {L"none", nullptr}};
+    c.Legends = {{1, Legend(100, L"plan")}, {-2, Legend(200, L"side")}, {5, nullptr}};
+    return c;
+}
+
+// Every object a component reaches, by address.
+std::set<const void*> ObjectsOf(const IEditingProjectComponent& c)
+{
+    std::set<const void*> objects;
+    for (const auto& d : c.ParameterDefinitions)
+        if (d.second)
+            objects.insert(d.second.get());
+    for (const auto& s : c.Specifications) {
+        if (!s.second)
+            continue;
+        objects.insert(s.second.get());
+        for (const auto& p : s.second->Parameters) {
+            if (!p.second)
+                continue;
+            objects.insert(p.second.get());
+            if (p.second->ParameterDefinition)
+                objects.insert(p.second->ParameterDefinition.get());
+        }
+    }
+    for (const auto& l : c.Legends)
+        if (l.second)
+            objects.insert(l.second.get());
+    return objects;
+}
+
+template <typename Map>
+std::vector<typename Map::key_type> KeysOf(const Map& map)
+{
+    std::vector<typename Map::key_type> keys;
+    for (const auto& entry : map)
+        keys.push_back(entry.first);
+    return keys;
+}
+
+class EditingProjectComponentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = plinth::DebugMessageMgr::SetReceiver([this](const plinth::DebugWarning&) { ++warnings_; });
+    }
+    void TearDown() override { plinth::DebugMessageMgr::SetReceiver(previous_); }
+
+    int warnings_ = 0;
+    plinth::DebugMessageMgr::Receiver previous_;
+};
+
+TEST_F(EditingProjectComponentTest, DefaultsAreEmptyAndEqual)
+{
+    IEditingProjectComponent a;
+    IEditingProjectComponent b;
+    EXPECT_TRUE(a.Text1.empty() && a.Text2.empty() && a.Text3.empty() && a.Text4.empty() && a.Text5.empty());
+    EXPECT_EQ(a.Number, 0);
+    EXPECT_TRUE(a.ParameterDefinitions.empty() && a.Specifications.empty() && a.Legends.empty());
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(a != b);
+    static_assert(std::has_virtual_destructor<IEditingProjectComponent>::value, "polymorphic record");
+}
+
+TEST_F(EditingProjectComponentTest, CopySharesEveryElement)
+{
+    IEditingProjectComponent source = Sample();
+    IEditingProjectComponent copy(source);
+    EXPECT_EQ(copy.ParameterDefinitions, source.ParameterDefinitions); // the same pointers
+    EXPECT_EQ(copy.Specifications, source.Specifications);
+    EXPECT_EQ(copy.Legends, source.Legends);
+    EXPECT_EQ(source.ParameterDefinitions.at(L"Width").use_count(),
+              copy.ParameterDefinitions.at(L"Width").use_count());
+    EXPECT_TRUE(copy == source);
+
+    copy.ParameterDefinitions.at(L"Kind")->EnumValues[L"3"] = L"吊顶式";
+    EXPECT_EQ(source.ParameterDefinitions.at(L"Kind")->EnumValues.size(), 3u);
+    copy.Specifications.at(L"S")->Parameters.at(L"a")->Value = L"9";
+    EXPECT_EQ(source.Specifications.at(L"S")->Parameters.at(L"a")->Value, L"9");
+
+    IEditingProjectComponent assigned;
+    assigned = source;
+    EXPECT_EQ(assigned.Specifications, source.Specifications);
+    EXPECT_TRUE(assigned == source);
+}
+
+TEST_F(EditingProjectComponentTest, CloneIsDeepAndBindsParametersToItsOwnDefinitions)
+{
+    IEditingProjectComponent source = Sample();
+    const std::set<const void*> sourceObjects = ObjectsOf(source);
+
+    const auto clone = source.Clone();
+    ASSERT_TRUE(clone);
+    EXPECT_EQ(warnings_, 0); // empty entries are kept quietly
+    EXPECT_EQ(clone->Text2, source.Text2);
+    EXPECT_EQ(clone->Number, 12);
+    EXPECT_EQ(KeysOf(clone->ParameterDefinitions), KeysOf(source.ParameterDefinitions));
+    EXPECT_EQ(KeysOf(clone->Specifications), KeysOf(source.Specifications));
+    EXPECT_EQ(KeysOf(clone->Legends), KeysOf(source.Legends));
+    EXPECT_FALSE(clone->ParameterDefinitions.at(L"Empty"));
+    EXPECT_FALSE(clone->Specifications.at(L"none"));
+    EXPECT_FALSE(clone->Legends.at(5));
+    EXPECT_FALSE(clone->Specifications.at(L"S")->Parameters.at(L"d"));
+
+    for (const void* object : ObjectsOf(*clone))
+        EXPECT_EQ(sourceObjects.count(object), 0u) << "the clone reaches an object of the source";
+
+    std::set<const IParameterDefinition*> own;
+    for (const auto& d : clone->ParameterDefinitions)
+        own.insert(d.second.get());
+    int bound = 0;
+    for (const auto& s : clone->Specifications) {
+        if (!s.second)
+            continue;
+        for (const auto& p : s.second->Parameters) {
+            if (!p.second)
+                continue;
+            ASSERT_TRUE(p.second->ParameterDefinition);
+            EXPECT_EQ(own.count(p.second->ParameterDefinition.get()), 1u);
+            EXPECT_EQ(p.second->ParameterDefinition,
+                      clone->ParameterDefinitions.at(p.second->ParameterDefinition->Name));
+            ++bound;
+        }
+    }
+    EXPECT_EQ(bound, 5);
+    EXPECT_TRUE(*clone == source);
+    EXPECT_EQ(clone->Specifications.at(L"S")->Parameters.at(L"b")->GetDisplayValue(), L"90");
+
+    // Changing the clone's elements leaves the source alone.
+    clone->ParameterDefinitions.at(L"Kind")->EnumValues[L"1"] = L"changed";
+    clone->Specifications.at(L"L")->Parameters.at(L"a")->Value = L"7";
+    clone->Legends.at(1)->Text1 = L"changed";
+    EXPECT_EQ(source.ParameterDefinitions.at(L"Kind")->EnumValues.at(L"1"), L"卧式");
+    EXPECT_EQ(source.Specifications.at(L"L")->Parameters.at(L"a")->Value, L"1.25");
+    EXPECT_EQ(source.Legends.at(1)->Text1, L"plan");
+    EXPECT_TRUE(*clone != source);
+}
+
+TEST_F(EditingProjectComponentTest, ParametersWhoseDefinitionIsNotFoundByNameComeOutUnbound)
+{
+    IEditingProjectComponent source = Sample();
+    // Under a key other than its Name, a definition is not found by the cloned parameters.
+    source.ParameterDefinitions[L"Breite"] = source.ParameterDefinitions.at(L"Width");
+    source.ParameterDefinitions.erase(L"Width");
+    auto clone = source.Clone();
+    ASSERT_TRUE(clone);
+    EXPECT_FALSE(clone->Specifications.at(L"L")->Parameters.at(L"a")->ParameterDefinition);
+    EXPECT_TRUE(clone->Specifications.at(L"S")->Parameters.at(L"c")->ParameterDefinition);
+
+    source.ParameterDefinitions.clear();
+    clone = source.Clone();
+    ASSERT_TRUE(clone);
+    for (const auto& s : clone->Specifications) {
+        if (!s.second)
+            continue;
+        for (const auto& p : s.second->Parameters) {
+            if (p.second) {
+                EXPECT_FALSE(p.second->ParameterDefinition);
+            }
+        }
+    }
+    EXPECT_EQ(warnings_, 0);
+}
+
+TEST_F(EditingProjectComponentTest, EqualityComparesContentNotAddresses)
+{
+    using Change = std::function<void(IEditingProjectComponent&)>;
+    const struct {
+        const char* what;
+        Change change;
+        bool stillEqual;
+    } cases[] = {
+        {"distinct objects with equal contents", [](IEditingProjectComponent&) {}, true},
+        {"legend text under an equal Id", [](IEditingProjectComponent& c) {
+             c.Legends[1] = Legend(100, L"other text");
+         }, true},
+        {"definition skipped member", [](IEditingProjectComponent& c) {
+             auto d = c.ParameterDefinitions.at(L"Width")->Clone();
+             d->StorageType = L"Integer";
+             c.ParameterDefinitions[L"Width"] = d;
+         }, true},
+        {"Text1", [](IEditingProjectComponent& c) { c.Text1 = L"fcu-01"; }, false},
+        {"Text3", [](IEditingProjectComponent& c) { c.Text3.clear(); }, false},
+        {"Number", [](IEditingProjectComponent& c) { c.Number = 13; }, false},
+        {"Text5", [](IEditingProjectComponent& c) { c.Text5 = L"x"; }, false},
+        {"a definition", [](IEditingProjectComponent& c) {
+             auto d = c.ParameterDefinitions.at(L"Kind")->Clone();
+             d->EnumValues[L"2"] = L"x";
+             c.ParameterDefinitions[L"Kind"] = d;
+         }, false},
+        {"a definition key", [](IEditingProjectComponent& c) {
+             c.ParameterDefinitions[L"Empty2"] = nullptr;
+             c.ParameterDefinitions.erase(L"Empty");
+         }, false},
+        {"an extra definition", [](IEditingProjectComponent& c) { c.ParameterDefinitions[L"Zz"] = nullptr; }, false},
+        {"empty on one side", [](IEditingProjectComponent& c) {
+             c.ParameterDefinitions[L"Empty"] = Definition(L"Empty", L"");
+         }, false},
+        {"set on one side only", [](IEditingProjectComponent& c) { c.Legends[1] = nullptr; }, false},
+        {"a specification", [](IEditingProjectComponent& c) {
+             auto s = c.Specifications.at(L"L")->Clone();
+             s->Text2 = L"x";
+             c.Specifications[L"L"] = s;
+         }, false},
+        {"a specification key", [](IEditingProjectComponent& c) {
+             c.Specifications[L"M"] = c.Specifications.at(L"L");
+             c.Specifications.erase(L"L");
+         }, false},
+        {"a legend Id", [](IEditingProjectComponent& c) { c.Legends[-2] = Legend(201, L"side"); }, false},
+        {"a legend key", [](IEditingProjectComponent& c) {
+             c.Legends[2] = c.Legends.at(1);
+             c.Legends.erase(1);
+         }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IEditingProjectComponent left = Sample();
+        IEditingProjectComponent right = Sample();
+        c.change(right);
+        EXPECT_EQ(left == right, c.stillEqual);
+        EXPECT_EQ(right == left, c.stillEqual);
+        EXPECT_EQ(left != right, !c.stillEqual);
+    }
+}
+
+TEST_F(EditingProjectComponentTest, ASpecificationWithAnUnboundParameterMakesTheComponentUnequalToItself)
+{
+    IEditingProjectComponent c = Sample();
+    c.Specifications.at(L"L")->Parameters[L"unbound"] = std::make_shared<IParameter>();
+    EXPECT_FALSE(c == c);
+}
+
+TEST_F(EditingProjectComponentTest, SelfAssignmentKeepsEveryEntry)
+{
+    IEditingProjectComponent c = Sample();
+    const auto definitions = c.ParameterDefinitions;
+    const auto specifications = c.Specifications;
+    const auto legends = c.Legends;
+    IEditingProjectComponent& alias = c;
+    c = alias;
+    EXPECT_EQ(c.ParameterDefinitions, definitions);
+    EXPECT_EQ(c.Specifications, specifications);
+    EXPECT_EQ(c.Legends, legends);
+    EXPECT_EQ(c.Text2, Sample().Text2);
+    EXPECT_EQ(c.Number, 12);
+
+    IEditingProjectComponent moved(std::move(c)); // no move constructor: a copy
+    EXPECT_EQ(c.Specifications, specifications);
+}
+
+} // namespace
