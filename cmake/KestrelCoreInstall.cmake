@@ -1,0 +1,66 @@
+# Install rules: the two shared libraries, the public headers, the CMake package (targets in the
+# namespace kestrel::) and the pkg-config file. Included from the top CMakeLists.txt.
+
+include(CMakePackageConfigHelpers)
+
+set(KESTREL_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/KestrelCore")
+
+# PlinthDevService is installed beside KestrelCore, so the library finds it wherever the prefix is.
+if(UNIX AND NOT APPLE)
+    set_target_properties(KestrelCore PROPERTIES INSTALL_RPATH "$ORIGIN")
+endif()
+
+install(TARGETS KestrelCore PlinthDevService
+    EXPORT KestrelCoreTargets
+    RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT KestrelCore_Runtime
+    LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT KestrelCore_Runtime
+        NAMELINK_COMPONENT KestrelCore_Development
+    ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT KestrelCore_Development)
+
+# Every public header by folder, so a new record needs no edit here; Internal/ stays private.
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/KestrelCore/"
+    DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/KestrelCore"
+    COMPONENT KestrelCore_Development
+    FILES_MATCHING PATTERN "*.h"
+    PATTERN "Internal" EXCLUDE)
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/platform/PlinthDevService/"
+    DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/PlinthDevService"
+    COMPONENT KestrelCore_Development
+    FILES_MATCHING PATTERN "*.h")
+
+install(EXPORT KestrelCoreTargets
+    NAMESPACE kestrel::
+    DESTINATION "${KESTREL_CMAKE_DIR}"
+    COMPONENT KestrelCore_Development)
+
+configure_package_config_file(
+    "${PROJECT_SOURCE_DIR}/cmake/KestrelCoreConfig.cmake.in"
+    "${PROJECT_BINARY_DIR}/KestrelCoreConfig.cmake"
+    INSTALL_DESTINATION "${KESTREL_CMAKE_DIR}")
+# Records change layout only with a new major version, so any 1.x satisfies a request for 1.y.
+write_basic_package_version_file(
+    "${PROJECT_BINARY_DIR}/KestrelCoreConfigVersion.cmake"
+    COMPATIBILITY SameMajorVersion)
+install(FILES
+    "${PROJECT_BINARY_DIR}/KestrelCoreConfig.cmake"
+    "${PROJECT_BINARY_DIR}/KestrelCoreConfigVersion.cmake"
+    DESTINATION "${KESTREL_CMAKE_DIR}"
+    COMPONENT KestrelCore_Development)
+
+# The .pc file locates the prefix from its own folder, so `cmake --install --prefix` anywhere works.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+    set(KESTREL_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+    set(KESTREL_PC_LIBDIR "${CMAKE_INSTALL_FULL_LIBDIR}")
+    set(KESTREL_PC_INCLUDEDIR "${CMAKE_INSTALL_FULL_INCLUDEDIR}")
+else()
+    file(RELATIVE_PATH KESTREL_PC_UP "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+    string(REGEX REPLACE "/$" "" KESTREL_PC_UP "${KESTREL_PC_UP}")
+    set(KESTREL_PC_PREFIX "\${pcfiledir}/${KESTREL_PC_UP}")
+    set(KESTREL_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
+    set(KESTREL_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+endif()
+configure_file("${PROJECT_SOURCE_DIR}/cmake/KestrelCore.pc.in"
+    "${PROJECT_BINARY_DIR}/KestrelCore.pc" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/KestrelCore.pc"
+    DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig"
+    COMPONENT KestrelCore_Development)

@@ -1,0 +1,21 @@
+# Shared by scripts/update-abi.sh and scripts/check-abi.sh (sourced from the repository root).
+# The ABI is read from the package preset's build: RelWithDebInfo, so it is the optimised library
+# users get, with the debug info abidw needs, and source paths mapped away so the output does not
+# depend on where the tree is checked out.
+
+# Each library: the built file, then its description under abi/.
+abi_libraries=(
+    build/package/libKestrelCore.so abi/KestrelCore.abi
+    build/package/platform/PlinthDevService/libPlinthDevService.so abi/PlinthDevService.abi
+)
+
+abi_build() {
+    cmake --workflow --preset package
+}
+
+# abi_dump LIBRARY OUTPUT: writes the ABI description of LIBRARY to OUTPUT, without paths, source
+# locations or imported symbols, with type ids that stay stable as types are added.
+abi_dump() {
+    abidw --no-corpus-path --no-comp-dir-path --no-show-locs --drop-undefined-syms \
+        --type-id-style hash --suppressions abi/suppressions.abignore --out-file "$2" "$1"
+}

@@ -1,0 +1,59 @@
+// Uses records of three subsystems through the installed headers and checks what they answer.
+
+#include <KestrelCore/KestrelCore.h>
+
+#include <iostream>
+#include <memory>
+#include <typeinfo>
+
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::cerr << "FAILED: " << what << '\n';
+        ++failures;
+    }
+}
+
+} // namespace
+
+int main()
+{
+    using namespace kestrel;
+
+    // Static members are constructed when the library loads.
+    Check(IComponent::FileSuffix == L"qcx", "IComponent::FileSuffix is \"qcx\"");
+
+    IPublicComponent component;
+    component.Name = L"离心风机.qcx";
+    IPublicComponent copy = component;
+    Check(copy.GetDisplayName() == L"离心风机", "the display name drops \".qcx\"");
+
+    const auto types = IParameterDefinition::GetAvailableValueTypes();
+    Check(types.size() == 4 && types.front().first == L"String" && types.front().second == L"文本",
+          "the value-type table starts with (\"String\", \"文本\")");
+    Check(IParameterDefinition::IsValidValueType(L"Logic"), "\"Logic\" is a value type");
+
+    auto definition = std::make_shared<IParameterDefinition>();
+    definition->Name = L"Width";
+    definition->ValueType = L"Number";
+    std::shared_ptr<IParameterDefinition> clone = definition->Clone();
+    Check(clone && clone != definition && *clone == *definition,
+          "a cloned definition is a new, equal object");
+
+    // Virtual tables and type information cross the library boundary.
+    std::unique_ptr<ILegend> legend = std::make_unique<ILegend>();
+    legend->Id = 7;
+    std::shared_ptr<ILegend> legendClone = legend->Clone();
+    Check(legendClone && typeid(*legendClone) == typeid(ILegend) && *legendClone == *legend,
+          "a cloned legend is an ILegend with the same Id");
+    Check(ILegend::GetTypeName(ILegend::Elevation) == L"立面图例", "the name of an elevation legend");
+
+    if (failures != 0)
+        return 1;
+    std::cout << "KestrelCore consumer: all checks passed\n";
+    return 0;
+}
