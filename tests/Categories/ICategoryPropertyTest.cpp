@@ -1,7 +1,7 @@
 #include <KestrelCore/Categories/ICategoryProperty.h>
 #include <KestrelCore/Paramters/IParameterDefinition.h>
 
-#include "../Support/ValueRecordTest.h"
+#include "CategoryTraits.h"
 
 #include <memory>
 #include <string>
@@ -17,40 +17,6 @@ using kestrel::ParameterDefinitionMap;
 
 static_assert(std::has_virtual_destructor<ICategoryProperty>::value, "destroyed through a base pointer");
 static_assert(!std::is_nothrow_move_constructible<ICategoryProperty>::value, "moving copies");
-
-std::shared_ptr<IParameterDefinition> Definition(const std::wstring& name)
-{
-    auto definition = std::make_shared<IParameterDefinition>();
-    definition->Name = name;
-    return definition;
-}
-
-template <>
-struct RecordTraits<ICategoryProperty> {
-    using T = ICategoryProperty;
-    static auto Tie(const T& r) { return std::make_tuple(r.Text1, r.Text2, r.ParameterDefinitions); }
-    static auto Defaults() { return std::make_tuple(std::wstring(), std::wstring(), ParameterDefinitionMap()); }
-    // The same definition objects on every call, so that two Filled() properties compare equal.
-    static T Filled()
-    {
-        static const ParameterDefinitionMap shared = {
-            {L"功率", Definition(L"功率")}, {L"Empty", nullptr}, {L"Flow", Definition(L"Flow")}};
-        T r;
-        r.Text1 = LongText(L"property-1");
-        r.Text2 = LongText(L"property-2");
-        r.ParameterDefinitions = shared;
-        return r;
-    }
-    static T Other()
-    {
-        T r;
-        r.Text1 = L"x";
-        r.ParameterDefinitions = {{L"Flow", Definition(L"Flow")}, {L"Zeta", Definition(L"Zeta")}};
-        return r;
-    }
-    static T MovedFrom() { return Filled(); } // moves copy
-    static void Change(T& r) { r.ParameterDefinitions.erase(L"Flow"); }
-};
 
 using Properties = testing::Types<ICategoryProperty>;
 INSTANTIATE_TYPED_TEST_SUITE_P(CategoryProperty, ValueRecordTest, Properties);

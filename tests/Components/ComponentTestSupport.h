@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 
 namespace kestrel_test {
 
@@ -27,17 +28,6 @@ T Filled()
     c.Text5 = L"d";
     c.Text6 = L"a text long enough to live outside the short-string buffer";
     return c;
-}
-
-inline void ExpectSameTexts(const kestrel::IComponent& a, const kestrel::IComponent& b)
-{
-    EXPECT_EQ(a.Text1, b.Text1);
-    EXPECT_EQ(a.Name, b.Name);
-    EXPECT_EQ(a.Text2, b.Text2);
-    EXPECT_EQ(a.Text3, b.Text3);
-    EXPECT_EQ(a.Text4, b.Text4);
-    EXPECT_EQ(a.Text5, b.Text5);
-    EXPECT_EQ(a.Text6, b.Text6);
 }
 
 inline std::uint64_t BitsOf(double value)
@@ -76,24 +66,6 @@ T FilledProject()
     return c;
 }
 
-// Every IComponent and IProjectComponent member, Value by its bits.
-inline void ExpectSameProject(const kestrel::IProjectComponent& a,
-                              const kestrel::IProjectComponent& b)
-{
-    ExpectSameTexts(a, b);
-    EXPECT_EQ(a.Number1, b.Number1);
-    EXPECT_EQ(a.Number2, b.Number2);
-    EXPECT_EQ(a.Text7, b.Text7);
-    EXPECT_EQ(a.Text8, b.Text8);
-    EXPECT_EQ(a.Status, b.Status);
-    EXPECT_EQ(a.Text9, b.Text9);
-    EXPECT_EQ(BitsOf(a.Value), BitsOf(b.Value));
-    EXPECT_EQ(a.IsSyncable, b.IsSyncable);
-    EXPECT_EQ(a.IsUpdatable, b.IsUpdatable);
-    EXPECT_EQ(a.VersionInLocalDb, b.VersionInLocalDb);
-    EXPECT_EQ(a.VersionInDocument, b.VersionInDocument);
-}
-
 // A detailed project component with every member filled: texts short and long, a map whose keys
 // were inserted out of order, an entry with an empty list, and pairs with one empty side.
 inline kestrel::IDetailedProjectComponent FilledDetailed()
@@ -110,16 +82,41 @@ inline kestrel::IDetailedProjectComponent FilledDetailed()
     return c;
 }
 
-// Every member of two detailed project components.
+// Every member of a component record as a comparable tuple, inherited ones first; Value by its
+// bits, so that a NaN compares equal to its copy.
+inline auto TieTexts(const kestrel::IComponent& c)
+{
+    return std::make_tuple(c.Text1, c.Name, c.Text2, c.Text3, c.Text4, c.Text5, c.Text6);
+}
+
+inline auto TieProject(const kestrel::IProjectComponent& c)
+{
+    return std::tuple_cat(TieTexts(c),
+                          std::make_tuple(c.Number1, c.Number2, c.Text7, c.Text8, c.Status, c.Text9,
+                                          BitsOf(c.Value), c.IsSyncable, c.IsUpdatable, c.VersionInLocalDb,
+                                          c.VersionInDocument));
+}
+
+inline auto TieDetailed(const kestrel::IDetailedProjectComponent& c)
+{
+    return std::tuple_cat(TieProject(c), std::make_tuple(c.TextList, c.TextListMap, c.TextPair1, c.TextPair2,
+                                                         c.TextPair3));
+}
+
+inline void ExpectSameTexts(const kestrel::IComponent& a, const kestrel::IComponent& b)
+{
+    EXPECT_EQ(TieTexts(a), TieTexts(b));
+}
+
+inline void ExpectSameProject(const kestrel::IProjectComponent& a, const kestrel::IProjectComponent& b)
+{
+    EXPECT_EQ(TieProject(a), TieProject(b));
+}
+
 inline void ExpectSameDetailed(const kestrel::IDetailedProjectComponent& a,
                                const kestrel::IDetailedProjectComponent& b)
 {
-    ExpectSameProject(a, b);
-    EXPECT_EQ(a.TextList, b.TextList);
-    EXPECT_EQ(a.TextListMap, b.TextListMap);
-    EXPECT_EQ(a.TextPair1, b.TextPair1);
-    EXPECT_EQ(a.TextPair2, b.TextPair2);
-    EXPECT_EQ(a.TextPair3, b.TextPair3);
+    EXPECT_EQ(TieDetailed(a), TieDetailed(b));
 }
 
 } // namespace kestrel_test

@@ -1,7 +1,7 @@
 // Replaces the global operator new and delete for the executable that links it, to count the
-// blocks that are live. Every unaligned form is replaced, so that no block is taken from one
-// allocator and given back to another (a sanitizer's runtime brings its own); the aligned forms
-// stay the runtime's, in matching pairs.
+// blocks that are live and to make one chosen allocation fail. Every unaligned form is replaced,
+// so that no block is taken from one allocator and given back to another (a sanitizer's runtime
+// brings its own); the aligned forms stay the runtime's, in matching pairs.
 
 #include "LiveAllocations.h"
 
@@ -13,9 +13,14 @@
 namespace {
 
 std::atomic<long long> g_liveBlocks{0};
+std::atomic<bool> g_counting{false};
+std::atomic<long long> g_requests{0}; // allocations asked for while counting
+std::atomic<long long> g_failAt{0};   // the request that fails; 0 for none
 
 void* Allocate(std::size_t size) noexcept
 {
+    if (g_counting.load() && ++g_requests == g_failAt.load())
+        return nullptr;
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block)
         ++g_liveBlocks;
@@ -42,6 +47,20 @@ void Release(void* block) noexcept
 long long kestrel_test::LiveAllocations()
 {
     return g_liveBlocks.load();
+}
+
+void kestrel_test::StartFailingAllocation(long long failAt)
+{
+    g_requests = 0;
+    g_failAt = failAt;
+    g_counting = true;
+}
+
+long long kestrel_test::StopFailingAllocation()
+{
+    g_counting = false;
+    g_failAt = 0;
+    return g_requests.load();
 }
 
 void* operator new(std::size_t size) { return AllocateOrThrow(size); }

@@ -1,0 +1,474 @@
+// Runs in the executable that replaces the global operator new: every operation that allocates is
+// run once to count its allocations, then once for every N up to that count with the N-th failing.
+// Each time std::bad_alloc must reach the caller, the source must be as it was, the target of an
+// assignment must still be a record that can be read, copied and destroyed, and every block taken
+// must be given back. Qt takes its text buffers from malloc, which is not counted.
+
+#include <KestrelCore/KestrelCore.h>
+
+#include "Categories/CategoryTraits.h"
+#include "Components/ComponentTestSupport.h"
+#include "PerformanceCurves/PerformanceCurveTraits.h"
+#include "Projects/ProjectTraits.h"
+#include "Support/LiveAllocations.h"
+#include "Support/ValueRecordTest.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace kestrel_test {
+
+using kestrel::IComponent;
+using kestrel::IDetailedProjectComponent;
+using kestrel::IEditingProjectComponent;
+using kestrel::ILegend;
+using kestrel::IParameter;
+using kestrel::IProjectComponent;
+using kestrel::IPublicComponent;
+using kestrel::ISpecification;
+
+// A shared element as its address and, when set, the Tie of what it points at: the snapshot sees
+// both a pointer replaced and an element changed in place.
+template <typename T>
+auto TiePointer(const std::shared_ptr<T>& element)
+{
+    using Tied = decltype(Tie(*element));
+    return std::make_pair(static_cast<const void*>(element.get()),
+                          element ? std::vector<Tied>{Tie(*element)} : std::vector<Tied>{});
+}
+
+template <typename Map>
+auto TieEntries(const Map& entries)
+{
+    std::vector<std::pair<typename Map::key_type, decltype(TiePointer(entries.begin()->second))>> tied;
+    for (const auto& entry : entries)
+        tied.emplace_back(entry.first, TiePointer(entry.second));
+    return tied;
+}
+
+// The allocation suite needs of a record only Tie (every member, shared elements followed),
+// Filled (the source) and Other (a target to assign over). The other records' traits come with
+// their own suites.
+template <typename T>
+struct ComponentTraits {
+    static T Other()
+    {
+        T r;
+        r.Name = LongText(L"other");
+        return r;
+    }
+};
+
+template <>
+struct RecordTraits<IComponent> : ComponentTraits<IComponent> {
+    static auto Tie(const IComponent& r) { return TieTexts(r); }
+    static IComponent Filled() { return kestrel_test::Filled<IComponent>(); }
+};
+
+template <>
+struct RecordTraits<IPublicComponent> : ComponentTraits<IPublicComponent> {
+    static auto Tie(const IPublicComponent& r) { return TieTexts(r); }
+    static IPublicComponent Filled() { return kestrel_test::Filled<IPublicComponent>(); }
+};
+
+template <>
+struct RecordTraits<IProjectComponent> : ComponentTraits<IProjectComponent> {
+    static auto Tie(const IProjectComponent& r) { return TieProject(r); }
+    static IProjectComponent Filled() { return FilledProject<IProjectComponent>(); }
+};
+
+template <>
+struct RecordTraits<IDetailedProjectComponent> : ComponentTraits<IDetailedProjectComponent> {
+    static auto Tie(const IDetailedProjectComponent& r) { return TieDetailed(r); }
+    static IDetailedProjectComponent Filled() { return FilledDetailed(); }
+};
+
+template <>
+struct RecordTraits<IParameterDefinition> {
+    using T = IParameterDefinition;
+    static auto Tie(const T& r)
+    {
+        return std::make_tuple(r.Text1, r.Text2, r.Text3, r.Text4, r.Flag1, r.Flag2, r.Flag3, r.Flag4, r.Flag5,
+                               r.Flag6, r.Name, r.UnitType, r.StorageType, r.Text5, r.Text6, r.ValueType,
+                               r.EnumValues, r.Flag7, r.Flag8, r.Flag9);
+    }
+    static T Make(const std::wstring& name, const std::wstring& valueType)
+    {
+        T r;
+        r.Text1 = LongText(name + L"-1");
+        r.Text4 = L"t4";
+        r.Flag2 = true;
+        r.Flag5 = true;
+        r.Name = name;
+        r.ValueType = valueType;
+        r.Text6 = LongText(name + L"-6");
+        r.Flag9 = true;
+        return r;
+    }
+    static T Filled()
+    {
+        T r = Make(L"Kind", L"Enum");
+        r.UnitType = L"Angle";
+        r.StorageType = L"Double";
+        r.EnumValues = {{L"1", LongText(L"卧式")}, {L"", L""}, {L"2", L"立式"}, {LongText(L"key"), L"长"}};
+        return r;
+    }
+    static T Other() { return Make(L"Other", L"Logic"); }
+};
+
+template <>
+struct RecordTraits<IParameter> {
+    using T = IParameter;
+    static auto Tie(const T& r) { return std::make_tuple(r.Value, TiePointer(r.ParameterDefinition), r.ValueSpecified); }
+    static T Make(const std::shared_ptr<IParameterDefinition>& definition, const std::wstring& value)
+    {
+        T r;
+        r.ParameterDefinition = definition;
+        r.Value = value;
+        r.ValueSpecified = true;
+        return r;
+    }
+    static T Filled()
+    {
+        return Make(std::make_shared<IParameterDefinition>(RecordTraits<IParameterDefinition>::Filled()),
+                    LongText(L"0.5"));
+    }
+    static T Other() { return Make(nullptr, LongText(L"other")); }
+};
+
+template <>
+struct RecordTraits<ISpecification> {
+    using T = ISpecification;
+    static auto Tie(const T& r) { return std::make_tuple(r.Text1, r.Text2, TieEntries(r.Parameters)); }
+    static T Filled();
+    static T Other()
+    {
+        T r;
+        r.Text2 = LongText(L"other");
+        r.Parameters = {{L"z", std::make_shared<IParameter>(RecordTraits<IParameter>::Other())}};
+        return r;
+    }
+};
+
+template <>
+struct RecordTraits<ILegend> {
+    using T = ILegend;
+    static auto Tie(const T& r) { return std::make_tuple(r.Id, r.Text1, r.Number, r.Text2, r.Text3); }
+    static T Make(long long id, const std::wstring& tag)
+    {
+        T r;
+        r.Id = id;
+        r.Text1 = LongText(tag + L"-1");
+        r.Number = 3;
+        r.Text3 = LongText(tag + L"-3");
+        return r;
+    }
+    static T Filled() { return Make(100, L"平面"); }
+    static T Other() { return Make(7, L"other"); }
+};
+
+template <>
+struct RecordTraits<IEditingProjectComponent> {
+    using T = IEditingProjectComponent;
+    static auto Tie(const T& r)
+    {
+        return std::make_tuple(r.Text1, r.Text2, r.Text3, r.Number, r.Text4, r.Text5, TieEntries(r.ParameterDefinitions),
+                               TieEntries(r.Specifications), TieEntries(r.Legends));
+    }
+    static T Filled();
+    static T Other()
+    {
+        T r;
+        r.Text1 = LongText(L"other");
+        r.Specifications = {{L"S", std::make_shared<ISpecification>(RecordTraits<ISpecification>::Other())}};
+        r.Legends = {{9, std::make_shared<ILegend>(RecordTraits<ILegend>::Other())}};
+        return r;
+    }
+};
+
+// The definitions of the component fixture, one of each kind, and one that no map holds.
+struct Definitions {
+    std::shared_ptr<IParameterDefinition> kind =
+        std::make_shared<IParameterDefinition>(RecordTraits<IParameterDefinition>::Filled());
+    std::shared_ptr<IParameterDefinition> logic =
+        std::make_shared<IParameterDefinition>(RecordTraits<IParameterDefinition>::Make(L"Open", L"Logic"));
+    std::shared_ptr<IParameterDefinition> angle =
+        std::make_shared<IParameterDefinition>(RecordTraits<IParameterDefinition>::Make(L"Angle", L"Number"));
+    std::shared_ptr<IParameterDefinition> count =
+        std::make_shared<IParameterDefinition>(RecordTraits<IParameterDefinition>::Make(L"Count", L"Int"));
+    std::shared_ptr<IParameterDefinition> orphan =
+        std::make_shared<IParameterDefinition>(RecordTraits<IParameterDefinition>::Make(L"Orphan", L"String"));
+
+    Definitions()
+    {
+        angle->UnitType = L"Angle";
+        count->StorageType = L"Integer";
+    }
+
+    ParameterDefinitionMap Map() const
+    {
+        return {{L"Kind", kind}, {L"Open", logic}, {L"Angle", angle}, {L"Count", count}, {L"Empty", nullptr}};
+    }
+};
+
+std::shared_ptr<IParameter> Parameter(const std::shared_ptr<IParameterDefinition>& definition, const std::wstring& value)
+{
+    return std::make_shared<IParameter>(RecordTraits<IParameter>::Make(definition, value));
+}
+
+// Parameters of every kind: definitions shared within and across specifications, an empty entry,
+// one without a definition and one whose definition no map holds.
+ISpecification SpecificationOf(const Definitions& d, const std::wstring& tag)
+{
+    ISpecification s;
+    s.Text1 = LongText(tag);
+    s.Text2 = L"t2";
+    s.Parameters = {{L"a", Parameter(d.kind, L"1")},
+                    {L"b", Parameter(d.angle, L"0.5")},
+                    {L"c", Parameter(d.logic, L" TRUE ")},
+                    {L"d", nullptr},
+                    {L"e", Parameter(nullptr, LongText(L"free"))},
+                    {L"f", Parameter(d.count, L"12")},
+                    {L"g", Parameter(d.orphan, L"x")},
+                    {LongText(L"h"), Parameter(d.angle, L"1.5707963267948966")}};
+    return s;
+}
+
+ISpecification RecordTraits<ISpecification>::Filled()
+{
+    return SpecificationOf(Definitions(), L"Small");
+}
+
+IEditingProjectComponent RecordTraits<IEditingProjectComponent>::Filled()
+{
+    const Definitions d;
+    IEditingProjectComponent c;
+    c.Text1 = L"FCU-01";
+    c.Text2 = LongText(L"风机盘管");
+    c.Number = 12;
+    c.Text5 = LongText(L"t5");
+    c.ParameterDefinitions = d.Map();
+    auto large = std::make_shared<ISpecification>(SpecificationOf(d, L"Large"));
+    large->Parameters.erase(L"g");
+    c.Specifications = {{L"S", std::make_shared<ISpecification>(SpecificationOf(d, L"Small"))},
+                        {L"L", large},
+                        {L"none", nullptr}};
+    c.Legends = {{1, std::make_shared<ILegend>(RecordTraits<ILegend>::Filled())},
+                 {-2, std::make_shared<ILegend>(RecordTraits<ILegend>::Make(200, L"侧面"))},
+                 {5, nullptr}};
+    return c;
+}
+
+// The one harness. `attempt` runs an operation inside trap.Run and checks what it must leave
+// behind; it is run once with no failure to count the allocations of the trapped part, then once
+// for each N up to that count with the N-th failing. Gives the number of allocation points tried.
+class AllocationTrap {
+public:
+    explicit AllocationTrap(long long failAt) : m_failAt(failAt) {}
+
+    template <typename Operation>
+    void Run(Operation&& operation)
+    {
+        StartFailingAllocation(m_failAt);
+        try {
+            operation();
+        } catch (const std::bad_alloc&) {
+            m_threw = true;
+        }
+        m_allocations = StopFailingAllocation();
+    }
+
+    bool Threw() const { return m_threw; }
+    long long Allocations() const { return m_allocations; }
+
+private:
+    long long m_failAt;
+    bool m_threw = false;
+    long long m_allocations = 0;
+};
+
+template <typename Attempt>
+long long ExpectEveryAllocationFailureIsClean(const std::string& operation, Attempt attempt)
+{
+    SCOPED_TRACE(operation);
+    long long live = LiveAllocations();
+    AllocationTrap counting(0);
+    attempt(counting);
+    EXPECT_FALSE(counting.Threw());
+    EXPECT_EQ(LiveAllocations(), live) << "the operation leaks when nothing fails";
+    const long long points = counting.Allocations();
+    for (long long n = 1; n <= points; ++n) {
+        SCOPED_TRACE(testing::Message() << "allocation " << n << " of " << points << " fails");
+        live = LiveAllocations();
+        AllocationTrap trap(n);
+        attempt(trap);
+        EXPECT_TRUE(trap.Threw()) << "std::bad_alloc reaches the caller";
+        EXPECT_EQ(LiveAllocations(), live) << "every block taken is given back";
+        if (testing::Test::HasFailure())
+            break; // one report per fault, not one per allocation point
+    }
+    std::cout << "[ allocation points ] " << operation << ": " << points << std::endl;
+    return points;
+}
+
+// Copy assignment of `source` over a copy of `target`.
+template <typename T>
+long long ExpectAssignmentFailsCleanly(const std::string& name, const T& source, const T& target)
+{
+    const auto before = Tie(source);
+    return ExpectEveryAllocationFailureIsClean(name, [&](AllocationTrap& trap) {
+        T assigned(target);
+        trap.Run([&] { assigned = source; });
+        EXPECT_EQ(Tie(source), before);
+        // The target must still be whole: every member readable and copyable, then destroyed.
+        const T copy(assigned);
+        EXPECT_EQ(Tie(copy), Tie(assigned));
+        if (!trap.Threw()) {
+            EXPECT_EQ(Tie(assigned), before);
+        }
+    });
+}
+
+// Copy construction of `source`, and copy assignment over a default record (every member must be
+// allocated) and over `target` (whose old members are released or reused).
+template <typename T>
+void ExpectCopiesFailCleanly(const std::string& record, const T& source, const T& target)
+{
+    const auto before = Tie(source);
+    const long long constructionPoints =
+        ExpectEveryAllocationFailureIsClean(record + " copy construction", [&](AllocationTrap& trap) {
+            trap.Run([&] { const T copy(source); });
+            EXPECT_EQ(Tie(source), before);
+        });
+    EXPECT_GT(constructionPoints, 0) << "the fixture has members that allocate";
+    EXPECT_GT(ExpectAssignmentFailsCleanly(record + " copy assignment over a default record", source, T()), 0);
+    ExpectAssignmentFailsCleanly(record + " copy assignment over another record", source, target);
+}
+
+// Fills the two static tables and the per-thread pattern, which are built on first use and kept.
+void WarmUpStaticTables()
+{
+    kestrel::IParameterDefinition::GetAvailableValueTypes();
+    IParameter::GetLogicValues();
+    const Definitions d;
+    for (const auto& entry : SpecificationOf(d, L"warm-up").Parameters)
+        if (entry.second)
+            entry.second->GetDisplayValue();
+}
+
+template <typename T>
+class CopyFailureTest : public testing::Test {
+protected:
+    void SetUp() override { WarmUpStaticTables(); }
+};
+
+using RecordsThatAllocate =
+    testing::Types<IComponent, IPublicComponent, IProjectComponent, IDetailedProjectComponent,
+                   IEditingProjectComponent, IParameterDefinition, IParameter, ISpecification, ILegend,
+                   kestrel::ICategory, kestrel::ICategoryMapping, kestrel::ICategoryProperty, kestrel::IAxis,
+                   kestrel::ICoefficientDefinition, kestrel::ICoefficient, kestrel::IConditionDefinition,
+                   kestrel::ICondition, kestrel::IPerformanceCurveDefinition, kestrel::IPerformanceCurve,
+                   kestrel::IProject>;
+
+class RecordName {
+public:
+    template <typename T>
+    static std::string GetName(int)
+    {
+        const std::string name = testing::internal::GetTypeName<T>();
+        return name.substr(name.rfind(':') + 1);
+    }
+};
+
+TYPED_TEST_SUITE(CopyFailureTest, RecordsThatAllocate, RecordName);
+
+TYPED_TEST(CopyFailureTest, EveryAllocationOfACopyCanFailCleanly)
+{
+    using Traits = RecordTraits<TypeParam>;
+    const TypeParam source = Traits::Filled();
+    const TypeParam target = Traits::Other();
+    ExpectCopiesFailCleanly(RecordName::GetName<TypeParam>(0), source, target);
+}
+
+class OperationFailureTest : public testing::Test {
+protected:
+    void SetUp() override { WarmUpStaticTables(); }
+
+    // Runs `operation` on `record` under the harness; the record must be unchanged afterwards.
+    template <typename T, typename Operation>
+    void ExpectOperationFailsCleanly(const std::string& name, T& record, Operation operation)
+    {
+        const auto before = Tie(record);
+        ExpectEveryAllocationFailureIsClean(name, [&](AllocationTrap& trap) {
+            trap.Run([&] { operation(record); });
+            EXPECT_EQ(Tie(record), before);
+        });
+    }
+};
+
+TEST_F(OperationFailureTest, ClonesOfEveryRecordCanFailAtEveryAllocation)
+{
+    auto component = RecordTraits<IEditingProjectComponent>::Filled();
+    ExpectOperationFailsCleanly("IEditingProjectComponent::Clone", component,
+                                [](IEditingProjectComponent& c) { c.Clone(); });
+
+    auto specification = RecordTraits<ISpecification>::Filled();
+    const ParameterDefinitionMap definitions = component.ParameterDefinitions;
+    ExpectOperationFailsCleanly("ISpecification::Clone", specification, [](ISpecification& s) { s.Clone(); });
+    ExpectOperationFailsCleanly("ISpecification::CloneWithExternalParameterDefinition", specification,
+                                [&](ISpecification& s) { s.CloneWithExternalParameterDefinition(definitions); });
+    ExpectOperationFailsCleanly("ISpecification::GetDefinitions", specification,
+                                [](const ISpecification& s) { s.GetDefinitions(); });
+
+    auto parameter = RecordTraits<IParameter>::Filled();
+    ExpectOperationFailsCleanly("IParameter::Clone", parameter, [](IParameter& p) { p.Clone(); });
+    // Bound through the map under its definition's Name.
+    const ParameterDefinitionMap byName = {{parameter.ParameterDefinition->Name, parameter.ParameterDefinition}};
+    ExpectOperationFailsCleanly("IParameter::CloneWithExternalParameterDefinition", parameter,
+                                [&](IParameter& p) { p.CloneWithExternalParameterDefinition(byName); });
+
+    auto definition = RecordTraits<IParameterDefinition>::Filled();
+    ExpectOperationFailsCleanly("IParameterDefinition::Clone", definition,
+                                [](IParameterDefinition& d) { d.Clone(); });
+
+    auto legend = RecordTraits<ILegend>::Filled();
+    ExpectOperationFailsCleanly("ILegend::Clone", legend, [](ILegend& l) { l.Clone(); });
+}
+
+TEST_F(OperationFailureTest, DisplayValuesCanFailAtEveryAllocation)
+{
+    // One parameter of each rule: an enumeration label, yes/no, an angle, an enumeration value not
+    // found shown as an angle, and a value shown as it is, with and without a definition.
+    const Definitions d;
+    const struct {
+        const char* rule;
+        std::shared_ptr<IParameterDefinition> definition;
+        std::wstring value;
+    } cases[] = {
+        {"enumeration label", d.kind, L"1"},
+        {"enumeration value shown as an angle", d.kind, L"0.5"},
+        {"logic", d.logic, L" TRUE "},
+        {"angle", d.angle, L"1.5707963267948966"},
+        {"angle that is no number", d.angle, LongText(L"x")},
+        {"integer", d.count, LongText(L"12")},
+        {"no definition", nullptr, LongText(L"free")},
+    };
+    for (const auto& c : cases) {
+        auto parameter = RecordTraits<IParameter>::Make(c.definition, c.value);
+        ExpectOperationFailsCleanly(std::string("IParameter::GetDisplayValue, ") + c.rule, parameter,
+                                    [](const IParameter& p) { p.GetDisplayValue(); });
+    }
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ValueRecordTest);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MovingRecordTest);
+
+} // namespace kestrel_test

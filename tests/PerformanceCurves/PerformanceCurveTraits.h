@@ -1,0 +1,123 @@
+#pragma once
+
+// RecordTraits of the curve and curve-definition records, for the special-member suites and the
+// allocation suite.
+
+#include <KestrelCore/PerformanceCurves/IPerformanceCurve.h>
+#include <KestrelCore/PerformanceCurves/IPerformanceCurveDefinition.h>
+
+#include "CurvePrimitiveTraits.h"
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace kestrel_test {
+
+using kestrel::IPerformanceCurve;
+using kestrel::IPerformanceCurveDefinition;
+
+template <>
+struct RecordTraits<IPerformanceCurveDefinition> {
+    using T = IPerformanceCurveDefinition;
+    static auto Tie(const T& r)
+    {
+        return std::make_tuple(r.Value, r.Text1, r.Number, r.Text2, r.Text3, r.Text4,
+                               kestrel_test::Tie(r.CoefficientDefinitions), kestrel_test::Tie(r.XAxis),
+                               kestrel_test::Tie(r.YAxis), kestrel_test::Tie(r.ConditionDefinition));
+    }
+    static auto Defaults()
+    {
+        const std::wstring empty;
+        const auto axis = RecordTraits<IAxis>::Defaults();
+        return std::make_tuple(0.0, empty, 0, empty, empty, empty,
+                               kestrel_test::Tie(std::vector<ICoefficientDefinition>()), axis, axis,
+                               RecordTraits<IConditionDefinition>::Defaults());
+    }
+    static T Make(const std::wstring& tag, int coefficients, double value, int number)
+    {
+        T r;
+        r.Value = value;
+        r.Text1 = LongText(tag + L"-1");
+        r.Number = number;
+        r.Text2 = LongText(tag + L"-2");
+        r.Text3 = LongText(tag + L"-3");
+        r.Text4 = LongText(tag + L"-4");
+        for (int i = 0; i < coefficients; ++i)
+            r.CoefficientDefinitions.push_back(RecordTraits<ICoefficientDefinition>::Make(tag + std::to_wstring(i)));
+        r.XAxis = RecordTraits<IAxis>::Make(tag + L"-流量");
+        r.YAxis = RecordTraits<IAxis>::Make(tag + L"-扬程");
+        r.ConditionDefinition = RecordTraits<IConditionDefinition>::Make(tag + L"-condition");
+        return r;
+    }
+    static T Filled() { return Make(L"filled", 3, 2.5, -7); }
+    static T Other() { return Make(L"other", 5, -1.0, 12); }
+    static T MovedFrom()
+    {
+        T r;
+        r.Value = 2.5;
+        r.Number = -7;
+        return r;
+    }
+    static void Change(T& r)
+    {
+        r.CoefficientDefinitions[1].Text2 = L"changed";
+        r.YAxis.Text1 = L"changed";
+    }
+    static Buffers Storage(const T& r)
+    {
+        return {r.Text1.data(), r.Text2.data(), r.Text3.data(), r.Text4.data(),
+                r.CoefficientDefinitions.data(), r.XAxis.Text1.data(), r.YAxis.Text3.data(),
+                r.ConditionDefinition.Text2.data()};
+    }
+};
+
+template <>
+struct RecordTraits<IPerformanceCurve> {
+    using T = IPerformanceCurve;
+    static auto Tie(const T& r)
+    {
+        return std::make_tuple(r.Value1, r.Value2, kestrel_test::Tie(r.Coefficients), kestrel_test::Tie(r.Points),
+                               kestrel_test::Tie(r.Limit));
+    }
+    static auto Defaults()
+    {
+        return std::make_tuple(0.0, 0.0, kestrel_test::Tie(std::vector<ICoefficient>()),
+                               kestrel_test::Tie(std::vector<IXYPoint>()), RecordTraits<ILimit>::Defaults());
+    }
+    static T Make(const std::wstring& tag, int coefficients, int points, double base)
+    {
+        T r;
+        r.Value1 = base;
+        r.Value2 = -base;
+        for (int i = 0; i < coefficients; ++i) {
+            ICoefficient c;
+            c.Definition = RecordTraits<ICoefficientDefinition>::Make(tag + std::to_wstring(i));
+            c.Value = base * i;
+            r.Coefficients.push_back(c);
+        }
+        for (int i = 0; i < points; ++i)
+            r.Points.push_back(IXYPoint{base + i, base - i});
+        r.Limit = ILimit{-base, base * 2};
+        return r;
+    }
+    // Three coefficients and ten points; Other has five and two, so assignments shrink and grow.
+    static T Filled() { return Make(L"filled", 3, 10, 0.75); }
+    static T Other() { return Make(L"other", 5, 2, 40.0); }
+    static T MovedFrom()
+    {
+        T r;
+        r.Value1 = 0.75;
+        r.Value2 = -0.75;
+        r.Limit = ILimit{-0.75, 1.5};
+        return r;
+    }
+    static void Change(T& r)
+    {
+        r.Coefficients[0].Definition.Text1 = L"changed";
+        r.Points[9].Y = 1e9;
+    }
+    static Buffers Storage(const T& r) { return {r.Coefficients.data(), r.Points.data()}; }
+};
+
+} // namespace kestrel_test
