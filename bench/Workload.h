@@ -1,0 +1,52 @@
+#pragma once
+
+// The workloads every benchmark runs on: an editing component shaped as the platform's editor
+// opens them, with definitions of every kind, specifications whose parameters are bound to the
+// component's own definitions, and legends; texts are realistic in length and script (Chinese and
+// ASCII, 10 to 40 characters). Built deterministically, so every run measures the same data.
+
+#include <KestrelCore/Components/IEditingProjectComponent.h>
+#include <KestrelCore/Paramters/IParameter.h>
+
+#include <memory>
+#include <vector>
+
+namespace kestrel_bench {
+
+struct WorkloadShape {
+    const char* name;
+    int definitions;
+    int specifications;
+    int parametersPerSpecification;
+    int legends;
+};
+
+// 20 definitions, 5 specifications of 20 parameters, 5 legends.
+extern const WorkloadShape kSmall;
+// Ten times the small one: 200 definitions, 50 specifications of 20 parameters, 50 legends.
+extern const WorkloadShape kMedium;
+// 2,000 definitions, 200 specifications of 200 parameters (40,000), 50 legends.
+extern const WorkloadShape kLarge;
+
+// The kinds of definition the workloads mix, in the order they take turns.
+enum class Kind { Text, Integer, Number, Logic, Enumeration, Angle, Hidden };
+
+// The component of `shape`, built on first use and kept for the rest of the run.
+kestrel::IEditingProjectComponent& Component(const WorkloadShape& shape);
+
+// What the component of `shape` holds: shared objects, definitions, specifications, parameters
+// and legends counted alike (the component itself excluded).
+long long ElementCount(const kestrel::IEditingProjectComponent& component);
+
+// The fewest allocations a deep copy of `component` can make: one per shared object (the
+// component included), one per map node, one per text longer than the short-string buffer.
+long long MinimumCloneAllocations(const kestrel::IEditingProjectComponent& component);
+
+// Every parameter of the component whose definition is of `kind`, in map order.
+std::vector<std::shared_ptr<kestrel::IParameter>> ParametersOfKind(const kestrel::IEditingProjectComponent& component,
+                                                                   Kind kind);
+
+// The kind a definition of the workload was made as.
+Kind KindOf(const kestrel::IParameterDefinition& definition);
+
+} // namespace kestrel_bench

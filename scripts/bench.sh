@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the library and the benchmarks in Release (preset "bench"), runs every path beside its
+# baseline with repetitions interleaved at random, and prints the table of times, ratios,
+# allocations per clone and per-element times. Arguments go to the benchmark program, e.g.
+# --benchmark_filter=Clone. KESTREL_BENCH_REPETITIONS sets the number of repetitions (default 9).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh python3
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+cmake --workflow --preset bench >/dev/null
+
+results=build/bench/results.json
+log=build/bench/run.log
+build/bench/bench/kestrel-bench \
+    --benchmark_repetitions="${KESTREL_BENCH_REPETITIONS:-9}" \
+    --benchmark_enable_random_interleaving=true \
+    --benchmark_min_time=0.1 \
+    --benchmark_out="$results" --benchmark_out_format=json \
+    "$@" >"$log" 2>&1 || { cat "$log"; exit 1; }
+python3 scripts/bench-table.py "$results"
