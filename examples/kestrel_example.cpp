@@ -1,53 +1,18 @@
 // The typical road through KestrelCore: build a component open for editing, clone it, edit the
 // clone, and show how parameters read in the source and in the clone.
 
+#include "ConsoleText.h"
+
 #include <KestrelCore/KestrelCore.h>
 
 #include <iomanip>
 #include <iostream>
-#include <string>
 
 namespace {
 
-// Texts are wide; the terminal wants UTF-8.
-std::string Utf8(const std::wstring& text)
+const wchar_t* YesNo(bool value)
 {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto cp = static_cast<char32_t>(text[i]);
-        if (sizeof(wchar_t) == 2 && cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size())
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<char32_t>(text[++i]) - 0xDC00);
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
-
-const char* YesNo(bool value)
-{
-    return value ? "yes" : "no";
-}
-
-// Pads a UTF-8 text to `width` columns, counting a CJK character as two.
-std::string Pad(const std::wstring& text, std::size_t width)
-{
-    std::size_t columns = 0;
-    for (wchar_t ch : text)
-        columns += (ch >= 0x2E80 && ch <= 0xFFDC) ? 2 : 1;
-    return Utf8(text) + std::string(columns < width ? width - columns : 1, ' ');
+    return value ? L"yes" : L"no";
 }
 
 using kestrel::IEditingProjectComponent;
@@ -122,14 +87,14 @@ void PrintSideBySide(IEditingProjectComponent& source, IEditingProjectComponent&
 {
     for (const auto& entry : source.Specifications) {
         const auto& theirs = clone.Specifications.at(entry.first)->Parameters;
-        std::cout << "  " << Pad(entry.first, 16) << Pad(L"source", 20) << Pad(L"clone", 22) << "equal\n";
+        std::wcout << L"  " << Pad(entry.first, 16) << Pad(L"source", 20) << Pad(L"clone", 22) << L"equal\n";
         for (const auto& parameter : entry.second->Parameters) {
             IParameter& mine = *parameter.second;
             IParameter& other = *theirs.at(parameter.first);
             if (!mine.IsVisible())
                 continue;
-            std::cout << "    " << Pad(parameter.first, 14) << Pad(mine.GetDisplayValue(), 20)
-                      << Pad(other.GetDisplayValue(), 22) << YesNo(mine == other) << '\n';
+            std::wcout << L"    " << Pad(parameter.first, 14) << Pad(mine.GetDisplayValue(), 20)
+                      << Pad(other.GetDisplayValue(), 22) << YesNo(mine == other) << L'\n';
         }
     }
 }
@@ -138,30 +103,31 @@ void PrintSideBySide(IEditingProjectComponent& source, IEditingProjectComponent&
 
 int main()
 {
-    std::cout << "Value types:";
+    UseUnicodeConsole();
+    std::wcout << L"Value types:";
     for (const auto& row : IParameterDefinition::GetAvailableValueTypes())
-        std::cout << "  " << Utf8(row.first) << ' ' << Utf8(row.second);
-    std::cout << "  (and \"Enum\")\n\n";
+        std::wcout << L"  " << row.first << L' ' << row.second;
+    std::wcout << L"  (and \"Enum\")\n\n";
 
     IEditingProjectComponent source = BuildFanCoilUnit();
-    std::cout << "Component " << Utf8(source.Text1) << ", " << Utf8(source.Text2) << ": "
-              << source.ParameterDefinitions.size() << " definitions, " << source.Specifications.size()
-              << " specifications, " << source.Legends.size() << " legends\n";
-    std::cout << "  " << Pad(L"definition", 14) << "deletable  name-editable  instance-editable  visible\n";
+    std::wcout << L"Component " << source.Text1 << L", " << source.Text2 << L": "
+              << source.ParameterDefinitions.size() << L" definitions, " << source.Specifications.size()
+              << L" specifications, " << source.Legends.size() << L" legends\n";
+    std::wcout << L"  " << Pad(L"definition", 14) << L"deletable  name-editable  instance-editable  visible\n";
     source.ParameterDefinitions.at(L"Material")->Flag5 = true;
     source.ParameterDefinitions.at(L"Mounting")->Flag7 = true;
     for (const auto& entry : source.ParameterDefinitions) {
         IParameterDefinition& d = *entry.second;
-        std::cout << "  " << Pad(entry.first, 14) << std::left << std::setw(11) << YesNo(d.IsDeleteable())
+        std::wcout << L"  " << Pad(entry.first, 14) << std::left << std::setw(11) << YesNo(d.IsDeleteable())
                   << std::setw(15) << YesNo(d.IsNameEditable()) << std::setw(19)
-                  << YesNo(d.IsIsInstanceEditable()) << YesNo(d.IsVisible()) << '\n';
+                  << YesNo(d.IsIsInstanceEditable()) << YesNo(d.IsVisible()) << L'\n';
     }
 
     std::shared_ptr<IEditingProjectComponent> clone = source.Clone();
-    std::cout << "\nCloned. Equal to the source: " << YesNo(*clone == source) << "; shares the definition "
-              << "of Mounting with it: "
+    std::wcout << L"\nCloned. Equal to the source: " << YesNo(*clone == source) << L"; shares the definition "
+              << L"of Mounting with it: "
               << YesNo(clone->ParameterDefinitions.at(L"Mounting") == source.ParameterDefinitions.at(L"Mounting"))
-              << "\n\nEditing the clone: new values in FP-34, and Mounting 3 relabelled in its definition.\n";
+              << L"\n\nEditing the clone: new values in FP-34, and Mounting 3 relabelled in its definition.\n";
     auto& fp34 = clone->Specifications.at(L"FP-34")->Parameters;
     fp34.at(L"Airflow")->SetValue(L"340.0000004"); // the same number within 0.000001
     fp34.at(L"Speeds")->SetValue(L"2");
@@ -169,18 +135,21 @@ int main()
     fp34.at(L"Outlet angle")->SetValue(L"0.7853981633974483");
     const bool refused = !fp34.at(L"Mounting")->SetValue(L"9");
     clone->ParameterDefinitions.at(L"Mounting")->EnumValues[L"3"] = L"吊顶式 (ceiling)";
-    std::cout << "  Mounting refuses the value 9: " << YesNo(refused) << "\n\n";
+    std::wcout << L"  Mounting refuses the value 9: " << YesNo(refused) << L"\n\n";
 
     PrintSideBySide(source, *clone);
-    std::cout << "  (parameters compare as numbers by their storage type, and compare their definitions too)\n";
+    std::wcout << L"  Parameters compare their values as numbers where the storage type says so (Airflow),\n"
+                 L"  and compare their definitions too: Mounting in FP-34 keeps its value, yet differs,\n"
+                 L"  because the clone's definition of Mounting was relabelled. Host is not listed: its\n"
+                 L"  storage type \"ElementId\" hides it.\n";
 
-    std::cout << "\nEqual to the source after editing: " << YesNo(*clone == source) << '\n';
-    std::cout << "Legends:";
+    std::wcout << L"\nEqual to the source after editing: " << YesNo(*clone == source) << L'\n';
+    std::wcout << L"Legends:";
     for (const auto& entry : clone->Legends) {
         const auto type = static_cast<ILegend::LegendType>(entry.first);
-        std::cout << "  " << Utf8(ILegend::GetTypeName(type)) << " (code "
-                  << ILegend::GetLegendTypeInDigitalModule(type) << ", id " << entry.second->Id << ')';
+        std::wcout << L"  " << ILegend::GetTypeName(type) << L" (code "
+                  << ILegend::GetLegendTypeInDigitalModule(type) << L", id " << entry.second->Id << L')';
     }
-    std::cout << '\n';
+    std::wcout << L'\n';
     return 0;
 }

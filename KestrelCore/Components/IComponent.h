@@ -24,7 +24,7 @@ struct KESTREL_CORE_API IComponent {
     static std::wstring FileSuffix;
 
     std::wstring Text1; // not interpreted; starts empty
-    std::wstring Name;  // the component's name, possibly a file name ending in ".qcx"
+    std::wstring Name;  // the component's name, possibly a file name ending in ".qcx"; starts empty
     std::wstring Text2; // not interpreted; starts empty
     std::wstring Text3; // not interpreted; starts empty
     std::wstring Text4; // not interpreted; starts empty

@@ -1,5 +1,7 @@
 #include <KestrelCore/Components/IDetailedProjectComponent.h>
 
+#include <KestrelCore/Library/Internal/MoveOut.h>
+
 namespace kestrel {
 
 IDetailedProjectComponent::IDetailedProjectComponent() = default;
@@ -10,11 +12,11 @@ IDetailedProjectComponent::IDetailedProjectComponent(
 // starts empty and swaps with the source's, which leaves the source an empty, usable map.
 IDetailedProjectComponent::IDetailedProjectComponent(IDetailedProjectComponent&& other)
     : IProjectComponent(other),
-      TextList(std::move(other.TextList)),
+      TextList(detail::MoveOut(other.TextList)),
       TextListMap(),
-      TextPair1(std::move(other.TextPair1)),
-      TextPair2(std::move(other.TextPair2)),
-      TextPair3(std::move(other.TextPair3))
+      TextPair1(detail::MoveOut(other.TextPair1)),
+      TextPair2(detail::MoveOut(other.TextPair2)),
+      TextPair3(detail::MoveOut(other.TextPair3))
 {
     TextListMap.swap(other.TextListMap);
 }
@@ -36,18 +38,17 @@ IDetailedProjectComponent& IDetailedProjectComponent::operator=(
     return *this;
 }
 
-// The standard library leaves a self-moved vector, map or text unspecified, so a self-move is
-// guarded and changes nothing. The inherited part is copied, as IProjectComponent cannot move.
+// A self-move is guarded and changes nothing; otherwise the source's own members are left empty. The inherited part is copied, as IProjectComponent cannot move.
 IDetailedProjectComponent& IDetailedProjectComponent::operator=(IDetailedProjectComponent&& other)
 {
     IProjectComponent::operator=(other);
     if (this != &other) {
-        TextList = std::move(other.TextList);
+        TextList = detail::MoveOut(other.TextList);
         TextListMap.clear();
         TextListMap.swap(other.TextListMap);
-        TextPair1 = std::move(other.TextPair1);
-        TextPair2 = std::move(other.TextPair2);
-        TextPair3 = std::move(other.TextPair3);
+        TextPair1 = detail::MoveOut(other.TextPair1);
+        TextPair2 = detail::MoveOut(other.TextPair2);
+        TextPair3 = detail::MoveOut(other.TextPair3);
     }
     return *this;
 }

@@ -37,14 +37,14 @@ public:
     std::wstring Text1; // not interpreted; starts empty
     std::wstring Text2; // not interpreted; starts empty
     std::wstring Text3; // not interpreted; starts empty
-    int Number = 0;     // not interpreted
+    int Number = 0;     // not interpreted; starts 0
     std::wstring Text4; // not interpreted; starts empty
     std::wstring Text5; // not interpreted; starts empty
-    // Definitions keyed by their Name; a definition under any other key is not found by the
-    // parameters of a clone.
+    // Definitions keyed by their Name (a definition under any other key is not found by the
+    // parameters of a clone); starts empty.
     ParameterDefinitionMap ParameterDefinitions;
-    std::map<std::wstring, std::shared_ptr<ISpecification>> Specifications; // keyed as callers choose
-    std::map<int, std::shared_ptr<ILegend>> Legends;                        // keyed as callers choose
+    std::map<std::wstring, std::shared_ptr<ISpecification>> Specifications; // keyed as callers choose; starts empty
+    std::map<int, std::shared_ptr<ILegend>> Legends;                        // keyed as callers choose; starts empty
 };
 
 } // namespace kestrel

@@ -37,7 +37,7 @@ struct KESTREL_CORE_API ILegend {
 
     long long Id = -1;  // identity; -1 until a caller assigns one
     std::wstring Text1; // not interpreted; starts empty
-    int Number = 0;     // not interpreted (not tied to LegendType)
+    int Number = 0;     // not interpreted (not tied to LegendType); starts 0
     std::wstring Text2; // not interpreted; starts empty
     std::wstring Text3; // not interpreted; starts empty
 };

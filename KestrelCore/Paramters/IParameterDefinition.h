@@ -58,13 +58,13 @@ struct KESTREL_CORE_API IParameterDefinition {
     bool Flag4 = false;       // not interpreted
     bool Flag5 = false;       // value read-only unless Flag6; as Flag1 otherwise; not compared
     bool Flag6 = false;       // value editable whatever Flag5; locks name and instance setting
-    std::wstring Name;        // the key of this definition in a definitions map
-    std::wstring UnitType;    // "Angle": radians shown in degrees; "NoDisplay": hidden; not compared
-    std::wstring StorageType; // "Integer"/"Double": values compare as numbers; "ElementId": hidden; not compared
+    std::wstring Name;        // the key of this definition in a definitions map; starts empty
+    std::wstring UnitType;    // "Angle": radians shown in degrees; "NoDisplay": hidden; not compared; starts empty
+    std::wstring StorageType; // "Integer"/"Double": values compare as numbers; "ElementId": hidden; not compared; starts empty
     std::wstring Text5;       // not interpreted; starts empty
     std::wstring Text6;       // not interpreted; starts empty
-    std::wstring ValueType;   // value type code; "Enum" and "Logic" change how values behave
-    std::map<std::wstring, std::wstring> EnumValues; // stored value -> display text
+    std::wstring ValueType;   // value type code; "Enum" and "Logic" change how values behave; starts empty
+    std::map<std::wstring, std::wstring> EnumValues; // stored value -> display text; starts empty
     bool Flag7 = false;       // blocks deletion, name and instance changes
     bool Flag8 = false;       // locks name and instance setting
     bool Flag9 = false;       // not interpreted

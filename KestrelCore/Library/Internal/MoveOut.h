@@ -17,5 +17,12 @@ T MoveOut(T& source) noexcept
     return taken;
 }
 
+// The same for both texts of a pair.
+template <typename First, typename Second>
+std::pair<First, Second> MoveOut(std::pair<First, Second>& source) noexcept
+{
+    return {MoveOut(source.first), MoveOut(source.second)};
+}
+
 } // namespace detail
 } // namespace kestrel
