@@ -3,6 +3,7 @@
 // same members. Clone also counts its allocations against the fewest possible.
 
 #include "AllocationCounter.h"
+#include "Paired.h"
 #include "Workload.h"
 
 #include <KestrelCore/Legends/ILegend.h>
@@ -11,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 namespace kestrel_bench {
@@ -68,16 +68,6 @@ std::shared_ptr<IEditingProjectComponent> CopyBuild(const IEditingProjectCompone
     return copy;
 }
 
-// The members a definition's equality compares (all but Flag5, UnitType and StorageType).
-bool SameDefinition(const IParameterDefinition& l, const IParameterDefinition& r)
-{
-    return l.Text1 == r.Text1 && l.Text2 == r.Text2 && l.Text3 == r.Text3 && l.Text4 == r.Text4 &&
-           l.Flag1 == r.Flag1 && l.Flag2 == r.Flag2 && l.Flag3 == r.Flag3 && l.Flag4 == r.Flag4 &&
-           l.Flag6 == r.Flag6 && l.Name == r.Name && l.Text5 == r.Text5 && l.Text6 == r.Text6 &&
-           l.ValueType == r.ValueType && l.Flag7 == r.Flag7 && l.Flag8 == r.Flag8 && l.Flag9 == r.Flag9 &&
-           l.EnumValues == r.EnumValues;
-}
-
 template <typename Map, typename Same>
 bool SameEntries(const Map& left, const Map& right, Same same)
 {
@@ -112,71 +102,57 @@ bool OneWalkEqual(const IEditingProjectComponent& l, const IEditingProjectCompon
            SameEntries(l.Legends, r.Legends, [](const ILegend& a, const ILegend& b) { return a.Id == b.Id; });
 }
 
-// Times `make` alone (not the release of what it made) and counts its allocations.
+// A clone, or a baseline's copy, made once; the time of making it, its release left out.
 template <typename Make>
-void MeasureMaking(benchmark::State& state, const WorkloadShape& shape, Make make)
+double TimeMaking(Make make)
 {
-    IEditingProjectComponent& source = Component(shape);
+    std::shared_ptr<IEditingProjectComponent> made;
+    const double seconds = Seconds([&] { made = make(); });
+    benchmark::DoNotOptimize(made.get());
+    return seconds;
+}
+
+void Clone(benchmark::State& state, const WorkloadShape* shape)
+{
+    IEditingProjectComponent& source = Component(*shape);
     long long allocations = 0;
-    for (auto _ : state) {
+    const Measured clone = [&] {
         const long long before = AllocationCount();
-        const auto start = std::chrono::steady_clock::now();
-        auto made = make(source);
-        const auto stop = std::chrono::steady_clock::now();
+        const double seconds = TimeMaking([&] { return source.Clone(); });
         allocations += AllocationCount() - before;
-        benchmark::DoNotOptimize(made.get());
-        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
-    }
+        return seconds;
+    };
+    RunPaired(state, clone,
+              {{"baseline", [&] { return TimeMaking([&] { return CopyBuild(source, false); }); }},
+               {"baseline+lookups", [&] { return TimeMaking([&] { return CopyBuild(source, true); }); }}});
     state.counters["elements"] = static_cast<double>(ElementCount(source));
     state.counters["allocations"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["minimum"] = static_cast<double>(MinimumCloneAllocations(source));
 }
 
-void Clone(benchmark::State& state, const WorkloadShape* shape)
+// The source against its clone.
+void Equal(benchmark::State& state, const WorkloadShape* shape)
 {
-    MeasureMaking(state, *shape, [](IEditingProjectComponent& source) { return source.Clone(); });
-}
-
-void CloneBaseline(benchmark::State& state, const WorkloadShape* shape, bool bindByName)
-{
-    MeasureMaking(state, *shape,
-                  [bindByName](const IEditingProjectComponent& source) { return CopyBuild(source, bindByName); });
-}
-
-template <typename Compare>
-void MeasureComparing(benchmark::State& state, const WorkloadShape& shape, Compare compare)
-{
-    IEditingProjectComponent& source = Component(shape);
+    IEditingProjectComponent& source = Component(*shape);
     const auto clone = source.Clone();
-    for (auto _ : state) {
-        const bool equal = compare(source, *clone);
+    const auto timeComparing = [&](auto compare) {
+        bool equal = false;
+        const double seconds = Seconds([&] { equal = compare(); });
         benchmark::DoNotOptimize(equal);
         if (!equal)
             state.SkipWithError("a clone compared unequal to its source");
-    }
+        return seconds;
+    };
+    RunPaired(state, [&] { return timeComparing([&] { return source == *clone; }); },
+              {{"baseline", [&] { return timeComparing([&] { return OneWalkEqual(source, *clone); }); }}});
     state.counters["elements"] = static_cast<double>(ElementCount(source));
-}
-
-void Equal(benchmark::State& state, const WorkloadShape* shape)
-{
-    MeasureComparing(state, *shape, [](IEditingProjectComponent& l, const IEditingProjectComponent& r) { return l == r; });
-}
-
-void EqualBaseline(benchmark::State& state, const WorkloadShape* shape)
-{
-    MeasureComparing(state, *shape, OneWalkEqual);
 }
 
 const int kRegistered = [] {
     for (const WorkloadShape* shape : {&kSmall, &kMedium, &kLarge}) {
         const std::string size = shape->name;
         benchmark::RegisterBenchmark(("Clone/" + size).c_str(), Clone, shape)->UseManualTime();
-        benchmark::RegisterBenchmark(("Clone/" + size + "/baseline").c_str(), CloneBaseline, shape, false)
-            ->UseManualTime();
-        benchmark::RegisterBenchmark(("Clone/" + size + "/baseline+lookups").c_str(), CloneBaseline, shape, true)
-            ->UseManualTime();
-        benchmark::RegisterBenchmark(("Equal/" + size).c_str(), Equal, shape);
-        benchmark::RegisterBenchmark(("Equal/" + size + "/baseline").c_str(), EqualBaseline, shape);
+        benchmark::RegisterBenchmark(("Equal/" + size).c_str(), Equal, shape)->UseManualTime();
     }
     return 0;
 }();

@@ -1,6 +1,7 @@
 // IParameter::GetDisplayValue for each kind and the numeric operator==, over the parameters of
 // the large workload, each beside the least work of its kind.
 
+#include "Paired.h"
 #include "Workload.h"
 
 #include <KestrelCore/Paramters/IParameterDefinition.h>
@@ -10,7 +11,9 @@
 #include <QLatin1Char>
 #include <QString>
 
+#include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,22 +34,16 @@ const ParameterList& Parameters(Kind kind)
     return lists.back().second;
 }
 
+// The time of showing every parameter of the list once through `show`.
 template <typename Show>
-void MeasureShowing(benchmark::State& state, Kind kind, Show show)
+double TimeShowing(const ParameterList& parameters, Show show)
 {
-    const ParameterList& parameters = Parameters(kind);
-    for (auto _ : state) {
+    return Seconds([&] {
         for (const auto& parameter : parameters) {
             std::wstring shown = show(*parameter);
             benchmark::DoNotOptimize(shown.data());
         }
-    }
-    state.counters["items"] = static_cast<double>(parameters.size());
-}
-
-void Display(benchmark::State& state, Kind kind)
-{
-    MeasureShowing(state, kind, [](const IParameter& parameter) { return parameter.GetDisplayValue(); });
+    });
 }
 
 // A copy of the text.
@@ -78,14 +75,15 @@ std::wstring ShowLogic(const IParameter& parameter)
 std::wstring ShowAngle(const IParameter& parameter)
 {
     const double radians = QString::fromStdWString(parameter.Value).trimmed().toDouble();
-    return QString("%1").arg(radians * 180.0 / 3.141592653589793, 0, 'f', 2, QLatin1Char(' ')).toStdWString();
+    return QStringLiteral("%1").arg(radians * 180.0 / 3.141592653589793, 0, 'f', 2, QLatin1Char(' ')).toStdWString();
 }
 
 // Pairs of parameters whose values read as the same number in different texts ("12" and "012",
 // "12.5" and "12.50"), so that both sides are converted. The right one shares the left one's
-// definition, or holds an equal copy of it.
+// definition, or, as in a clone, is bound to an equal copy of it made once for all its holders.
 std::vector<std::pair<IParameter, IParameter>> NumericPairs(Kind kind, bool copiedDefinition)
 {
+    std::map<const kestrel::IParameterDefinition*, std::shared_ptr<kestrel::IParameterDefinition>> copies;
     std::vector<std::pair<IParameter, IParameter>> pairs;
     for (const auto& parameter : Parameters(kind)) {
         IParameter right = *parameter;
@@ -94,64 +92,89 @@ std::vector<std::pair<IParameter, IParameter>> NumericPairs(Kind kind, bool copi
             value.insert(value[0] == L'-' ? 1 : 0, L"0");
         else
             value += value.find(L'.') == std::wstring::npos ? L".0" : L"0";
-        if (copiedDefinition)
-            right.ParameterDefinition = std::make_shared<kestrel::IParameterDefinition>(*parameter->ParameterDefinition);
+        if (copiedDefinition) {
+            auto& copy = copies[parameter->ParameterDefinition.get()];
+            if (!copy)
+                copy = std::make_shared<kestrel::IParameterDefinition>(*parameter->ParameterDefinition);
+            right.ParameterDefinition = copy;
+        }
         pairs.emplace_back(*parameter, right);
     }
     return pairs;
 }
 
-void MeasureNumericPairs(benchmark::State& state, Kind kind, bool copiedDefinition, bool baseline)
+bool ConvertedEqual(Kind kind, const std::wstring& left, const std::wstring& right)
+{
+    bool leftOk = false;
+    bool rightOk = false;
+    if (kind == Kind::Integer) {
+        const int l = QString::fromStdWString(left).toInt(&leftOk, 10);
+        const int r = QString::fromStdWString(right).toInt(&rightOk, 10);
+        return leftOk && rightOk && l == r;
+    }
+    const double l = QString::fromStdWString(left).toDouble(&leftOk);
+    const double r = QString::fromStdWString(right).toDouble(&rightOk);
+    return leftOk && rightOk && !(l - r > 0.000001 || r - l > 0.000001);
+}
+
+void NumericEqual(benchmark::State& state, Kind kind, bool copiedDefinition)
 {
     auto pairs = NumericPairs(kind, copiedDefinition);
-    for (auto _ : state) {
-        for (auto& pair : pairs) {
-            bool equal = false;
-            if (!baseline) {
-                equal = pair.first == pair.second;
-            } else if (kind == Kind::Integer) {
-                bool leftOk = false;
-                bool rightOk = false;
-                const int l = QString::fromStdWString(pair.first.Value).toInt(&leftOk, 10);
-                const int r = QString::fromStdWString(pair.second.Value).toInt(&rightOk, 10);
-                equal = leftOk && rightOk && l == r;
-            } else {
-                bool leftOk = false;
-                bool rightOk = false;
-                const double l = QString::fromStdWString(pair.first.Value).toDouble(&leftOk);
-                const double r = QString::fromStdWString(pair.second.Value).toDouble(&rightOk);
-                equal = leftOk && rightOk && !(l - r > 0.000001 || r - l > 0.000001);
+    const auto timeComparing = [&](auto compare) {
+        return Seconds([&] {
+            for (auto& pair : pairs) {
+                const bool equal = compare(pair.first, pair.second);
+                benchmark::DoNotOptimize(equal);
+                if (!equal)
+                    state.SkipWithError("a numeric pair compared unequal");
             }
-            benchmark::DoNotOptimize(equal);
-            if (!equal)
-                state.SkipWithError("a numeric pair compared unequal");
-        }
+        });
+    };
+    std::vector<NamedBaseline> baselines = {{"baseline", [&] {
+        return timeComparing([kind](const IParameter& l, const IParameter& r) {
+            return ConvertedEqual(kind, l.Value, r.Value);
+        });
+    }}};
+    // Distinct definitions are compared by content too, which the conversions alone leave out.
+    if (copiedDefinition) {
+        baselines.emplace_back("baseline+definitions", [&] {
+            return timeComparing([kind](const IParameter& l, const IParameter& r) {
+                return ConvertedEqual(kind, l.Value, r.Value) &&
+                       SameDefinition(*l.ParameterDefinition, *r.ParameterDefinition);
+            });
+        });
     }
+    RunPaired(state, [&] { return timeComparing([](IParameter& l, const IParameter& r) { return l == r; }); },
+              baselines);
     state.counters["items"] = static_cast<double>(pairs.size());
 }
 
+void Display(benchmark::State& state, Kind kind, std::wstring (*baseline)(const IParameter&))
+{
+    const ParameterList& parameters = Parameters(kind);
+    RunPaired(state,
+              [&] { return TimeShowing(parameters, [](const IParameter& p) { return p.GetDisplayValue(); }); },
+              {{"baseline", [&] { return TimeShowing(parameters, baseline); }}});
+    state.counters["items"] = static_cast<double>(parameters.size());
+}
+
 const int kRegistered = [] {
-    const std::pair<const char*, Kind> kinds[] = {
-        {"text", Kind::Text}, {"enumeration", Kind::Enumeration}, {"logic", Kind::Logic}, {"angle", Kind::Angle}};
     using ShowFn = std::wstring (*)(const IParameter&);
-    const ShowFn baselines[] = {ShowText, ShowEnumeration, ShowLogic, ShowAngle};
-    for (std::size_t i = 0; i < std::size(kinds); ++i) {
-        const std::string name = std::string("GetDisplayValue/") + kinds[i].first;
-        const Kind kind = kinds[i].second;
-        const ShowFn baseline = baselines[i];
-        benchmark::RegisterBenchmark(name.c_str(), Display, kind);
-        benchmark::RegisterBenchmark((name + "/baseline").c_str(),
-                                     [kind, baseline](benchmark::State& state) { MeasureShowing(state, kind, baseline); });
+    const std::tuple<const char*, Kind, ShowFn> kinds[] = {{"text", Kind::Text, ShowText},
+                                                          {"enumeration", Kind::Enumeration, ShowEnumeration},
+                                                          {"logic", Kind::Logic, ShowLogic},
+                                                          {"angle", Kind::Angle, ShowAngle}};
+    for (const auto& [name, kind, baseline] : kinds) {
+        benchmark::RegisterBenchmark((std::string("GetDisplayValue/") + name).c_str(), Display, kind, baseline)
+            ->UseManualTime();
     }
 
     const std::pair<const char*, Kind> storages[] = {{"Integer", Kind::Integer}, {"Double", Kind::Number}};
-    for (const auto& storage : storages) {
+    for (const auto& [storage, kind] : storages) {
         for (bool copiedDefinition : {false, true}) {
-            const std::string name = std::string("ParameterEqual/") + storage.first +
+            const std::string name = std::string("ParameterEqual/") + storage +
                                      (copiedDefinition ? "/equal-definitions" : "/shared-definition");
-            const Kind kind = storage.second;
-            benchmark::RegisterBenchmark(name.c_str(), MeasureNumericPairs, kind, copiedDefinition, false);
-            benchmark::RegisterBenchmark((name + "/baseline").c_str(), MeasureNumericPairs, kind, copiedDefinition, true);
+            benchmark::RegisterBenchmark(name.c_str(), NumericEqual, kind, copiedDefinition)->UseManualTime();
         }
     }
     return 0;

@@ -274,6 +274,16 @@ Kind KindOf(const IParameterDefinition& definition)
     return Kind::Text;
 }
 
+// The members a definition's equality compares (all but Flag5, UnitType and StorageType).
+bool SameDefinition(const IParameterDefinition& l, const IParameterDefinition& r)
+{
+    return l.Text1 == r.Text1 && l.Text2 == r.Text2 && l.Text3 == r.Text3 && l.Text4 == r.Text4 &&
+           l.Flag1 == r.Flag1 && l.Flag2 == r.Flag2 && l.Flag3 == r.Flag3 && l.Flag4 == r.Flag4 &&
+           l.Flag6 == r.Flag6 && l.Name == r.Name && l.Text5 == r.Text5 && l.Text6 == r.Text6 &&
+           l.ValueType == r.ValueType && l.Flag7 == r.Flag7 && l.Flag8 == r.Flag8 && l.Flag9 == r.Flag9 &&
+           l.EnumValues == r.EnumValues;
+}
+
 long long ElementCount(const IEditingProjectComponent& component)
 {
     long long count = static_cast<long long>(component.ParameterDefinitions.size() + component.Specifications.size() +

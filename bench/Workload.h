@@ -46,6 +46,10 @@ long long MinimumCloneAllocations(const kestrel::IEditingProjectComponent& compo
 std::vector<std::shared_ptr<kestrel::IParameter>> ParametersOfKind(const kestrel::IEditingProjectComponent& component,
                                                                    Kind kind);
 
+// The members that a definition's equality compares (all but Flag5, UnitType and StorageType),
+// compared directly: the baselines' share of a comparison by content.
+bool SameDefinition(const kestrel::IParameterDefinition& left, const kestrel::IParameterDefinition& right);
+
 // The kind a definition of the workload was made as.
 Kind KindOf(const kestrel::IParameterDefinition& definition);
 

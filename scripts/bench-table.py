@@ -1,53 +1,48 @@
 #!/usr/bin/env python3
 """Reads the JSON that kestrel-bench writes with repetitions and prints the performance table.
 
-Each path "P" is paired with every benchmark named "P/baseline..." of the same run. Ratios are
-taken repetition by repetition (path time over baseline time of the same repetition) and the
-median of those ratios is shown, beside the median times.
+Every benchmark runs its path beside its baselines in the same iterations; each baseline is a
+counter (its mean time in nanoseconds) with a "<baseline> ratio" counter beside it (the path's
+time over the baseline's in that repetition). The table shows median times and the median of
+the ratios over the repetitions.
 """
 import json
 import statistics
 import sys
 from collections import defaultdict
 
-# Path prefix -> the largest ratio to its "/baseline" that the path may take.
+# Path prefix -> the largest ratio to its "baseline" that the path may take.
 TARGETS = [("Clone/", 1.15), ("Equal/", 1.2), ("GetDisplayValue/", 1.3), ("ParameterEqual/", 1.2)]
+ORDER = [prefix for prefix, _ in TARGETS]
 SIZES = ["small", "medium", "large"]
-ORDER = ["Clone/", "Equal/", "GetDisplayValue/", "ParameterEqual/"]
+SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
 def load(path):
+    """name -> list of repetitions, each {"time": ns, counter: value, ...}."""
     with open(path, encoding="utf-8") as f:
         runs = json.load(f)["benchmarks"]
-    scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
-    times = defaultdict(dict)  # name -> repetition -> nanoseconds
-    counters = {}
+    repetitions = defaultdict(list)
     for run in runs:
         if run.get("error_occurred"):
             sys.exit(f"{run['name']}: {run.get('error_message')}")
         if run.get("run_type") != "iteration":
             continue
-        name = run["run_name"].removesuffix("/manual_time")
-        times[name][run.get("repetition_index", 0)] = run["real_time"] * scale[run["time_unit"]]
-        counters[name] = run
-    return times, counters
+        values = {key: value for key, value in run.items() if isinstance(value, (int, float))}
+        values["time"] = run["real_time"] * SCALE[run["time_unit"]]
+        repetitions[run["run_name"].removesuffix("/manual_time")].append(values)
+    return repetitions
 
 
-def median_ratio(path, base):
-    common = sorted(set(path) & set(base))
-    return statistics.median(path[i] / base[i] for i in common)
-
-
-def target_of(name, baseline):
-    if not baseline.endswith("/baseline"):
-        return None
-    return next((limit for prefix, limit in TARGETS if name.startswith(prefix)), None)
+def median(runs, key):
+    return statistics.median(run[key] for run in runs)
 
 
 def show_time(ns):
     for unit, size in (("s", 1e9), ("ms", 1e6), ("us", 1e3)):
         if ns >= size:
-            return f"{ns / size:.3g} {unit}" if ns / size < 100 else f"{ns / size:.0f} {unit}"
+            value = ns / size
+            return f"{value:.3g} {unit}" if value < 100 else f"{value:.0f} {unit}"
     return f"{ns:.3g} ns"
 
 
@@ -61,52 +56,53 @@ def table(rows, header):
     print()
 
 
-def main():
-    times, counters = load(sys.argv[1])
-    def order(name):
-        group = next((i for i, prefix in enumerate(ORDER) if name.startswith(prefix)), len(ORDER))
-        size = next((i for i, size in enumerate(SIZES) if f"/{size}" in name), len(SIZES))
-        return group, size, name
+def order(name):
+    group = next((i for i, prefix in enumerate(ORDER) if name.startswith(prefix)), len(ORDER))
+    size = next((i for i, size in enumerate(SIZES) if name.endswith(f"/{size}")), len(SIZES))
+    return group, size, name
 
-    names = sorted((n for n in times if "/baseline" not in n), key=order)
+
+def baselines(runs):
+    return sorted(key[: -len(" ratio")] for key in runs[0] if key.endswith(" ratio"))
+
+
+def main():
+    results = load(sys.argv[1])
+    names = sorted(results, key=order)
     missed = []
 
     rows = []
     for name in names:
-        for baseline in sorted(b for b in times if b.startswith(name + "/baseline")):
-            ratio = median_ratio(times[name], times[baseline])
-            limit = target_of(name, baseline)
+        runs = results[name]
+        for baseline in baselines(runs):
+            ratio = median(runs, baseline + " ratio")
+            limit = next((l for prefix, l in TARGETS if name.startswith(prefix)), None) if baseline == "baseline" else None
             verdict = "" if limit is None else ("ok" if ratio <= limit else "MISSED")
             if verdict == "MISSED":
-                missed.append(f"{name}: {ratio:.2f} > {limit}")
-            rows.append([name, baseline[len(name) + 1:], show_time(statistics.median(times[name].values())),
-                         show_time(statistics.median(times[baseline].values())), f"{ratio:.2f}",
-                         "" if limit is None else f"<= {limit}", verdict])
-    reps = max(len(t) for t in times.values())
-    print(f"Medians over {reps} repetitions; ratio = median of path/baseline per repetition.\n")
+                missed.append(f"{name}: {ratio:.2f} against its baseline, target {limit}")
+            rows.append([name, baseline, show_time(median(runs, "time")), show_time(median(runs, baseline)),
+                         f"{ratio:.2f}", "" if limit is None else f"<= {limit}", verdict])
+    count = max(len(runs) for runs in results.values())
+    print(f"Medians over {count} repetitions; ratio: path time over baseline time, measured side by side.\n")
     table(rows, ["path", "against", "time", "baseline", "ratio", "target", ""])
 
     rows = []
-    for size in SIZES:
-        run = counters.get(f"Clone/{size}")
-        if run:
-            made, least = run["allocations"], run["minimum"]
-            rows.append([f"Clone/{size}", f"{made:.0f}", f"{least:.0f}", "exact" if made == least else "MISSED"])
-            if made != least:
-                missed.append(f"Clone/{size}: {made:.0f} allocations, minimum {least:.0f}")
-    table(rows, ["allocations per clone", "counted", "minimum", ""])
+    for name in (n for n in names if n.startswith("Clone/")):
+        made, least = median(results[name], "allocations"), median(results[name], "minimum")
+        rows.append([name, f"{made:.0f}", f"{least:.0f}", "exact" if made == least else "MISSED"])
+        if made != least:
+            missed.append(f"{name}: {made:.0f} allocations per clone, minimum {least:.0f}")
+    if rows:
+        table(rows, ["allocations per clone", "counted", "minimum", ""])
 
     rows = []
-    for path in ("Clone", "Equal"):
-        for size in SIZES:
-            name = f"{path}/{size}"
-            if name not in times or name + "/baseline" not in times:
-                continue
-            elements = counters[name]["elements"]
-            rows.append([name, f"{elements:.0f}", show_time(statistics.median(times[name].values()) / elements),
-                         show_time(statistics.median(times[name + "/baseline"].values()) / elements),
-                         f"{median_ratio(times[name], times[name + '/baseline']):.2f}"])
-    table(rows, ["per element", "elements", "time", "baseline", "ratio"])
+    for name in (n for n in names if n.startswith(("Clone/", "Equal/"))):
+        runs = results[name]
+        elements = runs[0]["elements"]
+        rows.append([name, f"{elements:.0f}", show_time(median(runs, "time") / elements),
+                     show_time(median(runs, "baseline") / elements), f"{median(runs, 'baseline ratio'):.2f}"])
+    if rows:
+        table(rows, ["per element", "elements", "time", "baseline", "ratio"])
 
     if missed:
         print("Targets missed:\n  " + "\n  ".join(missed))

@@ -8,8 +8,11 @@
 
 #include <cmath>
 #include <mutex>
+#include <string_view>
 
 namespace kestrel {
+
+using namespace std::string_view_literals; // type texts compare by length first
 
 namespace {
 
@@ -40,9 +43,13 @@ bool AngleInDegrees(const std::wstring& value, std::wstring& shown)
     if (!ok)
         return false;
     const double degrees = (radians * 180.0) / kPi;
-    QString text = QString("%1").arg(degrees, 0, 'f', 2, QLatin1Char(' '));
-    text.replace(TrailingZeros(), QString());
+    const QString text = QStringLiteral("%1").arg(degrees, 0, 'f', 2, QLatin1Char(' '));
     shown = text.toStdWString();
+    // The pattern ends in "0+$", so it matches at most once, only a text ending in a zero, and
+    // runs to the end: removing the match is cutting the text where it starts. The formatted
+    // number is ASCII, so its positions are the same in both texts.
+    if (!shown.empty() && shown.back() == L'0')
+        shown.resize(static_cast<std::size_t>(TrailingZeros().indexIn(text)));
     return true;
 }
 
@@ -54,12 +61,12 @@ bool ValuesMatch(const std::wstring& storageType, const std::wstring& left, cons
         return true;
     bool leftOk = false;
     bool rightOk = false;
-    if (storageType == L"Integer") {
+    if (storageType == L"Integer"sv) {
         const int l = QString::fromStdWString(left).toInt(&leftOk, 10);
         const int r = QString::fromStdWString(right).toInt(&rightOk, 10);
         return leftOk && rightOk && l == r;
     }
-    if (storageType == L"Double") {
+    if (storageType == L"Double"sv) {
         const double l = QString::fromStdWString(left).toDouble(&leftOk);
         const double r = QString::fromStdWString(right).toDouble(&rightOk);
         // NaN would pass the tolerance test against every number; it matches only its own text,
@@ -84,7 +91,8 @@ bool IParameter::operator==(const IParameter& other)
         return false;
     if (!ValuesMatch(ParameterDefinition->StorageType, Value, other.Value))
         return false;
-    return !(*ParameterDefinition != *other.ParameterDefinition);
+    // A definition always equals itself by content, so a shared one needs no member walk.
+    return ParameterDefinition == other.ParameterDefinition || !(*ParameterDefinition != *other.ParameterDefinition);
 }
 
 bool IParameter::operator!=(const IParameter& other)
@@ -127,7 +135,7 @@ bool IParameter::SetValue(const std::wstring& value)
 {
     if (value == Value)
         return true;
-    if (ParameterDefinition && ParameterDefinition->ValueType == L"Enum" &&
+    if (ParameterDefinition && ParameterDefinition->ValueType == L"Enum"sv &&
         ParameterDefinition->EnumValues.count(value) == 0)
         return false; // refused: the value held before stays
     Value = value;
@@ -150,11 +158,11 @@ std::wstring IParameter::GetDisplayValue() const
         return Value;
     const IParameterDefinition& definition = *ParameterDefinition;
 
-    if (definition.ValueType == L"Enum") {
+    if (definition.ValueType == L"Enum"sv) {
         const auto found = definition.EnumValues.find(Value);
         if (found != definition.EnumValues.end())
             return found->second;
-    } else if (definition.ValueType == L"Logic") {
+    } else if (definition.ValueType == L"Logic"sv) {
         const std::wstring normalised = QString::fromStdWString(Value).trimmed().toLower().toStdWString();
         for (const auto& row : LogicValues()) {
             if (row.first == normalised)
@@ -164,7 +172,7 @@ std::wstring IParameter::GetDisplayValue() const
 
     // An enumeration or logic value that was not found is still shown as an angle.
     std::wstring shown;
-    if (definition.UnitType == L"Angle" && AngleInDegrees(Value, shown))
+    if (definition.UnitType == L"Angle"sv && AngleInDegrees(Value, shown))
         return shown;
     return Value;
 }
