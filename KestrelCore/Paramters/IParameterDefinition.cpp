@@ -2,6 +2,7 @@
 
 #include <KestrelCore/Library/Internal/CloneWarning.h>
 
+#include <QLatin1String>
 #include <QString>
 
 #include <mutex>
@@ -12,7 +13,7 @@ namespace {
 
 bool EqualsIgnoringCase(const std::wstring& text, const char* literal)
 {
-    return QString::fromStdWString(text).compare(QString::fromLatin1(literal), Qt::CaseInsensitive) == 0;
+    return QString::fromStdWString(text).compare(QLatin1String(literal), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
