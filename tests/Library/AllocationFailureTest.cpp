@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
-#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -34,6 +33,97 @@ using kestrel::IParameter;
 using kestrel::IProjectComponent;
 using kestrel::IPublicComponent;
 using kestrel::ISpecification;
+
+// Runs an operation with the `failAt`-th of its allocations failing (none for 0) and keeps
+// whether std::bad_alloc came out and how many allocations were asked for.
+class AllocationTrap {
+public:
+    explicit AllocationTrap(long long failAt) : m_failAt(failAt) {}
+
+    template <typename Operation>
+    void Run(Operation&& operation)
+    {
+        StartFailingAllocation(m_failAt);
+        try {
+            operation();
+        } catch (const std::bad_alloc&) {
+            m_threw = true;
+        }
+        m_allocations = StopFailingAllocation();
+    }
+
+    bool Threw() const { return m_threw; }
+    long long Allocations() const { return m_allocations; }
+
+private:
+    long long m_failAt;
+    bool m_threw = false;
+    long long m_allocations = 0;
+};
+
+using Rows = std::vector<std::pair<std::wstring, std::wstring>>;
+
+// ThreadSanitizer's pthread_once, under std::call_once, does not survive an exception thrown by
+// the function it runs: the next call waits for ever. The standard and glibc's own pthread_once
+// make the next call run the function again, which is what the test below checks.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kUnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kUnderThreadSanitizer = true;
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+
+// Defined first so that it also runs first when the whole executable runs in one process; under
+// CTest it runs alone in its own. Either way the static tables are still empty here, and each
+// first fill is made to fail at its first, second, ... allocation until it succeeds: every failed
+// fill must let std::bad_alloc through, leak nothing and leave the next call to fill the table.
+TEST(StaticTableFailureTest, AFirstFillThatFailsIsMadeAgainByTheNextCall)
+{
+    if (kUnderThreadSanitizer)
+        GTEST_SKIP() << "a failed std::call_once hangs the next call under ThreadSanitizer";
+    const Rows valueTypes = {{L"String", L"文本"}, {L"Int", L"整数"}, {L"Number", L"数值"}, {L"Logic", L"是/否"}};
+    const Rows logicValues = {{L"true", L"是"}, {L"false", L"否"}};
+    // Calls that allocate nothing once the table is filled, so that a failure can only hit the fill
+    // or what comes before it.
+    const struct {
+        const char* table;
+        void (*firstCall)();
+    } tables[] = {
+        {"value types, through IsValidValueType",
+         [] { static_cast<void>(kestrel::IParameterDefinition::IsValidValueType(L"Logic")); }},
+        {"logic values, through GetDisplayValue",
+         [] {
+             IParameter parameter;
+             parameter.ParameterDefinition = std::make_shared<IParameterDefinition>();
+             parameter.ParameterDefinition->ValueType = L"Logic";
+             parameter.Value = L"true";
+             static_cast<void>(parameter.GetDisplayValue());
+         }},
+    };
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.table);
+        const long long live = LiveAllocations();
+        long long failAt = 1;
+        for (;; ++failAt) {
+            ASSERT_LT(failAt, 1000) << "the call keeps failing";
+            AllocationTrap trap(failAt);
+            trap.Run(t.firstCall);
+            if (!trap.Threw())
+                break;
+            EXPECT_EQ(LiveAllocations(), live) << "allocation " << failAt << " failed";
+        }
+        EXPECT_GT(failAt, 1) << "the first fill allocates";
+        std::cout << "[ allocation points ] first fill of the " << t.table << ": " << failAt - 1 << std::endl;
+    }
+    EXPECT_EQ(kestrel::IParameterDefinition::GetAvailableValueTypes(), valueTypes);
+    EXPECT_TRUE(kestrel::IParameterDefinition::IsValidValueType(L"Logic"));
+    EXPECT_EQ(IParameter::GetLogicValues(), logicValues);
+}
 
 // A shared element as its address and, when set, the Tie of what it points at: the snapshot sees
 // both a pointer replaced and an element changed in place.
@@ -270,31 +360,6 @@ IEditingProjectComponent RecordTraits<IEditingProjectComponent>::Filled()
 // The one harness. `attempt` runs an operation inside trap.Run and checks what it must leave
 // behind; it is run once with no failure to count the allocations of the trapped part, then once
 // for each N up to that count with the N-th failing. Gives the number of allocation points tried.
-class AllocationTrap {
-public:
-    explicit AllocationTrap(long long failAt) : m_failAt(failAt) {}
-
-    template <typename Operation>
-    void Run(Operation&& operation)
-    {
-        StartFailingAllocation(m_failAt);
-        try {
-            operation();
-        } catch (const std::bad_alloc&) {
-            m_threw = true;
-        }
-        m_allocations = StopFailingAllocation();
-    }
-
-    bool Threw() const { return m_threw; }
-    long long Allocations() const { return m_allocations; }
-
-private:
-    long long m_failAt;
-    bool m_threw = false;
-    long long m_allocations = 0;
-};
-
 template <typename Attempt>
 long long ExpectEveryAllocationFailureIsClean(const std::string& operation, Attempt attempt)
 {

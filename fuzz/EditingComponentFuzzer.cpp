@@ -1,0 +1,164 @@
+// Editing components: a component with definitions, specifications and legends decoded from the
+// bytes, then Clone, checked for what a deep clone must give for every input.
+
+#include <KestrelCore/Components/IEditingProjectComponent.h>
+
+#include "FuzzInput.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kestrel::IEditingProjectComponent;
+using kestrel::ILegend;
+using kestrel::IParameter;
+using kestrel::IParameterDefinition;
+using kestrel::ISpecification;
+using kestrel_fuzz::DecodeDefinition;
+using kestrel_fuzz::FuzzInput;
+using kestrel_fuzz::Require;
+
+IEditingProjectComponent ComponentFrom(FuzzInput& in)
+{
+    IEditingProjectComponent c;
+    c.Text1 = in.CodeUnits();
+    c.Number = in.Byte();
+    c.Text5 = in.Text({L"t5"});
+    // Definitions mostly under their Name, some under another key, some in no map at all.
+    std::vector<std::shared_ptr<IParameterDefinition>> pool;
+    for (std::size_t n = in.Below(5); n > 0; --n) {
+        pool.push_back(DecodeDefinition(in));
+        const std::uint8_t where = in.Byte() % 4;
+        if (where < 2)
+            c.ParameterDefinitions[pool.back()->Name] = pool.back();
+        else if (where == 2)
+            c.ParameterDefinitions[in.Text({L"Other"})] = pool.back();
+    }
+    if (in.Flag())
+        c.ParameterDefinitions[L"Empty"] = nullptr;
+    for (std::size_t n = in.Below(4); n > 0; --n) {
+        std::shared_ptr<ISpecification> s;
+        if (in.Byte() % 5 != 0) {
+            s = std::make_shared<ISpecification>();
+            s->Text1 = in.Text({L"S"});
+            for (std::size_t k = in.Below(5); k > 0; --k) {
+                std::shared_ptr<IParameter> p;
+                if (in.Byte() % 5 != 0) {
+                    p = std::make_shared<IParameter>();
+                    const std::size_t which = in.Below(pool.size() + 1);
+                    if (which < pool.size())
+                        p->ParameterDefinition = pool[which];
+                    p->Value = in.Text({L"1", L"true"});
+                }
+                s->Parameters[in.Text({L"a", L"b"})] = p;
+            }
+        }
+        c.Specifications[in.Text({L"S", L"L"})] = s;
+    }
+    for (std::size_t n = in.Below(4); n > 0; --n) {
+        std::shared_ptr<ILegend> l;
+        if (in.Byte() % 5 != 0) {
+            l = std::make_shared<ILegend>();
+            l->Id = in.Byte() % 3;
+            l->Text1 = in.CodeUnits();
+        }
+        c.Legends[static_cast<std::int8_t>(in.Byte())] = l;
+    }
+    return c;
+}
+
+// Every object a component reaches: its elements, their parameters and the parameters' definitions.
+std::set<const void*> ObjectsOf(const IEditingProjectComponent& c)
+{
+    std::set<const void*> objects;
+    for (const auto& d : c.ParameterDefinitions)
+        objects.insert(d.second.get());
+    for (const auto& s : c.Specifications) {
+        objects.insert(s.second.get());
+        if (s.second) {
+            for (const auto& p : s.second->Parameters) {
+                objects.insert(p.second.get());
+                if (p.second)
+                    objects.insert(p.second->ParameterDefinition.get());
+            }
+        }
+    }
+    for (const auto& l : c.Legends)
+        objects.insert(l.second.get());
+    objects.erase(nullptr);
+    return objects;
+}
+
+// Whether every parameter of `s` is bound to a definition equal to the one the component holds
+// under its Name: only then can a clone, bound by name, compare equal to the source.
+bool BoundByName(const ISpecification& s, const IEditingProjectComponent& c)
+{
+    for (const auto& p : s.Parameters) {
+        if (!p.second || !p.second->ParameterDefinition)
+            continue;
+        const auto found = c.ParameterDefinitions.find(p.second->ParameterDefinition->Name);
+        if (found == c.ParameterDefinitions.end() || !found->second ||
+            *found->second != *p.second->ParameterDefinition)
+            return false;
+    }
+    return true;
+}
+
+template <typename Map>
+bool SameKeys(const Map& a, const Map& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+        if (i->first != j->first || (i->second == nullptr) != (j->second == nullptr))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzInput in(data, size);
+    IEditingProjectComponent source = ComponentFrom(in);
+    const auto clone = source.Clone();
+    Require(clone != nullptr, "Clone gives a component");
+    Require(SameKeys(clone->ParameterDefinitions, source.ParameterDefinitions) &&
+                SameKeys(clone->Specifications, source.Specifications) && SameKeys(clone->Legends, source.Legends),
+            "the clone has the source's keys, with empty entries where the source's are empty");
+
+    const std::set<const void*> sourceObjects = ObjectsOf(source);
+    for (const void* object : ObjectsOf(*clone))
+        Require(sourceObjects.count(object) == 0, "no pointer of the clone points at an object of the source");
+
+    std::set<const void*> ownDefinitions;
+    for (const auto& d : clone->ParameterDefinitions)
+        ownDefinitions.insert(d.second.get());
+    bool everyBoundByName = true;
+    for (const auto& s : clone->Specifications) {
+        if (!s.second)
+            continue;
+        for (const auto& p : s.second->Parameters)
+            if (p.second && p.second->ParameterDefinition)
+                Require(ownDefinitions.count(p.second->ParameterDefinition.get()) != 0,
+                        "every parameter of the clone is bound to one of the clone's definitions or to none");
+        ISpecification& original = *source.Specifications.at(s.first);
+        const bool bound = BoundByName(original, source);
+        everyBoundByName = everyBoundByName && bound;
+        if (bound && original == original)
+            Require(*s.second == original, "a cloned specification equals its source where that equals itself");
+    }
+    for (const auto& d : clone->ParameterDefinitions)
+        if (d.second)
+            Require(*d.second == *source.ParameterDefinitions.at(d.first), "a cloned definition equals its source");
+    for (const auto& l : clone->Legends)
+        if (l.second)
+            Require(*l.second == *source.Legends.at(l.first), "a cloned legend equals its source");
+    if (everyBoundByName && source == source)
+        Require(*clone == source && source == *clone, "the clone equals the source where the source equals itself");
+    return 0;
+}

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs every test executable of the default build under valgrind's memcheck, each as one process,
+# and fails on any memory error and on any definite or indirect leak.
+#
+# The allocation tests replace the global operator new and delete; valgrind is told to keep its own
+# replacements to the shared libraries (somalloc=nouserintercepts), so that the executable's
+# operators stay in force and its blocks, taken from malloc, are still checked. valgrind.supp
+# holds the one known false report of this valgrind on Debian 12 (glibc's vectorised wmemcmp).
+# Usage: scripts/check-memory.sh (builds the default preset first if needed)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --preset default >/dev/null
+cmake --build --preset default
+
+for suite in kestrel-tests kestrel-allocation-tests kestrel-thread-tests kestrel-internal-tests; do
+    echo "memcheck: $suite"
+    valgrind --quiet --error-exitcode=1 --leak-check=full --show-leak-kinds=definite,indirect \
+        --errors-for-leak-kinds=definite,indirect --track-origins=yes \
+        --soname-synonyms=somalloc=nouserintercepts --suppressions=scripts/valgrind.supp \
+        "build/default/tests/$suite" --gtest_brief=1
+done
+echo "memcheck: no errors, no leaks"
