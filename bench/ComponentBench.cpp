@@ -2,7 +2,7 @@
 // work it must do: building the same objects by copy construction, and one walk comparing the
 // same members. Clone also counts its allocations against the fewest possible.
 
-#include "AllocationCounter.h"
+#include "Support/LiveAllocations.h"
 #include "Paired.h"
 #include "Workload.h"
 
@@ -117,9 +117,9 @@ void Clone(benchmark::State& state, const WorkloadShape* shape)
     IEditingProjectComponent& source = Component(*shape);
     long long allocations = 0;
     const Measured clone = [&] {
-        const long long before = AllocationCount();
+        kestrel_test::StartFailingAllocation(0); // count only
         const double seconds = TimeMaking([&] { return source.Clone(); });
-        allocations += AllocationCount() - before;
+        allocations += kestrel_test::StopFailingAllocation();
         return seconds;
     };
     RunPaired(state, clone,

@@ -19,11 +19,14 @@ std::atomic<long long> g_failAt{0};   // the request that fails; 0 for none
 
 void* Allocate(std::size_t size) noexcept
 {
-    if (g_counting.load() && ++g_requests == g_failAt.load())
+    // Relaxed: the counts are read by the thread that made the allocations, and the benchmarks
+    // count through here too, so the bookkeeping stays as light as it can.
+    if (g_counting.load(std::memory_order_relaxed) &&
+        g_requests.fetch_add(1, std::memory_order_relaxed) + 1 == g_failAt.load(std::memory_order_relaxed))
         return nullptr;
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block)
-        ++g_liveBlocks;
+        g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
     return block;
 }
 
@@ -38,7 +41,7 @@ void Release(void* block) noexcept
 {
     if (!block)
         return;
-    --g_liveBlocks;
+    g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
     std::free(block);
 }
 
