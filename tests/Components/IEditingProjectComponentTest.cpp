@@ -2,9 +2,10 @@
 
 #include <PlinthDevService/DebugMessageMgr.h>
 
+#include "../Support/ChangeCases.h"
+
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <set>
 #include <type_traits>
 
@@ -232,12 +233,7 @@ TEST_F(EditingProjectComponentTest, ParametersWhoseDefinitionIsNotFoundByNameCom
 
 TEST_F(EditingProjectComponentTest, EqualityComparesContentNotAddresses)
 {
-    using Change = std::function<void(IEditingProjectComponent&)>;
-    const struct {
-        const char* what;
-        Change change;
-        bool stillEqual;
-    } cases[] = {
+    const kestrel_test::ChangeCase<IEditingProjectComponent> cases[] = {
         {"distinct objects with equal contents", [](IEditingProjectComponent&) {}, true},
         {"legend text under an equal Id", [](IEditingProjectComponent& c) {
              c.Legends[1] = Legend(100, L"other text");
@@ -280,15 +276,7 @@ TEST_F(EditingProjectComponentTest, EqualityComparesContentNotAddresses)
              c.Legends.erase(1);
          }, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        IEditingProjectComponent left = Sample();
-        IEditingProjectComponent right = Sample();
-        c.change(right);
-        EXPECT_EQ(left == right, c.stillEqual);
-        EXPECT_EQ(right == left, c.stillEqual);
-        EXPECT_EQ(left != right, !c.stillEqual);
-    }
+    kestrel_test::ExpectEqualityAfterEachChange(cases, Sample);
 }
 
 TEST_F(EditingProjectComponentTest, ASpecificationWithAnUnboundParameterMakesTheComponentUnequalToItself)

@@ -1,8 +1,9 @@
 #include <KestrelCore/Paramters/IParameterDefinition.h>
 
+#include "../Support/ChangeCases.h"
+
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <type_traits>
 
 namespace {
@@ -169,12 +170,7 @@ IParameterDefinition Sample()
 
 TEST(ParameterDefinitionEqualityTest, ComparesAllButFlag5UnitTypeAndStorageType)
 {
-    using Change = std::function<void(IParameterDefinition&)>;
-    const struct {
-        const char* member;
-        Change change;
-        bool stillEqual;
-    } cases[] = {
+    const kestrel_test::ChangeCase<IParameterDefinition> cases[] = {
         {"Flag5", [](IParameterDefinition& d) { d.Flag5 = true; }, true},
         {"UnitType", [](IParameterDefinition& d) { d.UnitType = L"Angle"; }, true},
         {"StorageType", [](IParameterDefinition& d) { d.StorageType = L"Integer"; }, true},
@@ -202,15 +198,7 @@ TEST(ParameterDefinitionEqualityTest, ComparesAllButFlag5UnitTypeAndStorageType)
              d.EnumValues[L"3"] = L"Green";
          }, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.member);
-        IParameterDefinition left = Sample();
-        IParameterDefinition right = Sample();
-        c.change(right);
-        EXPECT_EQ(left == right, c.stillEqual);
-        EXPECT_EQ(right == left, c.stillEqual);
-        EXPECT_EQ(left != right, !c.stillEqual);
-    }
+    kestrel_test::ExpectEqualityAfterEachChange(cases, Sample);
 }
 
 TEST(ParameterDefinitionEqualityTest, EnumValuesInsertionOrderDoesNotMatter)

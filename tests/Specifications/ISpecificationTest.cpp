@@ -4,9 +4,10 @@
 
 #include <PlinthDevService/DebugMessageMgr.h>
 
+#include "../Support/ChangeCases.h"
+
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -116,12 +117,7 @@ TEST(SpecificationTest, CopySharesTheParameterObjects)
 
 TEST(SpecificationEqualityTest, ComparesTextsAndParametersByContent)
 {
-    using Change = std::function<void(ISpecification&)>;
-    const struct {
-        const char* name;
-        Change change;
-        bool stillEqual;
-    } cases[] = {
+    const kestrel_test::ChangeCase<ISpecification> cases[] = {
         {"nothing", [](ISpecification&) {}, true},
         {"a distinct but equal parameter",
          [](ISpecification& s) { s.Parameters[L"depth"] = Parameter(L"0.5", Definition(L"Depth")); }, true},
@@ -150,15 +146,7 @@ TEST(SpecificationEqualityTest, ComparesTextsAndParametersByContent)
              s.Parameters[L"a"] = nullptr;
          }, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ISpecification left = Sample();
-        ISpecification right = Sample();
-        c.change(right);
-        EXPECT_EQ(left == right, c.stillEqual);
-        EXPECT_EQ(right == left, c.stillEqual);
-        EXPECT_EQ(left != right, !c.stillEqual);
-    }
+    kestrel_test::ExpectEqualityAfterEachChange(cases, Sample);
 }
 
 TEST(SpecificationEqualityTest, AParameterWithoutADefinitionMakesItUnequalToItself)
