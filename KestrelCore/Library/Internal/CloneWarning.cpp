@@ -6,10 +6,17 @@
 
 namespace kestrel {
 namespace detail {
+namespace {
+
+struct CloneSiteTexts {
+    const char* function;   // qualified name of the operation
+    const wchar_t* message; // name of the empty pointer, a blank and "为空"
+};
 
 const wchar_t* const kWarningAuthor = L"kestrel-core";
 const wchar_t* const kWarningDate = L"2020-09-22";
 
+// The texts of each site, in the order of CloneSite.
 const CloneSiteTexts& TextsOf(CloneSite site)
 {
     static const CloneSiteTexts texts[] = {
@@ -23,6 +30,8 @@ const CloneSiteTexts& TextsOf(CloneSite site)
     };
     return texts[static_cast<int>(site)];
 }
+
+} // namespace
 
 void WarnEmptyClone(CloneSite site, const char* file, int line)
 {

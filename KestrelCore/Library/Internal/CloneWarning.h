@@ -17,18 +17,8 @@ enum class CloneSite {
     LegendClone,
 };
 
-struct CloneSiteTexts {
-    const char* function;   // qualified name of the operation
-    const wchar_t* message; // name of the empty pointer, a blank and "为空"
-};
-
-const CloneSiteTexts& TextsOf(CloneSite site);
-
 // Sends the warning of `site` to the platform's debug-message manager.
 void WarnEmptyClone(CloneSite site, const char* file, int line);
-
-extern const wchar_t* const kWarningAuthor;
-extern const wchar_t* const kWarningDate;
 
 } // namespace detail
 } // namespace kestrel
