@@ -4,21 +4,31 @@
 
 namespace kestrel {
 
+namespace {
+
+// Moves the list, the map and the pairs of `source` (another record) into `target`, leaving them
+// empty in `source`. The map is swapped with a cleared one, so the source's map stays usable.
+void TakeOwnMembers(IDetailedProjectComponent& target, IDetailedProjectComponent& source)
+{
+    target.TextList = detail::MoveOut(source.TextList);
+    target.TextListMap.clear();
+    target.TextListMap.swap(source.TextListMap);
+    target.TextPair1 = detail::MoveOut(source.TextPair1);
+    target.TextPair2 = detail::MoveOut(source.TextPair2);
+    target.TextPair3 = detail::MoveOut(source.TextPair3);
+}
+
+} // namespace
+
 IDetailedProjectComponent::IDetailedProjectComponent() = default;
 IDetailedProjectComponent::IDetailedProjectComponent(
     const IDetailedProjectComponent& other) = default;
 
-// IProjectComponent has no move constructor: `other` binds to its copy constructor. The map
-// starts empty and swaps with the source's, which leaves the source an empty, usable map.
+// IProjectComponent has no move constructor: `other` binds to its copy constructor.
 IDetailedProjectComponent::IDetailedProjectComponent(IDetailedProjectComponent&& other)
-    : IProjectComponent(other),
-      TextList(detail::MoveOut(other.TextList)),
-      TextListMap(),
-      TextPair1(detail::MoveOut(other.TextPair1)),
-      TextPair2(detail::MoveOut(other.TextPair2)),
-      TextPair3(detail::MoveOut(other.TextPair3))
+    : IProjectComponent(other)
 {
-    TextListMap.swap(other.TextListMap);
+    TakeOwnMembers(*this, other);
 }
 
 // The map is cleared before it takes the source's entries; the list and the pairs assign
@@ -38,18 +48,13 @@ IDetailedProjectComponent& IDetailedProjectComponent::operator=(
     return *this;
 }
 
-// A self-move is guarded and changes nothing; otherwise the source's own members are left empty. The inherited part is copied, as IProjectComponent cannot move.
+// A self-move is guarded and changes nothing. The inherited part is copied, as IProjectComponent
+// cannot move.
 IDetailedProjectComponent& IDetailedProjectComponent::operator=(IDetailedProjectComponent&& other)
 {
     IProjectComponent::operator=(other);
-    if (this != &other) {
-        TextList = detail::MoveOut(other.TextList);
-        TextListMap.clear();
-        TextListMap.swap(other.TextListMap);
-        TextPair1 = detail::MoveOut(other.TextPair1);
-        TextPair2 = detail::MoveOut(other.TextPair2);
-        TextPair3 = detail::MoveOut(other.TextPair3);
-    }
+    if (this != &other)
+        TakeOwnMembers(*this, other);
     return *this;
 }
 

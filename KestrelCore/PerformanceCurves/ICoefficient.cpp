@@ -7,9 +7,10 @@ namespace kestrel {
 ICoefficient::ICoefficient() = default;
 ICoefficient::ICoefficient(const ICoefficient& other) = default;
 
+// Members start at their defaults; the move assignment then takes them over.
 ICoefficient::ICoefficient(ICoefficient&& other) noexcept
-    : Definition(std::move(other.Definition)), Value(other.Value)
 {
+    *this = std::move(other);
 }
 
 ICoefficient& ICoefficient::operator=(const ICoefficient& other) = default;

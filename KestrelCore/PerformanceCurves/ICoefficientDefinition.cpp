@@ -2,6 +2,8 @@
 
 #include <KestrelCore/Library/Internal/MoveOut.h>
 
+#include <utility>
+
 namespace kestrel {
 
 using detail::MoveOut;
@@ -9,9 +11,10 @@ using detail::MoveOut;
 ICoefficientDefinition::ICoefficientDefinition() = default;
 ICoefficientDefinition::ICoefficientDefinition(const ICoefficientDefinition& other) = default;
 
+// Members start at their defaults; the move assignment then takes them over.
 ICoefficientDefinition::ICoefficientDefinition(ICoefficientDefinition&& other) noexcept
-    : Text1(MoveOut(other.Text1)), Text2(MoveOut(other.Text2))
 {
+    *this = std::move(other);
 }
 
 ICoefficientDefinition& ICoefficientDefinition::operator=(const ICoefficientDefinition& other) = default;

@@ -7,9 +7,10 @@ namespace kestrel {
 ICondition::ICondition() = default;
 ICondition::ICondition(const ICondition& other) = default;
 
+// Members start at their defaults; the move assignment then takes them over.
 ICondition::ICondition(ICondition&& other) noexcept
-    : Definition(std::move(other.Definition)), Value(other.Value)
 {
+    *this = std::move(other);
 }
 
 ICondition& ICondition::operator=(const ICondition& other) = default;

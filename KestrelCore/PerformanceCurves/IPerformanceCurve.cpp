@@ -2,6 +2,8 @@
 
 #include <KestrelCore/Library/Internal/MoveOut.h>
 
+#include <utility>
+
 namespace kestrel {
 
 using detail::MoveOut;
@@ -9,13 +11,10 @@ using detail::MoveOut;
 IPerformanceCurve::IPerformanceCurve() = default;
 IPerformanceCurve::IPerformanceCurve(const IPerformanceCurve& other) = default;
 
+// Members start at their defaults; the move assignment then takes them over.
 IPerformanceCurve::IPerformanceCurve(IPerformanceCurve&& other) noexcept
-    : Value1(other.Value1),
-      Value2(other.Value2),
-      Coefficients(MoveOut(other.Coefficients)),
-      Points(MoveOut(other.Points)),
-      Limit(other.Limit)
 {
+    *this = std::move(other);
 }
 
 IPerformanceCurve& IPerformanceCurve::operator=(const IPerformanceCurve& other) = default;

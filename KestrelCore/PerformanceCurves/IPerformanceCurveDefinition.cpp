@@ -11,18 +11,10 @@ using detail::MoveOut;
 IPerformanceCurveDefinition::IPerformanceCurveDefinition() = default;
 IPerformanceCurveDefinition::IPerformanceCurveDefinition(const IPerformanceCurveDefinition& other) = default;
 
+// Members start at their defaults; the move assignment then takes them over.
 IPerformanceCurveDefinition::IPerformanceCurveDefinition(IPerformanceCurveDefinition&& other) noexcept
-    : Value(other.Value),
-      Text1(MoveOut(other.Text1)),
-      Number(other.Number),
-      Text2(MoveOut(other.Text2)),
-      Text3(MoveOut(other.Text3)),
-      Text4(MoveOut(other.Text4)),
-      CoefficientDefinitions(MoveOut(other.CoefficientDefinitions)),
-      XAxis(std::move(other.XAxis)),
-      YAxis(std::move(other.YAxis)),
-      ConditionDefinition(std::move(other.ConditionDefinition))
 {
+    *this = std::move(other);
 }
 
 IPerformanceCurveDefinition&
