@@ -1,6 +1,24 @@
 #pragma once
 
-// Umbrella header: every public record of KestrelCore.
+/// @file
+/// Umbrella header: every public record of KestrelCore.
+
+/// @mainpage KestrelCore
+///
+/// Value records of a component library for a building design platform, all in the namespace
+/// kestrel and exported whole from the shared library. Include `KestrelCore/KestrelCore.h` for
+/// every record, or the header named after one record.
+///
+/// What every record may be relied on for, unless its description says otherwise:
+/// - A new record holds empty texts, containers and shared pointers, zero numbers and false flags;
+///   a member's initializer or comment gives any other default.
+/// - A copy copies every member; shared pointers are copied as pointers, so a copy shares the
+///   definitions, parameters, specifications and legends of its source. Only `Clone` makes new ones.
+/// - A record without move operations is copied when moved from; one with them leaves the
+///   source's texts and containers empty. Assigning a record to itself changes nothing.
+/// - Members a record carries for the platform without reading them are named once, in the
+///   record's description.
+/// - A record is used by one thread at a time.
 
 #include <KestrelCore/Library/Export.h>
 #include <KestrelCore/Library/Namespace.h>

@@ -3,7 +3,8 @@
 # Usage: scripts/install-deps.sh [extra-package ...]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qtbase5-dev libgtest-dev libbenchmark-dev abigail-tools "$@")
+packages=(cmake ninja-build g++ pkg-config qtbase5-dev libgtest-dev libbenchmark-dev abigail-tools
+    doxygen "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -7,35 +7,35 @@
 
 namespace kestrel {
 
-// One category of the component library's category tree. Callers fill it; the library only
-// copies it. It declares no move operations, so moving a category copies it and leaves the
-// source as it was.
+/// One category of the component library's category tree, filled by callers. Every member but
+/// m_IsLeaf is carried for the platform; the library never reads them. It declares no move
+/// operations, so moving a category copies it and leaves the source as it was.
 struct KESTREL_CORE_API ICategory {
     ICategory();
     ICategory(const ICategory& other);
     ICategory& operator=(const ICategory& other);
     virtual ~ICategory();
 
-    // The code of the top-level catch-all category, "31900000"; a new text on every call.
+    /// The code of the top-level catch-all category, "31900000"; a new text on every call.
     static std::wstring GetCategorCodeOfTopOthersCategory();
 
-    // Whether the category is a leaf of the tree (has no categories below it).
+    /// The leaf flag, m_IsLeaf.
     bool IsLeaf();
-    // Stores `isLeaf` as the leaf flag.
+    /// Stores `isLeaf` in m_IsLeaf.
     void SetIsLeaf(const bool& isLeaf);
 
-    int Number1 = 0;                    // not interpreted; starts 0
-    std::wstring Text1;                 // not interpreted; starts empty
-    std::wstring Text2;                 // not interpreted; starts empty
-    int Number2 = 0;                    // not interpreted; starts 0
-    std::wstring Text3;                 // not interpreted; starts empty
-    double Value = 0;                   // not interpreted, only copied; starts 0 (all bits zero)
-    int Number3 = 0;                    // not interpreted; starts 0
-    std::wstring Text4;                 // not interpreted; starts empty
-    std::wstring Text5;                 // not interpreted; starts empty
-    std::vector<std::wstring> TextList; // not interpreted; starts empty
-    int Number4 = -1;                   // not interpreted; starts -1
-    bool m_IsLeaf = true;               // leaf of the category tree; starts true; see IsLeaf/SetIsLeaf
+    int Number1 = 0;
+    std::wstring Text1;
+    std::wstring Text2;
+    int Number2 = 0;
+    std::wstring Text3;
+    double Value = 0;
+    int Number3 = 0;
+    std::wstring Text4;
+    std::wstring Text5;
+    std::vector<std::wstring> TextList;
+    int Number4 = -1;
+    bool m_IsLeaf = true; ///< Whether the category is a leaf of the tree (has none below it).
 };
 
 } // namespace kestrel

@@ -4,8 +4,8 @@
 
 namespace kestrel {
 
-// A component as published in the public component library: an IComponent and nothing more.
-// Its move operations copy: the moved-from record keeps all seven texts.
+/// A component as published in the public component library: an IComponent and nothing more.
+/// Its move operations copy: the moved-from record keeps all seven texts.
 struct KESTREL_CORE_API IPublicComponent : IComponent {
     IPublicComponent();
     IPublicComponent(const IPublicComponent& other);

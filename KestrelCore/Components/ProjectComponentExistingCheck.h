@@ -4,8 +4,8 @@
 
 namespace kestrel {
 
-// The data of a check whether a project component exists: one flag and one number that callers
-// fill and read; the library never interprets them. Moving it copies it.
+/// The data of a check whether a project component exists: one flag and one number that callers
+/// fill and read; the library never interprets them. Moving it copies it.
 class KESTREL_CORE_API ProjectComponentExistingCheck {
 public:
     ProjectComponentExistingCheck();
@@ -13,8 +13,8 @@ public:
     ProjectComponentExistingCheck& operator=(const ProjectComponentExistingCheck& other);
     virtual ~ProjectComponentExistingCheck();
 
-    bool Flag = false; // not interpreted; starts false
-    int Number = -1;   // not interpreted; starts -1
+    bool Flag = false;
+    int Number = -1;
 };
 
 } // namespace kestrel

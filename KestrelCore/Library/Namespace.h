@@ -1,7 +1,9 @@
 #pragma once
 
-// Forward declarations of the records of KestrelCore, all in the namespace kestrel.
+/// @file
+/// Forward declarations of the records of KestrelCore, all in the namespace kestrel.
 
+/// The records of KestrelCore.
 namespace kestrel {
 
 struct IParameterDefinition;

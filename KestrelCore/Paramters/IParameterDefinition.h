@@ -10,74 +10,80 @@
 
 namespace kestrel {
 
-// What one parameter of a component means: its name, value type, unit kind and storage type,
-// the values of an enumeration, and the flags that decide what a user may change. Definitions
-// are shared: parameters and definitions maps hold them through std::shared_ptr.
-//
-// Type texts are free texts, compared exactly with the literals named below (case matters),
-// except in IsVisible, which ignores case. A moved-from definition is copied, not emptied.
+/// What one parameter of a component means: its name, value type, unit kind and storage type,
+/// the values of an enumeration, and the flags that decide what a user may change. Definitions
+/// are shared: parameters and definitions maps hold them through std::shared_ptr.
+///
+/// Type texts are free texts, compared exactly with the literals named below (case matters),
+/// except in IsVisible, which ignores case. Text1 to Text6, Flag4 and Flag9 are carried for the
+/// platform: compared and cloned with the rest, never otherwise read. A moved-from definition is
+/// copied, not emptied.
 struct KESTREL_CORE_API IParameterDefinition {
     IParameterDefinition();
     IParameterDefinition(const IParameterDefinition& other);
     IParameterDefinition& operator=(const IParameterDefinition& other);
     virtual ~IParameterDefinition();
 
-    // Compares every member except Flag5, UnitType and StorageType. EnumValues match when they
-    // hold the same keys with the same display texts.
+    /// Compares every member except Flag5, UnitType and StorageType. EnumValues match when they
+    /// hold the same keys with the same display texts.
     bool operator==(const IParameterDefinition& other);
     bool operator!=(const IParameterDefinition& other);
 
-    // A new definition equal to this one in every member, sharing nothing with it; empty only
-    // when the new object could not be made (a debug warning is raised then).
+    /// A new definition equal to this one in every member, sharing nothing with it; empty only
+    /// when the new object could not be made (a debug warning is raised then).
     std::shared_ptr<IParameterDefinition> Clone();
 
-    // The table of value types as (code, display text) rows: ("String", "文本"), ("Int", "整数"),
-    // ("Number", "数值"), ("Logic", "是/否"). "Enum" is a valid ValueType but not a row.
+    /// The table of value types as (code, display text) rows: ("String", "文本"), ("Int", "整数"),
+    /// ("Number", "数值"), ("Logic", "是/否"). "Enum" is a valid ValueType but not a row.
     static std::vector<std::pair<std::wstring, std::wstring>> GetAvailableValueTypes();
-    // True when `valueType` is exactly the code of a row of the value-type table.
+    /// True when `valueType` is exactly the code of a row of the value-type table.
     static bool IsValidValueType(const std::wstring& valueType);
 
-    // !Flag7 && !Flag3 && (Flag6 ? !Flag2 : !Flag1 && !Flag5)
+    /// True unless a flag blocks deletion.
     bool IsDeleteable();
-    // None of Flag1, Flag3, Flag5, Flag6, Flag7, Flag8 is set.
+    /// True unless a flag locks the instance setting.
     bool IsIsInstanceEditable();
-    // The same formula as IsIsInstanceEditable.
+    /// True unless a flag locks the name: the flags that lock the instance setting.
     bool IsNameEditable();
-    // Always false: a unit is never editable.
+    /// Always false: a unit is never editable.
     bool IsUnitEditable();
-    // False when StorageType is "ElementId" or UnitType is "NoDisplay", ignoring case.
+    /// False when StorageType is "ElementId" or UnitType is "NoDisplay", ignoring case.
     bool IsVisible();
 
-    std::wstring Text1;       // not interpreted; starts empty
-    std::wstring Text2;       // not interpreted; starts empty
-    std::wstring Text3;       // not interpreted; starts empty
-    std::wstring Text4;       // not interpreted; starts empty
-    bool Flag1 = false;       // locks name and instance setting; blocks deletion unless Flag6
-    bool Flag2 = false;       // blocks deletion while Flag6 is set
-    bool Flag3 = false;       // blocks deletion, name and instance changes
-    bool Flag4 = false;       // not interpreted
-    bool Flag5 = false;       // value read-only unless Flag6; as Flag1 otherwise; not compared
-    bool Flag6 = false;       // value editable whatever Flag5; locks name and instance setting
-    std::wstring Name;        // the key of this definition in a definitions map; starts empty
-    std::wstring UnitType;    // "Angle": radians shown in degrees; "NoDisplay": hidden; not compared; starts empty
-    std::wstring StorageType; // "Integer"/"Double": values compare as numbers; "ElementId": hidden; not compared; starts empty
-    std::wstring Text5;       // not interpreted; starts empty
-    std::wstring Text6;       // not interpreted; starts empty
-    std::wstring ValueType;   // value type code; "Enum" and "Logic" change how values behave; starts empty
-    std::map<std::wstring, std::wstring> EnumValues; // stored value -> display text; starts empty
-    bool Flag7 = false;       // blocks deletion, name and instance changes
-    bool Flag8 = false;       // locks name and instance setting
-    bool Flag9 = false;       // not interpreted
+    std::wstring Text1;
+    std::wstring Text2;
+    std::wstring Text3;
+    std::wstring Text4;
+    bool Flag1 = false;       ///< Locks name and instance setting; blocks deletion unless Flag6.
+    bool Flag2 = false;       ///< Blocks deletion while Flag6 is set.
+    bool Flag3 = false;       ///< Blocks deletion; locks name and instance setting.
+    bool Flag4 = false;
+    bool Flag5 = false;       ///< As Flag1; also makes the value read-only unless Flag6. Not compared.
+    bool Flag6 = false;       ///< Value editable whatever Flag5; locks name and instance setting.
+    std::wstring Name;        ///< The key of this definition in a definitions map.
+    /// "Angle": values are radians, shown in degrees; "NoDisplay": hidden. Not compared.
+    std::wstring UnitType;
+    /// "Integer" or "Double": values compare as numbers; "ElementId": hidden. Not compared.
+    std::wstring StorageType;
+    std::wstring Text5;
+    std::wstring Text6;
+    /// The value type code, never checked against the value-type table: "Enum" restricts values to
+    /// the keys of EnumValues and shows their display texts; "Logic" shows "true"/"false" as yes/no.
+    std::wstring ValueType;
+    std::map<std::wstring, std::wstring> EnumValues; ///< Stored value to display text.
+    bool Flag7 = false;       ///< Blocks deletion; locks name and instance setting.
+    bool Flag8 = false;       ///< Locks name and instance setting.
+    bool Flag9 = false;
 
 private:
-    // The filled value-type table; fills it on first use, safely against concurrent callers.
+    /// The filled value-type table; fills it on first use, safely against concurrent callers.
     static const std::vector<std::pair<std::wstring, std::wstring>>& AvailableValueTypes();
 
     static std::vector<std::pair<std::wstring, std::wstring>> s_AvailableValueTypes;
 };
 
-// Definitions keyed by their Name, as specifications, editing components and category
-// properties hold them.
+/// Definitions keyed by their Name, as specifications, editing components and category
+/// properties hold them.
 using ParameterDefinitionMap = std::map<std::wstring, std::shared_ptr<IParameterDefinition>>;
 
 } // namespace kestrel

@@ -6,8 +6,8 @@
 
 namespace kestrel {
 
-// One axis of a performance curve: three texts the library carries without reading them.
-// A move leaves the source's texts empty; assigning an axis to itself changes nothing.
+/// One axis of a performance curve: three texts the library carries without reading them.
+/// A move leaves the source's texts empty; assigning an axis to itself changes nothing.
 struct KESTREL_CORE_API IAxis {
     IAxis();
     IAxis(const IAxis& other);
@@ -16,9 +16,9 @@ struct KESTREL_CORE_API IAxis {
     IAxis& operator=(IAxis&& other) noexcept;
     ~IAxis();
 
-    std::wstring Text1; // not interpreted; starts empty
-    std::wstring Text2; // not interpreted; starts empty
-    std::wstring Text3; // not interpreted; starts empty
+    std::wstring Text1;
+    std::wstring Text2;
+    std::wstring Text3;
 };
 
 } // namespace kestrel

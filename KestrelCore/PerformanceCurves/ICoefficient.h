@@ -5,8 +5,9 @@
 
 namespace kestrel {
 
-// One coefficient of a performance curve with its value. It owns its own copy of the definition,
-// shared with nobody. A move empties the source's definition texts and keeps its Value.
+/// One coefficient of a performance curve with its value. It owns its own copy of the definition,
+/// shared with nobody; the library never reads either member. A move empties the source's
+/// definition texts and keeps its Value.
 struct KESTREL_CORE_API ICoefficient {
     ICoefficient();
     ICoefficient(const ICoefficient& other);
@@ -15,8 +16,8 @@ struct KESTREL_CORE_API ICoefficient {
     ICoefficient& operator=(ICoefficient&& other) noexcept;
     ~ICoefficient();
 
-    ICoefficientDefinition Definition; // what the coefficient is; starts with empty texts
-    double Value = 0;                  // the coefficient's value, only copied; starts 0
+    ICoefficientDefinition Definition; ///< What the coefficient is.
+    double Value = 0;                  ///< The coefficient's value.
 };
 
 } // namespace kestrel

@@ -6,8 +6,8 @@
 
 namespace kestrel {
 
-// What one coefficient of a performance curve is: two texts the library carries without reading
-// them. A move leaves the source's texts empty; assigning it to itself changes nothing.
+/// What one coefficient of a performance curve is: two texts the library carries without reading
+/// them. A move leaves the source's texts empty; assigning it to itself changes nothing.
 struct KESTREL_CORE_API ICoefficientDefinition {
     ICoefficientDefinition();
     ICoefficientDefinition(const ICoefficientDefinition& other);
@@ -16,8 +16,8 @@ struct KESTREL_CORE_API ICoefficientDefinition {
     ICoefficientDefinition& operator=(ICoefficientDefinition&& other) noexcept;
     ~ICoefficientDefinition();
 
-    std::wstring Text1; // not interpreted; starts empty
-    std::wstring Text2; // not interpreted; starts empty
+    std::wstring Text1;
+    std::wstring Text2;
 };
 
 } // namespace kestrel

@@ -5,8 +5,9 @@
 
 namespace kestrel {
 
-// One condition with its value, used by callers on its own (no curve record holds one). It owns
-// its own copy of the definition. A move empties the source's definition texts and keeps its Value.
+/// One condition with its value, used by callers on its own (no curve record holds one). It owns
+/// its own copy of the definition; the library never reads either member. A move empties the
+/// source's definition texts and keeps its Value.
 struct KESTREL_CORE_API ICondition {
     ICondition();
     ICondition(const ICondition& other);
@@ -15,8 +16,8 @@ struct KESTREL_CORE_API ICondition {
     ICondition& operator=(ICondition&& other) noexcept;
     ~ICondition();
 
-    IConditionDefinition Definition; // what the condition is; starts with empty texts
-    double Value = 0;                // the condition's value, only copied; starts 0
+    IConditionDefinition Definition; ///< What the condition is.
+    double Value = 0;                ///< The condition's value.
 };
 
 } // namespace kestrel

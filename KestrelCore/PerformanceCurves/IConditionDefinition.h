@@ -6,8 +6,8 @@
 
 namespace kestrel {
 
-// What the condition of a performance curve is: three texts the library carries without reading
-// them. A move leaves the source's texts empty; assigning it to itself changes nothing.
+/// What the condition of a performance curve is: three texts the library carries without reading
+/// them. A move leaves the source's texts empty; assigning it to itself changes nothing.
 struct KESTREL_CORE_API IConditionDefinition {
     IConditionDefinition();
     IConditionDefinition(const IConditionDefinition& other);
@@ -16,9 +16,9 @@ struct KESTREL_CORE_API IConditionDefinition {
     IConditionDefinition& operator=(IConditionDefinition&& other) noexcept;
     ~IConditionDefinition();
 
-    std::wstring Text1; // not interpreted; starts empty
-    std::wstring Text2; // not interpreted; starts empty
-    std::wstring Text3; // not interpreted; starts empty
+    std::wstring Text1;
+    std::wstring Text2;
+    std::wstring Text3;
 };
 
 } // namespace kestrel

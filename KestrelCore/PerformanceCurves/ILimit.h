@@ -4,12 +4,12 @@
 
 namespace kestrel {
 
-// The limit of a performance curve. A plain aggregate that declares no special members, so it
-// stays trivially copyable and a move leaves the source as it was. Min is never checked against
-// Max. `ILimit{0.0, 10.0}` fills it.
+/// The limit of a performance curve. A plain aggregate that declares no special members, so it
+/// stays trivially copyable and a move leaves the source as it was. The library never reads the
+/// bounds, nor checks Min against Max. `ILimit{0.0, 10.0}` fills it.
 struct KESTREL_CORE_API ILimit {
-    double Min = 0; // lower bound, only copied; starts 0
-    double Max = 0; // upper bound, only copied; starts 0
+    double Min = 0; ///< Lower bound.
+    double Max = 0; ///< Upper bound.
 };
 
 } // namespace kestrel

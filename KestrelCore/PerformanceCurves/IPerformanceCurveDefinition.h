@@ -10,10 +10,11 @@
 
 namespace kestrel {
 
-// A kind of performance curve: its two axes, the coefficients such a curve has and its condition.
-// Nothing ties it to any IPerformanceCurve. A move leaves the source's texts and coefficient
-// definitions empty and keeps its numbers; assigning it to itself, by copy or by move, changes
-// nothing.
+/// A kind of performance curve: its two axes, the coefficients such a curve has and its condition.
+/// Nothing ties it to any IPerformanceCurve. A move leaves the source's texts and coefficient
+/// definitions empty and keeps its numbers; assigning it to itself, by copy or by move, changes
+/// nothing. Value, Text1, Number and Text2 to Text4 are carried for the platform; the library
+/// never reads any member.
 struct KESTREL_CORE_API IPerformanceCurveDefinition {
     IPerformanceCurveDefinition();
     IPerformanceCurveDefinition(const IPerformanceCurveDefinition& other);
@@ -22,16 +23,16 @@ struct KESTREL_CORE_API IPerformanceCurveDefinition {
     IPerformanceCurveDefinition& operator=(IPerformanceCurveDefinition&& other) noexcept;
     ~IPerformanceCurveDefinition();
 
-    double Value = 0;                                           // not interpreted, only copied; starts 0
-    std::wstring Text1;                                         // not interpreted; starts empty
-    int Number = 0;                                             // not interpreted; starts 0
-    std::wstring Text2;                                         // not interpreted; starts empty
-    std::wstring Text3;                                         // not interpreted; starts empty
-    std::wstring Text4;                                         // not interpreted; starts empty
-    std::vector<ICoefficientDefinition> CoefficientDefinitions; // the curve's coefficients; starts empty
-    IAxis XAxis;                                                // horizontal axis; starts with empty texts
-    IAxis YAxis;                                                // vertical axis; starts with empty texts
-    IConditionDefinition ConditionDefinition;                   // the curve's condition; starts with empty texts
+    double Value = 0;
+    std::wstring Text1;
+    int Number = 0;
+    std::wstring Text2;
+    std::wstring Text3;
+    std::wstring Text4;
+    std::vector<ICoefficientDefinition> CoefficientDefinitions; ///< The coefficients of such a curve.
+    IAxis XAxis;                                                ///< Horizontal axis.
+    IAxis YAxis;                                                ///< Vertical axis.
+    IConditionDefinition ConditionDefinition;                   ///< The curve's condition.
 };
 
 } // namespace kestrel

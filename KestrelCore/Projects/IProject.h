@@ -6,9 +6,9 @@
 
 namespace kestrel {
 
-// One design project as the component library sees it: two texts that callers fill. A move
-// leaves the source's texts empty; assigning a project to itself, by copy or by move, changes
-// nothing.
+/// One design project as the component library sees it: two texts that callers fill and the
+/// library never reads. A move leaves the source's texts empty; assigning a project to itself, by
+/// copy or by move, changes nothing.
 struct KESTREL_CORE_API IProject {
     IProject();
     IProject(const IProject& other);
@@ -17,8 +17,8 @@ struct KESTREL_CORE_API IProject {
     IProject& operator=(IProject&& other) noexcept;
     ~IProject();
 
-    std::wstring Text1; // not interpreted; starts empty
-    std::wstring Text2; // not interpreted; starts empty
+    std::wstring Text1;
+    std::wstring Text2;
 };
 
 } // namespace kestrel

@@ -1,0 +1,27 @@
+# The API reference: HTML from the public headers' /// comments, with every Doxygen warning an
+# error. Included from the top CMakeLists.txt; `cmake --workflow --preset docs` builds it into
+# build/docs/html.
+
+find_package(Doxygen REQUIRED)
+
+set(DOXYGEN_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}")
+set(DOXYGEN_FILE_PATTERNS "*.h")
+set(DOXYGEN_EXCLUDE "${PROJECT_SOURCE_DIR}/KestrelCore/Library/Internal")
+set(DOXYGEN_STRIP_FROM_PATH "${PROJECT_SOURCE_DIR}")
+set(DOXYGEN_STRIP_FROM_INC_PATH "${PROJECT_SOURCE_DIR}")
+# The records carry members the library never reads, said once per record: list them anyway.
+set(DOXYGEN_EXTRACT_ALL YES)
+set(DOXYGEN_JAVADOC_AUTOBRIEF YES)
+set(DOXYGEN_SORT_MEMBER_DOCS NO)
+set(DOXYGEN_MACRO_EXPANSION YES)
+set(DOXYGEN_EXPAND_ONLY_PREDEF YES)
+set(DOXYGEN_PREDEFINED "KESTREL_CORE_API=" "PLINTH_API=")
+set(DOXYGEN_HAVE_DOT NO)
+set(DOXYGEN_WARN_AS_ERROR FAIL_ON_WARNINGS)
+set(DOXYGEN_QUIET YES)
+
+doxygen_add_docs(kestrel-docs
+    "${PROJECT_SOURCE_DIR}/KestrelCore"
+    "${PROJECT_SOURCE_DIR}/platform/PlinthDevService/DebugMessageMgr.h"
+    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+    COMMENT "API reference in ${PROJECT_BINARY_DIR}/html")
