@@ -1,5 +1,5 @@
 # Install rules: the two shared libraries, the public headers, the CMake package (targets in the
-# namespace kestrel::) and the pkg-config file. Included from the top CMakeLists.txt.
+# namespace kestrel::), the pkg-config file and the licence. Included from the top CMakeLists.txt.
 
 include(CMakePackageConfigHelpers)
 
@@ -27,6 +27,11 @@ install(DIRECTORY "${PROJECT_SOURCE_DIR}/platform/PlinthDevService/"
     DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/PlinthDevService"
     COMPONENT KestrelCore_Development
     FILES_MATCHING PATTERN "*.h")
+
+# The MIT licence goes with the libraries, to share/doc/KestrelCore.
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE"
+    DESTINATION "${CMAKE_INSTALL_DOCDIR}"
+    COMPONENT KestrelCore_Runtime)
 
 install(EXPORT KestrelCoreTargets
     NAMESPACE kestrel::

@@ -11,6 +11,7 @@ prefix=$work/prefix
 cmake --workflow --preset package
 rm -rf "$work"
 cmake --install build/package --prefix "$prefix"
+test -f "$prefix/share/doc/KestrelCore/LICENSE" || { echo "LICENSE not installed" >&2; exit 1; }
 
 echo "== find_package(KestrelCore CONFIG REQUIRED)"
 cmake -S tests/consumer -B "$work/find-package" -G Ninja -DCMAKE_BUILD_TYPE=Release \
