@@ -1,6 +1,8 @@
 #include <KestrelCore/Paramters/IParameter.h>
 #include <KestrelCore/Paramters/IParameterDefinition.h>
 
+#include "../Support/FreshProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -42,10 +44,11 @@ IParameter Bound(const std::wstring& value, std::shared_ptr<IParameterDefinition
     return p;
 }
 
-// Runs first in this file, and in a process of its own under CTest: the table is still empty.
+// In a fresh process, so the table is still empty whatever ran before.
 TEST(LogicTableTest, GetDisplayValueFillsTheTableOnFirstUse)
 {
-    EXPECT_EQ(Bound(L"true", Definition(L"Logic")).GetDisplayValue(), L"是");
+    kestrel_test::ExpectPassesInFreshProcess(
+        [] { EXPECT_EQ(Bound(L"true", Definition(L"Logic")).GetDisplayValue(), L"是"); });
 }
 
 TEST(LogicTableTest, HoldsTwoRowsInOrderOnEveryCall)
