@@ -73,9 +73,6 @@ struct KESTREL_CORE_API IParameter {
     bool ValueSpecified = false;                               // whether a value was specified; starts false
 
 private:
-    // The filled logic table; fills it on first use, safely against concurrent callers.
-    static const std::vector<std::pair<std::wstring, std::wstring>>& LogicValues();
-
     static std::vector<std::pair<std::wstring, std::wstring>> s_vLogicValues;
 };
 
