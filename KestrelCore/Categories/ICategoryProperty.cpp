@@ -1,5 +1,7 @@
 #include <KestrelCore/Categories/ICategoryProperty.h>
 
+#include <KestrelCore/Library/Internal/CopyWhole.h>
+
 namespace kestrel {
 
 ICategoryProperty::ICategoryProperty() = default;
@@ -11,10 +13,9 @@ ICategoryProperty& ICategoryProperty::operator=(const ICategoryProperty& other)
         return *this;
     Text1 = other.Text1;
     Text2 = other.Text2;
+    // The definitions held are released first; a copy that fails part way leaves the map empty.
     ParameterDefinitions.clear();
-    // The source is already in key order, so each entry goes in at the end.
-    for (const auto& entry : other.ParameterDefinitions)
-        ParameterDefinitions.emplace_hint(ParameterDefinitions.end(), entry);
+    detail::CopyWhole(ParameterDefinitions, other.ParameterDefinitions);
     return *this;
 }
 

@@ -1,5 +1,6 @@
 #include <KestrelCore/Components/IDetailedProjectComponent.h>
 
+#include <KestrelCore/Library/Internal/CopyWhole.h>
 #include <KestrelCore/Library/Internal/MoveOut.h>
 
 namespace kestrel {
@@ -37,7 +38,7 @@ IDetailedProjectComponent& IDetailedProjectComponent::operator=(
     const IDetailedProjectComponent& other)
 {
     IProjectComponent::operator=(other);
-    TextList = other.TextList;
+    detail::CopyWhole(TextList, other.TextList);
     if (this != &other) {
         TextListMap.clear();
         TextListMap = other.TextListMap;

@@ -78,6 +78,21 @@ bool ValuesMatch(const std::wstring& storageType, const std::wstring& left, cons
     return false;
 }
 
+// The logic table `table` (IParameter's own), filled on first use, safely against concurrent
+// callers. File-local, so that it is no exported symbol.
+const std::vector<std::pair<std::wstring, std::wstring>>& FilledLogicValues(
+    std::vector<std::pair<std::wstring, std::wstring>>& table)
+{
+    static std::once_flag filled;
+    std::call_once(filled, [&table] {
+        table = {
+            {L"true", L"是"},
+            {L"false", L"否"},
+        };
+    });
+    return table;
+}
+
 } // namespace
 
 IParameter::IParameter() = default;
@@ -164,7 +179,7 @@ std::wstring IParameter::GetDisplayValue() const
             return found->second;
     } else if (definition.ValueType == L"Logic"sv) {
         const std::wstring normalised = QString::fromStdWString(Value).trimmed().toLower().toStdWString();
-        for (const auto& row : LogicValues()) {
+        for (const auto& row : FilledLogicValues(s_vLogicValues)) {
             if (row.first == normalised)
                 return row.second;
         }
@@ -185,21 +200,9 @@ std::vector<std::pair<std::wstring, std::wstring>> IParameter::GetEnumValues() c
     return {enumValues.begin(), enumValues.end()};
 }
 
-const std::vector<std::pair<std::wstring, std::wstring>>& IParameter::LogicValues()
-{
-    static std::once_flag filled;
-    std::call_once(filled, [] {
-        s_vLogicValues = {
-            {L"true", L"是"},
-            {L"false", L"否"},
-        };
-    });
-    return s_vLogicValues;
-}
-
 std::vector<std::pair<std::wstring, std::wstring>> IParameter::GetLogicValues()
 {
-    return LogicValues();
+    return FilledLogicValues(s_vLogicValues);
 }
 
 std::wstring IParameter::GetLogicStorageStr(const bool& value)

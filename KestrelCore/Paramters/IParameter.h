@@ -77,9 +77,6 @@ struct KESTREL_CORE_API IParameter {
     bool ValueSpecified = false;                               ///< Whether a value was specified.
 
 private:
-    /// The filled logic table; fills it on first use, safely against concurrent callers.
-    static const std::vector<std::pair<std::wstring, std::wstring>>& LogicValues();
-
     static std::vector<std::pair<std::wstring, std::wstring>> s_vLogicValues;
 };
 

@@ -49,28 +49,35 @@ std::shared_ptr<IParameterDefinition> IParameterDefinition::Clone()
     return spParameterDefinition;
 }
 
-const std::vector<std::pair<std::wstring, std::wstring>>& IParameterDefinition::AvailableValueTypes()
+namespace {
+
+// The value-type table `table` (IParameterDefinition's own), filled on first use, safely against
+// concurrent callers. File-local, so that it is no exported symbol.
+const std::vector<std::pair<std::wstring, std::wstring>>& FilledValueTypes(
+    std::vector<std::pair<std::wstring, std::wstring>>& table)
 {
     static std::once_flag filled;
-    std::call_once(filled, [] {
-        s_AvailableValueTypes = {
+    std::call_once(filled, [&table] {
+        table = {
             {L"String", L"文本"},
             {L"Int", L"整数"},
             {L"Number", L"数值"},
             {L"Logic", L"是/否"},
         };
     });
-    return s_AvailableValueTypes;
+    return table;
 }
+
+} // namespace
 
 std::vector<std::pair<std::wstring, std::wstring>> IParameterDefinition::GetAvailableValueTypes()
 {
-    return AvailableValueTypes();
+    return FilledValueTypes(s_AvailableValueTypes);
 }
 
 bool IParameterDefinition::IsValidValueType(const std::wstring& valueType)
 {
-    for (const auto& row : AvailableValueTypes()) {
+    for (const auto& row : FilledValueTypes(s_AvailableValueTypes)) {
         if (row.first == valueType)
             return true;
     }

@@ -76,9 +76,6 @@ struct KESTREL_CORE_API IParameterDefinition {
     bool Flag9 = false;
 
 private:
-    /// The filled value-type table; fills it on first use, safely against concurrent callers.
-    static const std::vector<std::pair<std::wstring, std::wstring>>& AvailableValueTypes();
-
     static std::vector<std::pair<std::wstring, std::wstring>> s_AvailableValueTypes;
 };
 

@@ -1,5 +1,6 @@
 #include <KestrelCore/PerformanceCurves/IPerformanceCurve.h>
 
+#include <KestrelCore/Library/Internal/CopyWhole.h>
 #include <KestrelCore/Library/Internal/MoveOut.h>
 
 #include <utility>
@@ -17,7 +18,15 @@ IPerformanceCurve::IPerformanceCurve(IPerformanceCurve&& other) noexcept
     *this = std::move(other);
 }
 
-IPerformanceCurve& IPerformanceCurve::operator=(const IPerformanceCurve& other) = default;
+IPerformanceCurve& IPerformanceCurve::operator=(const IPerformanceCurve& other)
+{
+    Value1 = other.Value1;
+    Value2 = other.Value2;
+    detail::CopyWhole(Coefficients, other.Coefficients);
+    Points = other.Points;
+    Limit = other.Limit;
+    return *this;
+}
 
 IPerformanceCurve& IPerformanceCurve::operator=(IPerformanceCurve&& other) noexcept
 {

@@ -1,5 +1,6 @@
 #include <KestrelCore/PerformanceCurves/IPerformanceCurveDefinition.h>
 
+#include <KestrelCore/Library/Internal/CopyWhole.h>
 #include <KestrelCore/Library/Internal/MoveOut.h>
 
 #include <utility>
@@ -18,7 +19,20 @@ IPerformanceCurveDefinition::IPerformanceCurveDefinition(IPerformanceCurveDefini
 }
 
 IPerformanceCurveDefinition&
-IPerformanceCurveDefinition::operator=(const IPerformanceCurveDefinition& other) = default;
+IPerformanceCurveDefinition::operator=(const IPerformanceCurveDefinition& other)
+{
+    Value = other.Value;
+    Text1 = other.Text1;
+    Number = other.Number;
+    Text2 = other.Text2;
+    Text3 = other.Text3;
+    Text4 = other.Text4;
+    detail::CopyWhole(CoefficientDefinitions, other.CoefficientDefinitions);
+    XAxis = other.XAxis;
+    YAxis = other.YAxis;
+    ConditionDefinition = other.ConditionDefinition;
+    return *this;
+}
 
 IPerformanceCurveDefinition&
 IPerformanceCurveDefinition::operator=(IPerformanceCurveDefinition&& other) noexcept

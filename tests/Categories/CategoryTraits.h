@@ -55,7 +55,13 @@ struct RecordTraits<ICategory> {
         return r;
     }
     static T Filled() { return Make(L"暖通空调", false); }
-    static T Other() { return Make(L"other", true); }
+    // Short list texts, so that a copy of Filled() over it allocates part way through the list.
+    static T Other()
+    {
+        T r = Make(L"other", true);
+        r.TextList = {L"o", L"", L"c"};
+        return r;
+    }
     static T MovedFrom() { return Filled(); } // moves copy
     static void Change(T& r) { r.TextList[2] += L"!"; }
 };

@@ -10,12 +10,15 @@
 #include "Components/ComponentTestSupport.h"
 #include "PerformanceCurves/PerformanceCurveTraits.h"
 #include "Projects/ProjectTraits.h"
+#include "Support/FreshProcess.h"
 #include "Support/LiveAllocations.h"
 #include "Support/ValueRecordTest.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -78,14 +81,11 @@ constexpr bool kUnderThreadSanitizer = false;
 constexpr bool kUnderThreadSanitizer = false;
 #endif
 
-// Defined first so that it also runs first when the whole executable runs in one process; under
-// CTest it runs alone in its own. Either way the static tables are still empty here, and each
-// first fill is made to fail at its first, second, ... allocation until it succeeds: every failed
-// fill must let std::bad_alloc through, leak nothing and leave the next call to fill the table.
-TEST(StaticTableFailureTest, AFirstFillThatFailsIsMadeAgainByTheNextCall)
+// Each first fill is made to fail at its first, second, ... allocation until it succeeds: every
+// failed fill must let std::bad_alloc through, leak nothing and leave the next call to fill the
+// table. It runs in a fresh process, so the static tables are still empty whatever ran before.
+void ExpectFailedFirstFillsAreMadeAgain()
 {
-    if (kUnderThreadSanitizer)
-        GTEST_SKIP() << "a failed std::call_once hangs the next call under ThreadSanitizer";
     const Rows valueTypes = {{L"String", L"文本"}, {L"Int", L"整数"}, {L"Number", L"数值"}, {L"Logic", L"是/否"}};
     const Rows logicValues = {{L"true", L"是"}, {L"false", L"否"}};
     // Calls that allocate nothing once the table is filled, so that a failure can only hit the fill
@@ -123,6 +123,13 @@ TEST(StaticTableFailureTest, AFirstFillThatFailsIsMadeAgainByTheNextCall)
     EXPECT_EQ(kestrel::IParameterDefinition::GetAvailableValueTypes(), valueTypes);
     EXPECT_TRUE(kestrel::IParameterDefinition::IsValidValueType(L"Logic"));
     EXPECT_EQ(IParameter::GetLogicValues(), logicValues);
+}
+
+TEST(StaticTableFailureTest, AFirstFillThatFailsIsMadeAgainByTheNextCall)
+{
+    if (kUnderThreadSanitizer)
+        GTEST_SKIP() << "a failed std::call_once hangs the next call under ThreadSanitizer";
+    ExpectPassesInFreshProcess(ExpectFailedFirstFillsAreMadeAgain);
 }
 
 // A shared element as its address and, when set, the Tie of what it points at: the snapshot sees
@@ -384,11 +391,67 @@ long long ExpectEveryAllocationFailureIsClean(const std::string& operation, Atte
     return points;
 }
 
+// Whether one member of the target of a failed assignment holds no part of a copy: it is the
+// target's own value or the source's, or, for a list or map, empty (a map being copied releases
+// the entries it had already made).
+template <typename Member>
+bool IsWhole(const Member& after, const Member& own, const Member& copied)
+{
+    return after == own || after == copied;
+}
+
+template <typename Element>
+bool IsWhole(const std::vector<Element>& after, const std::vector<Element>& own, const std::vector<Element>& copied)
+{
+    return after.empty() || after == own || after == copied;
+}
+
+template <typename Key, typename Value>
+bool IsWhole(const std::map<Key, Value>& after, const std::map<Key, Value>& own, const std::map<Key, Value>& copied)
+{
+    return after.empty() || after == own || after == copied;
+}
+
+template <typename Member>
+void ExpectWhole(const std::string& path, const Member& after, const Member& own, const Member& copied)
+{
+    EXPECT_TRUE(IsWhole(after, own, copied)) << "member " << path << " holds part of a copy";
+}
+
+template <typename... Members>
+void ExpectWhole(const std::string& path, const std::tuple<Members...>& after, const std::tuple<Members...>& own,
+                 const std::tuple<Members...>& copied);
+
+template <typename First, typename Second>
+void ExpectWhole(const std::string& path, const std::pair<First, Second>& after, const std::pair<First, Second>& own,
+                 const std::pair<First, Second>& copied)
+{
+    ExpectWhole(path + ".0", after.first, own.first, copied.first);
+    ExpectWhole(path + ".1", after.second, own.second, copied.second);
+}
+
+template <typename... Members, std::size_t... I>
+void ExpectWholeMembers(const std::string& path, const std::tuple<Members...>& after, const std::tuple<Members...>& own,
+                        const std::tuple<Members...>& copied, std::index_sequence<I...>)
+{
+    (ExpectWhole(path + std::to_string(I), std::get<I>(after), std::get<I>(own), std::get<I>(copied)), ...);
+}
+
+// A nested record (a tuple within the Tie) and a pair are judged member by member, as their own
+// assignments go: each text, number, list and map must be whole.
+template <typename... Members>
+void ExpectWhole(const std::string& path, const std::tuple<Members...>& after, const std::tuple<Members...>& own,
+                 const std::tuple<Members...>& copied)
+{
+    ExpectWholeMembers(path.empty() ? path : path + ".", after, own, copied, std::index_sequence_for<Members...>());
+}
+
 // Copy assignment of `source` over a copy of `target`.
 template <typename T>
 long long ExpectAssignmentFailsCleanly(const std::string& name, const T& source, const T& target)
 {
     const auto before = Tie(source);
+    const auto own = Tie(target);
     return ExpectEveryAllocationFailureIsClean(name, [&](AllocationTrap& trap) {
         T assigned(target);
         trap.Run([&] { assigned = source; });
@@ -396,9 +459,10 @@ long long ExpectAssignmentFailsCleanly(const std::string& name, const T& source,
         // The target must still be whole: every member readable and copyable, then destroyed.
         const T copy(assigned);
         EXPECT_EQ(Tie(copy), Tie(assigned));
-        if (!trap.Threw()) {
+        if (trap.Threw())
+            ExpectWhole("", Tie(assigned), own, before);
+        else
             EXPECT_EQ(Tie(assigned), before);
-        }
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -81,6 +82,86 @@ TEST(DebugMessageMgrTest, DefaultWriterPrintsOneReadableLine)
     DebugMessageMgr::GetDebugMessageMgr()->ShowDebugWarn(warning.file, warning.line, warning.function,
                                                          warning.message, warning.author, warning.date);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), DebugMessageMgr::FormatLine(warning) + "\n");
+}
+
+// `codePoint` in this platform's wchar_t units: a surrogate pair where wchar_t has two bytes and
+// the point lies past U+FFFF, else one unit (a lone surrogate as it is).
+std::wstring Units(char32_t codePoint)
+{
+    if (sizeof(wchar_t) == 2 && codePoint > 0xFFFF && codePoint <= 0x10FFFF) {
+        const char32_t offset = codePoint - 0x10000;
+        return {static_cast<wchar_t>(0xD800 + (offset >> 10)), static_cast<wchar_t>(0xDC00 + (offset & 0x3FF))};
+    }
+    return std::wstring(1, static_cast<wchar_t>(codePoint));
+}
+
+TEST(DebugMessageMgrTest, WritesTextsAsUtf8AtEveryLengthBoundary)
+{
+    const std::string replacement = "\xEF\xBF\xBD"; // U+FFFD
+    struct Case {
+        const char* what;
+        std::wstring text;
+        std::string utf8;
+    };
+    std::vector<Case> cases = {
+        {"U+007F, the last of one byte", Units(0x7F), "\x7F"},
+        {"U+0080, the first of two bytes", Units(0x80), "\xC2\x80"},
+        {"U+07FF, the last of two bytes", Units(0x7FF), "\xDF\xBF"},
+        {"U+0800, the first of three bytes", Units(0x800), "\xE0\xA0\x80"},
+        {"U+D7FF, just below the surrogates", Units(0xD7FF), "\xED\x9F\xBF"},
+        {"U+D800, a lone high surrogate", Units(0xD800), replacement},
+        {"U+DBFF, a lone high surrogate", Units(0xDBFF), replacement},
+        {"U+DC00, a lone low surrogate", Units(0xDC00), replacement},
+        {"U+DFFF, a lone low surrogate", Units(0xDFFF), replacement},
+        {"U+E000, just above the surrogates", Units(0xE000), "\xEE\x80\x80"},
+        {"U+FFFF, the last of three bytes", Units(0xFFFF), "\xEF\xBF\xBF"},
+        {"U+10000, the first of four bytes", Units(0x10000), "\xF0\x90\x80\x80"},
+        {"U+10FFFF, the last code point", Units(0x10FFFF), "\xF4\x8F\xBF\xBF"},
+        {"a lone surrogate between letters", L"a" + Units(0xD800) + L"b", "a" + replacement + "b"},
+        {"a low surrogate before a high one", Units(0xDC00) + Units(0xD800), replacement + replacement},
+    };
+    if (sizeof(wchar_t) == 4) {
+        cases.push_back({"U+110000, past the last code point", Units(0x110000), replacement});
+        cases.push_back({"a unit with every bit set", Units(0xFFFFFFFF), replacement});
+        // UTF-32 has no surrogate pairs: each half is a lone surrogate.
+        cases.push_back({"a surrogate pair in UTF-32", L"\xD83D\xDE00", replacement + replacement});
+    } else {
+        cases.push_back({"a surrogate pair in UTF-16", L"\xD83D\xDE00", "\xF0\x9F\x98\x80"});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Message, author and date are each written as UTF-8; file and function are narrow already.
+        const DebugWarning warning{"/src/a.cpp", 7, "f", c.text, c.text, c.text};
+        EXPECT_EQ(DebugMessageMgr::FormatLine(warning),
+                  "[debug warning] f: " + c.utf8 + " (/src/a.cpp:7; " + c.utf8 + ", " + c.utf8 + ")");
+    }
+}
+
+TEST(DebugMessageMgrTest, AnInstalledReceiverGetsTheWarningAloneAndNothingReachesStandardError)
+{
+    std::vector<DebugWarning> received;
+    const auto previous =
+        DebugMessageMgr::SetReceiver([&received](const DebugWarning& warning) { received.push_back(warning); });
+    const DebugMessageMgr* manager = DebugMessageMgr::GetDebugMessageMgr();
+
+    ::testing::internal::CaptureStderr();
+    manager->ShowDebugWarn("/src/a.cpp", 7, "kestrel::ILegend::Clone", L"spClone 为空", L"kestrel-core", L"2020-09-22");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received.front().file, "/src/a.cpp");
+    EXPECT_EQ(received.front().line, 7);
+    EXPECT_EQ(received.front().function, "kestrel::ILegend::Clone");
+    EXPECT_EQ(received.front().message, L"spClone 为空");
+    EXPECT_EQ(received.front().author, L"kestrel-core");
+    EXPECT_EQ(received.front().date, L"2020-09-22");
+
+    // An empty receiver brings the default writer back, and the one before stops receiving.
+    DebugMessageMgr::SetReceiver({});
+    ::testing::internal::CaptureStderr();
+    manager->ShowDebugWarn("/src/a.cpp", 8, "f", L"m", L"a", L"d");
+    EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(received.size(), 1u);
+    DebugMessageMgr::SetReceiver(previous);
 }
 
 TEST(DebugMessageMgrTest, SetReceiverReturnsThePreviousOne)

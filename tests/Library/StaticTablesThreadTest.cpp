@@ -1,9 +1,14 @@
 // The first calls that fill the value-type table and the logic table, made by many threads at once.
-// Each test must run in a fresh process (CTest runs every test on its own), so that the tables are
-// still empty when its threads start; run under ThreadSanitizer it also shows the fill race-free.
+// Each round runs in a fresh process, so that the tables are still empty when its threads start,
+// however the tests are run. An unguarded fill (a plain "fill if empty") shows as a thread that
+// reads a half-made table: wrong rows or a crash. It does so only in some rounds, since the
+// threads must meet inside the fill; the many rounds make a miss by all of them unlikely, and
+// ThreadSanitizer reports the race in every round.
 
 #include <KestrelCore/Paramters/IParameter.h>
 #include <KestrelCore/Paramters/IParameterDefinition.h>
+
+#include "../Support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -90,24 +95,37 @@ std::shared_ptr<IParameterDefinition> LogicDefinition()
 }
 
 constexpr int kThreads = 16;
+constexpr int kRounds = 200;
+
+// Runs the first calls at once in each of kRounds fresh processes; stops at the first round
+// that fails.
+void ExpectEveryRoundSeesTheFilledTables(const std::function<std::vector<Call>()>& calls)
+{
+    for (int round = 1; round <= kRounds && !testing::Test::HasFailure(); ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round << " of " << kRounds);
+        kestrel_test::ExpectPassesInFreshProcess([&calls] { EXPECT_EQ(RunAtOnce(kThreads, calls()), 0); });
+    }
+}
 
 TEST(StaticTablesThreadTest, FirstCallsOfEveryKindAtOnceAllSeeTheFilledTables)
 {
     const auto logic = LogicDefinition();
-    const std::vector<Call> calls = {GetAvailableValueTypes, IsValidValueType, GetLogicValues,
-                                     [&logic] { return GetDisplayValue(logic); }};
-    EXPECT_EQ(RunAtOnce(kThreads, calls), 0);
+    ExpectEveryRoundSeesTheFilledTables([&logic] {
+        return std::vector<Call>{GetAvailableValueTypes, IsValidValueType, GetLogicValues,
+                                 [&logic] { return GetDisplayValue(logic); }};
+    });
 }
 
 TEST(StaticTablesThreadTest, FirstValueTypeChecksAtOnceSeeTheFilledTable)
 {
-    EXPECT_EQ(RunAtOnce(kThreads, {IsValidValueType}), 0);
+    ExpectEveryRoundSeesTheFilledTables([] { return std::vector<Call>{IsValidValueType}; });
 }
 
 TEST(StaticTablesThreadTest, FirstLogicDisplaysAtOnceSeeTheFilledTable)
 {
     const auto logic = LogicDefinition();
-    EXPECT_EQ(RunAtOnce(kThreads, {[&logic] { return GetDisplayValue(logic); }}), 0);
+    ExpectEveryRoundSeesTheFilledTables(
+        [&logic] { return std::vector<Call>{[&logic] { return GetDisplayValue(logic); }}; });
 }
 
 } // namespace

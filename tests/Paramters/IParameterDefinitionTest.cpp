@@ -1,6 +1,7 @@
 #include <KestrelCore/Paramters/IParameterDefinition.h>
 
 #include "../Support/ChangeCases.h"
+#include "../Support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,10 @@ namespace {
 using kestrel::IParameterDefinition;
 using Rows = std::vector<std::pair<std::wstring, std::wstring>>;
 
-// Runs first in this file, and in a process of its own under CTest: the table is still empty.
+// In a fresh process, so the table is still empty whatever ran before.
 TEST(ValueTypeTableTest, IsValidValueTypeFillsTheTableOnFirstUse)
 {
-    EXPECT_TRUE(IParameterDefinition::IsValidValueType(L"Logic"));
+    kestrel_test::ExpectPassesInFreshProcess([] { EXPECT_TRUE(IParameterDefinition::IsValidValueType(L"Logic")); });
 }
 
 TEST(ValueTypeTableTest, HoldsTheFourRowsInOrderOnEveryCall)

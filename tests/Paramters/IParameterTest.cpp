@@ -1,6 +1,8 @@
 #include <KestrelCore/Paramters/IParameter.h>
 #include <KestrelCore/Paramters/IParameterDefinition.h>
 
+#include "../Support/FreshProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -42,10 +44,11 @@ IParameter Bound(const std::wstring& value, std::shared_ptr<IParameterDefinition
     return p;
 }
 
-// Runs first in this file, and in a process of its own under CTest: the table is still empty.
+// In a fresh process, so the table is still empty whatever ran before.
 TEST(LogicTableTest, GetDisplayValueFillsTheTableOnFirstUse)
 {
-    EXPECT_EQ(Bound(L"true", Definition(L"Logic")).GetDisplayValue(), L"是");
+    kestrel_test::ExpectPassesInFreshProcess(
+        [] { EXPECT_EQ(Bound(L"true", Definition(L"Logic")).GetDisplayValue(), L"是"); });
 }
 
 TEST(LogicTableTest, HoldsTwoRowsInOrderOnEveryCall)
@@ -194,6 +197,12 @@ TEST(ParameterDisplayValueTest, ShowsLabelsYesNoAndDegrees)
         {L"Number", L"Angle", L"1.7453292519943295", L"100"},
         {L"Number", L"Angle", L"0.17453292519943295", L"10"},
         {L"Number", L"Angle", L"10", L"572.96"},
+        // Large angles show the error of a pi cut short (3.14159 gives 57295.83, 3.14159265 gives
+        // 57295779.58).
+        {L"Number", L"Angle", L"1000", L"57295.78"},
+        {L"Number", L"Angle", L"-1000", L"-57295.78"},
+        {L"Number", L"Angle", L"10000", L"572957.8"},
+        {L"Number", L"Angle", L"1000000", L"57295779.51"},
         {L"Number", L"Angle", L"1e0", L"57.3"},
         {L"Number", L"Angle", L"", L""},
         {L"Number", L"Angle", L"   ", L"   "},
@@ -243,9 +252,25 @@ TEST(ParameterEqualityTest, ComparesValuesByStorageType)
         {L"Integer", L"abc", L"abc", true},
         {L"Integer", L"abc", L"ABC", false},
         {L"Integer", L"2147483648", L"02147483648", false}, // out of range: compared as texts
+        {L"Integer", L"2147483647", L"02147483647", true},
+        {L"Integer", L"-2147483648", L"-02147483648", true},
+        {L"Integer", L"-2147483649", L"-02147483649", false},
+        // Base 10 only: a leading zero is no octal prefix, and a hexadecimal text is no number.
+        {L"Integer", L"010", L"10", true},
+        {L"Integer", L"010", L"8", false},
+        {L"Integer", L"0x10", L"16", false},
+        {L"Integer", L"0x10", L"0X10", false},
         {L"Double", L"1", L"1.0", true},
         {L"Double", L"1", L"1.0000005", true},
         {L"Double", L"1", L"1.00001", false},
+        // The tolerance 0.000001 itself: a difference of exactly it is still within.
+        {L"Double", L"0", L"0.000001", true},
+        {L"Double", L"0", L"-0.000001", true},
+        {L"Double", L"0", L"0.0000009999", true},
+        {L"Double", L"0", L"0.0000010001", false},
+        {L"Double", L"1", L"1.0000011", false},
+        {L"Double", L"1", L"1.000005", false},
+        {L"Double", L"-1", L"-1.000005", false},
         {L"Double", L"1e3", L"1000", true},
         {L"Double", L"-0", L"0", true},
         {L"Double", L"", L"0", false},
