@@ -40,7 +40,7 @@ IEditingProjectComponent ComponentFrom(FuzzInput& in)
     if (in.Flag())
         c.ParameterDefinitions[L"Empty"] = nullptr;
     // Now and then enough definitions that the clone's index of them leaves the stack.
-    if (in.Byte() % 8 == 0) {
+    if (in.Byte() % 8 == 7) {
         for (std::size_t n = 100 + in.Below(200); n > 0; --n) {
             auto d = std::make_shared<IParameterDefinition>();
             d->Name = L"pad-" + std::to_wstring(n);
