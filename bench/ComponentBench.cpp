@@ -1,4 +1,4 @@
-// IEditingProjectComponent::Clone and operator== on the three workloads, each beside the least
+// IEditingProjectComponent::Clone and operator== on the four workloads, each beside the least
 // work it must do: building the same objects by copy construction, and one walk comparing the
 // same members. Clone also counts its allocations against the fewest possible.
 
@@ -149,7 +149,7 @@ void Equal(benchmark::State& state, const WorkloadShape* shape)
 }
 
 const int kRegistered = [] {
-    for (const WorkloadShape* shape : {&kSmall, &kMedium, &kLarge}) {
+    for (const WorkloadShape* shape : {&kSmall, &kMedium, &kLarge, &kExtraLarge}) {
         const std::string size = shape->name;
         benchmark::RegisterBenchmark(("Clone/" + size).c_str(), Clone, shape)->UseManualTime();
         benchmark::RegisterBenchmark(("Equal/" + size).c_str(), Equal, shape)->UseManualTime();

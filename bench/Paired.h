@@ -4,15 +4,20 @@
 // baseline once, in an order that turns with each iteration, each timed alone. The path's time is
 // the iteration time; each baseline's mean time and the ratio of the path's total to the
 // baseline's are reported as counters named after the baseline, so that noise from the rest of
-// the machine falls on both sides alike.
+// the machine falls on both sides alike. Every side starts from a settled heap (below).
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#if defined(__GLIBC__) // defined by the C library's headers that <cstdlib> brings in
+#include <malloc.h>
+#endif
 
 namespace kestrel_bench {
 
@@ -29,6 +34,22 @@ double Seconds(Work&& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// glibc merges the small blocks freed so far into larger free chunks only at the next request of
+// 1 KiB or more, so a side would run faster or slower depending on whether the side before it
+// happened to make one. Every side therefore starts right after such a request. The heap keeps
+// its memory (no trimming, no mapped blocks), so neither side pays for page faults the other
+// was spared.
+inline void SettleHeap()
+{
+#if defined(__GLIBC__)
+    static const bool kept = mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1 && mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1;
+    void* large = std::malloc(4096);
+    benchmark::DoNotOptimize(large);
+    benchmark::DoNotOptimize(kept);
+    std::free(large);
+#endif
+}
+
 inline void RunPaired(benchmark::State& state, const Measured& path, const std::vector<NamedBaseline>& baselines)
 {
     double pathSeconds = 0;
@@ -39,6 +60,7 @@ inline void RunPaired(benchmark::State& state, const Measured& path, const std::
         const std::size_t sides = baselines.size() + 1;
         for (std::size_t i = 0; i < sides; ++i) {
             const std::size_t side = (turn + i) % sides;
+            SettleHeap();
             if (side == 0) {
                 const double seconds = path();
                 state.SetIterationTime(seconds);

@@ -20,6 +20,7 @@ using kestrel::ISpecification;
 const WorkloadShape kSmall{"small", 20, 5, 20, 5};
 const WorkloadShape kMedium{"medium", 200, 50, 20, 50};
 const WorkloadShape kLarge{"large", 2000, 200, 200, 50};
+const WorkloadShape kExtraLarge{"xlarge", 8000, 400, 400, 50};
 
 namespace {
 

@@ -27,6 +27,8 @@ extern const WorkloadShape kSmall;
 extern const WorkloadShape kMedium;
 // 2,000 definitions, 200 specifications of 200 parameters (40,000), 50 legends.
 extern const WorkloadShape kLarge;
+// 8,000 definitions, 400 specifications of 400 parameters (160,000), 50 legends.
+extern const WorkloadShape kExtraLarge;
 
 // The kinds of definition the workloads mix, in the order they take turns.
 enum class Kind { Text, Integer, Number, Logic, Enumeration, Angle, Hidden };

@@ -39,6 +39,15 @@ IEditingProjectComponent ComponentFrom(FuzzInput& in)
     }
     if (in.Flag())
         c.ParameterDefinitions[L"Empty"] = nullptr;
+    // Now and then enough definitions that the clone's index of them leaves the stack.
+    if (in.Byte() % 8 == 7) {
+        for (std::size_t n = 100 + in.Below(200); n > 0; --n) {
+            auto d = std::make_shared<IParameterDefinition>();
+            d->Name = L"pad-" + std::to_wstring(n);
+            c.ParameterDefinitions[d->Name] = d;
+            pool.push_back(d);
+        }
+    }
     for (std::size_t n = in.Below(4); n > 0; --n) {
         std::shared_ptr<ISpecification> s;
         if (in.Byte() % 5 != 0) {
@@ -52,6 +61,7 @@ IEditingProjectComponent ComponentFrom(FuzzInput& in)
                     if (which < pool.size())
                         p->ParameterDefinition = pool[which];
                     p->Value = in.Text({L"1", L"true"});
+                    p->ValueSpecified = in.Flag();
                 }
                 s->Parameters[in.Text({L"a", L"b"})] = p;
             }
@@ -107,6 +117,33 @@ bool BoundByName(const ISpecification& s, const IEditingProjectComponent& c)
     return true;
 }
 
+// Whether `clone` holds, entry by entry, what cloning `source` against `definitions` must give:
+// the same keys and empty entries, the same values and flags, and each parameter bound to the
+// very pointer that a search of `definitions` by its source definition's Name finds, or to none.
+bool BoundAsSearchByNameGives(const ISpecification& source, const ISpecification& clone,
+                              const kestrel::ParameterDefinitionMap& definitions)
+{
+    if (clone.Text1 != source.Text1 || clone.Text2 != source.Text2 ||
+        clone.Parameters.size() != source.Parameters.size())
+        return false;
+    for (auto s = source.Parameters.begin(), c = clone.Parameters.begin(); s != source.Parameters.end(); ++s, ++c) {
+        if (s->first != c->first || !s->second != !c->second)
+            return false;
+        if (!s->second)
+            continue;
+        std::shared_ptr<IParameterDefinition> byName;
+        if (s->second->ParameterDefinition) {
+            const auto found = definitions.find(s->second->ParameterDefinition->Name);
+            if (found != definitions.end())
+                byName = found->second;
+        }
+        if (c->second->ParameterDefinition != byName || c->second->Value != s->second->Value ||
+            c->second->ValueSpecified != s->second->ValueSpecified)
+            return false;
+    }
+    return true;
+}
+
 template <typename Map>
 bool SameKeys(const Map& a, const Map& b)
 {
@@ -147,6 +184,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Require(ownDefinitions.count(p.second->ParameterDefinition.get()) != 0,
                         "every parameter of the clone is bound to one of the clone's definitions or to none");
         ISpecification& original = *source.Specifications.at(s.first);
+        Require(BoundAsSearchByNameGives(original, *s.second, clone->ParameterDefinitions),
+                "every cloned parameter is bound to what the clone's map holds under its definition's Name");
+        const auto alone = original.CloneWithExternalParameterDefinition(source.ParameterDefinitions);
+        Require(alone && BoundAsSearchByNameGives(original, *alone, source.ParameterDefinitions),
+                "a specification cloned against a map is bound to what that map holds under each Name");
         const bool bound = BoundByName(original, source);
         everyBoundByName = everyBoundByName && bound;
         if (bound && original == original)

@@ -4,7 +4,7 @@
 Every benchmark runs its path beside its baselines in the same iterations; each baseline is a
 counter (its mean time in nanoseconds) with a "<baseline> ratio" counter beside it (the path's
 time over the baseline's in that repetition). The table shows median times and the median of
-the ratios over the repetitions.
+the ratios over the repetitions, with their spread (lowest to highest) beside it.
 """
 import json
 import statistics
@@ -12,9 +12,13 @@ import sys
 from collections import defaultdict
 
 # Path prefix -> the largest ratio to its "baseline" that the path may take.
-TARGETS = [("Clone/", 1.15), ("Equal/", 1.2), ("GetDisplayValue/", 1.3), ("ParameterEqual/", 1.2)]
+TARGETS = [("Clone/", 1.12), ("Equal/", 1.2), ("GetDisplayValue/", 1.3), ("ParameterEqual/", 1.2)]
 ORDER = [prefix for prefix, _ in TARGETS]
-SIZES = ["small", "medium", "large"]
+SIZES = ["small", "medium", "large", "xlarge"]
+# Paths whose ratio must not drift with the size: the largest over the smallest at most this.
+FLAT = [("Clone/", 1.10)]
+# Blocks a clone may take beyond the fewest possible: the one block of its definitions index.
+INDEX_BLOCKS = 1
 SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
@@ -36,6 +40,11 @@ def load(path):
 
 def median(runs, key):
     return statistics.median(run[key] for run in runs)
+
+
+def spread(runs, key):
+    values = [run[key] for run in runs]
+    return f"{min(values):.2f}-{max(values):.2f}"
 
 
 def show_time(ns):
@@ -81,16 +90,20 @@ def main():
             if verdict == "MISSED":
                 missed.append(f"{name}: {ratio:.2f} against its baseline, target {limit}")
             rows.append([name, baseline, show_time(median(runs, "time")), show_time(median(runs, baseline)),
-                         f"{ratio:.2f}", "" if limit is None else f"<= {limit}", verdict])
+                         f"{ratio:.2f}", spread(runs, baseline + " ratio"), "" if limit is None else f"<= {limit}",
+                         verdict])
     count = max(len(runs) for runs in results.values())
-    print(f"Medians over {count} repetitions; ratio: path time over baseline time, measured side by side.\n")
-    table(rows, ["path", "against", "time", "baseline", "ratio", "target", ""])
+    print(f"Medians over {count} repetitions; ratio: path time over baseline time, measured side by side;")
+    print("spread: the lowest and the highest ratio of the repetitions.\n")
+    table(rows, ["path", "against", "time", "baseline", "ratio", "spread", "target", ""])
 
     rows = []
     for name in (n for n in names if n.startswith("Clone/")):
         made, least = median(results[name], "allocations"), median(results[name], "minimum")
-        rows.append([name, f"{made:.0f}", f"{least:.0f}", "exact" if made == least else "MISSED"])
-        if made != least:
+        extra = made - least
+        verdict = "exact" if extra == 0 else f"+{extra:.0f} index" if 0 < extra <= INDEX_BLOCKS else "MISSED"
+        rows.append([name, f"{made:.0f}", f"{least:.0f}", verdict])
+        if verdict == "MISSED":
             missed.append(f"{name}: {made:.0f} allocations per clone, minimum {least:.0f}")
     if rows:
         table(rows, ["allocations per clone", "counted", "minimum", ""])
@@ -103,6 +116,16 @@ def main():
                      show_time(median(runs, "baseline") / elements), f"{median(runs, 'baseline ratio'):.2f}"])
     if rows:
         table(rows, ["per element", "elements", "time", "baseline", "ratio"])
+
+    for prefix, limit in FLAT:
+        ratios = [median(results[n], "baseline ratio") for n in names if n.startswith(prefix)]
+        if len(ratios) < 2:
+            continue
+        flat = max(ratios) / min(ratios)
+        verdict = "ok" if flat <= limit else "MISSED"
+        print(f"{prefix.rstrip('/')} per element, largest ratio over smallest: {flat:.2f} (<= {limit}) {verdict}\n")
+        if verdict == "MISSED":
+            missed.append(f"{prefix.rstrip('/')}: ratio largest over smallest {flat:.2f}, target {limit}")
 
     if missed:
         print("Targets missed:\n  " + "\n  ".join(missed))

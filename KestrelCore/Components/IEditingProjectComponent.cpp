@@ -1,5 +1,6 @@
 #include <KestrelCore/Components/IEditingProjectComponent.h>
 
+#include <KestrelCore/Library/Internal/BoundClone.h>
 #include <KestrelCore/Library/Internal/CloneWarning.h>
 #include <KestrelCore/Library/Internal/SharedMaps.h>
 
@@ -38,13 +39,18 @@ std::shared_ptr<IEditingProjectComponent> IEditingProjectComponent::Clone()
     spClone->Text4 = Text4;
     spClone->Text5 = Text5;
 
-    // Definitions first: the specifications are cloned against the clone's finished map.
-    detail::CloneEntriesInto(ParameterDefinitions, spClone->ParameterDefinitions,
-                             [](IParameterDefinition& definition) { return definition.Clone(); });
+    // Definitions first: the specifications are cloned against the clone's finished map. The
+    // index gives a parameter bound to one of this component's definitions the entry a search of
+    // that map by Name would find, without the search.
+    detail::ClonedDefinitionIndex index(ParameterDefinitions.size());
+    detail::CloneEntriesInto(
+        ParameterDefinitions, spClone->ParameterDefinitions,
+        [](IParameterDefinition& definition) { return definition.Clone(); },
+        [&index](const auto& source, const auto& cloned) { index.Add(source, cloned); });
     const ParameterDefinitionMap& definitions = spClone->ParameterDefinitions;
     detail::CloneEntriesInto(Specifications, spClone->Specifications,
-                             [&definitions](ISpecification& specification) {
-                                 return specification.CloneWithExternalParameterDefinition(definitions);
+                             [&definitions, &index](const ISpecification& specification) {
+                                 return detail::CloneBoundSpecification(specification, definitions, &index);
                              });
     detail::CloneEntriesInto(Legends, spClone->Legends, [](ILegend& legend) { return legend.Clone(); });
     return spClone;

@@ -1,5 +1,6 @@
 #include <KestrelCore/Paramters/IParameter.h>
 
+#include <KestrelCore/Library/Internal/BoundClone.h>
 #include <KestrelCore/Library/Internal/CloneWarning.h>
 
 #include <QLatin1Char>
@@ -131,18 +132,31 @@ std::shared_ptr<IParameter> IParameter::Clone()
 
 std::shared_ptr<IParameter> IParameter::CloneWithExternalParameterDefinition(const ParameterDefinitionMap& definitions)
 {
+    return detail::CloneBoundParameter(*this, definitions, nullptr);
+}
+
+std::shared_ptr<IParameter> detail::CloneBoundParameter(const IParameter& source,
+                                                        const ParameterDefinitionMap& definitions,
+                                                        const ClonedDefinitionIndex* index)
+{
     auto spClone = std::make_shared<IParameter>();
     if (!spClone) {
         KESTREL_WARN_EMPTY_CLONE(ParameterCloneWithExternalDefinition);
         return nullptr;
     }
-    spClone->Value = Value;
-    if (ParameterDefinition) {
-        const auto found = definitions.find(ParameterDefinition->Name);
-        if (found != definitions.end())
-            spClone->ParameterDefinition = found->second;
+    spClone->Value = source.Value;
+    if (source.ParameterDefinition) {
+        const std::shared_ptr<IParameterDefinition>* bound =
+            index ? index->Find(source.ParameterDefinition.get()) : nullptr;
+        if (!bound) {
+            const auto found = definitions.find(source.ParameterDefinition->Name);
+            if (found != definitions.end())
+                bound = &found->second;
+        }
+        if (bound)
+            spClone->ParameterDefinition = *bound;
     }
-    spClone->ValueSpecified = ValueSpecified;
+    spClone->ValueSpecified = source.ValueSpecified;
     return spClone;
 }
 

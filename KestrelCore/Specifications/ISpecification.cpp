@@ -1,5 +1,6 @@
 #include <KestrelCore/Specifications/ISpecification.h>
 
+#include <KestrelCore/Library/Internal/BoundClone.h>
 #include <KestrelCore/Library/Internal/CloneWarning.h>
 #include <KestrelCore/Library/Internal/SharedMaps.h>
 
@@ -49,15 +50,22 @@ std::shared_ptr<ISpecification> ISpecification::Clone()
 std::shared_ptr<ISpecification> ISpecification::CloneWithExternalParameterDefinition(
     const ParameterDefinitionMap& definitions)
 {
+    return detail::CloneBoundSpecification(*this, definitions, nullptr);
+}
+
+std::shared_ptr<ISpecification> detail::CloneBoundSpecification(const ISpecification& source,
+                                                                const ParameterDefinitionMap& definitions,
+                                                                const ClonedDefinitionIndex* index)
+{
     auto spClone = std::make_shared<ISpecification>();
     if (!spClone) {
         KESTREL_WARN_EMPTY_CLONE(SpecificationCloneWithExternalDefinition);
         return nullptr;
     }
-    spClone->Text1 = Text1;
-    spClone->Text2 = Text2;
-    detail::CloneEntriesInto(Parameters, spClone->Parameters, [&definitions](IParameter& parameter) {
-        return parameter.CloneWithExternalParameterDefinition(definitions);
+    spClone->Text1 = source.Text1;
+    spClone->Text2 = source.Text2;
+    detail::CloneEntriesInto(source.Parameters, spClone->Parameters, [&](const IParameter& parameter) {
+        return CloneBoundParameter(parameter, definitions, index);
     });
     return spClone;
 }

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -225,6 +227,134 @@ TEST_F(EditingProjectComponentTest, ParametersWhoseDefinitionIsNotFoundByNameCom
         for (const auto& p : s.second->Parameters) {
             if (p.second) {
                 EXPECT_FALSE(p.second->ParameterDefinition);
+            }
+        }
+    }
+    EXPECT_EQ(warnings_, 0);
+}
+
+// What the clone's parameter under `parameterKey` of the specification under `specificationKey` must
+// be bound to: the clone's entry under `definitionKey`, or no definition when that is null.
+struct ExpectedBinding {
+    const wchar_t* specificationKey;
+    const wchar_t* parameterKey;
+    const wchar_t* definitionKey;
+};
+
+// Checks every parameter of every cloned specification against a search of the clone's map by the
+// source definition's Name, pointer for pointer, and the listed parameters against their entry.
+void ExpectBoundAsSearchByNameGives(const IEditingProjectComponent& source, const IEditingProjectComponent& clone,
+                                    const std::vector<ExpectedBinding>& expected)
+{
+    for (const auto& s : source.Specifications) {
+        if (!s.second)
+            continue;
+        const auto& cloned = clone.Specifications.at(s.first)->Parameters;
+        ASSERT_EQ(KeysOf(cloned), KeysOf(s.second->Parameters));
+        for (const auto& p : s.second->Parameters) {
+            SCOPED_TRACE(testing::Message() << "parameter " << testing::PrintToString(p.first));
+            const auto& c = cloned.at(p.first);
+            ASSERT_EQ(!c, !p.second);
+            if (!p.second)
+                continue;
+            std::shared_ptr<IParameterDefinition> byName;
+            if (p.second->ParameterDefinition) {
+                const auto found = clone.ParameterDefinitions.find(p.second->ParameterDefinition->Name);
+                if (found != clone.ParameterDefinitions.end())
+                    byName = found->second;
+            }
+            EXPECT_EQ(c->ParameterDefinition, byName);
+            EXPECT_EQ(c->Value, p.second->Value);
+        }
+    }
+    for (const auto& e : expected) {
+        SCOPED_TRACE(testing::Message() << "expected binding of " << testing::PrintToString(e.parameterKey));
+        const auto& bound = clone.Specifications.at(e.specificationKey)->Parameters.at(e.parameterKey)->ParameterDefinition;
+        if (e.definitionKey)
+            EXPECT_EQ(bound, clone.ParameterDefinitions.at(e.definitionKey));
+        else
+            EXPECT_FALSE(bound);
+    }
+}
+
+TEST_F(EditingProjectComponentTest, CloneBindsEveryParameterAsASearchByNameWould)
+{
+    // Each case changes the sample's definitions map; the parameters "a" and "w2" of "L" and "a"
+    // of "S" are bound to the definition "Width", "b" of "S" to "Angle", "c" of "S" to "Kind".
+    const struct {
+        const char* name;
+        void (*change)(IEditingProjectComponent&);
+        std::vector<ExpectedBinding> expected;
+    } cases[] = {
+        {"every definition under its Name", [](IEditingProjectComponent&) {},
+         {{L"L", L"a", L"Width"}, {L"S", L"b", L"Angle"}, {L"S", L"c", L"Kind"}}},
+        {"a key that differs from the definition's Name",
+         [](IEditingProjectComponent& c) {
+             c.ParameterDefinitions[L"Breite"] = c.ParameterDefinitions.at(L"Width");
+             c.ParameterDefinitions.erase(L"Width");
+         },
+         {{L"L", L"a", nullptr}, {L"L", L"w2", nullptr}, {L"S", L"b", L"Angle"}}},
+        {"one definition under its Name and under another key",
+         [](IEditingProjectComponent& c) { c.ParameterDefinitions[L"Breite"] = c.ParameterDefinitions.at(L"Width"); },
+         {{L"L", L"a", L"Width"}, {L"S", L"a", L"Width"}}},
+        {"one definition under two keys, neither its Name",
+         [](IEditingProjectComponent& c) {
+             c.ParameterDefinitions[L"Breite"] = c.ParameterDefinitions.at(L"Width");
+             c.ParameterDefinitions[L"Largeur"] = c.ParameterDefinitions.at(L"Width");
+             c.ParameterDefinitions.erase(L"Width");
+         },
+         {{L"L", L"a", nullptr}}},
+        {"the Name's key holding another definition of that Name",
+         [](IEditingProjectComponent& c) {
+             c.ParameterDefinitions[L"Breite"] = c.ParameterDefinitions.at(L"Width");
+             c.ParameterDefinitions[L"Width"] = c.ParameterDefinitions.at(L"Width")->Clone();
+         },
+         {{L"L", L"a", L"Width"}, {L"L", L"w2", L"Width"}}},
+        {"two definitions with one Name, the parameters' under another key",
+         [](IEditingProjectComponent& c) {
+             auto other = c.ParameterDefinitions.at(L"Angle")->Clone();
+             other->Name = L"Width";
+             c.ParameterDefinitions[L"Breite"] = c.ParameterDefinitions.at(L"Width");
+             c.ParameterDefinitions[L"Width"] = other;
+         },
+         {{L"L", L"a", L"Width"}, {L"S", L"b", L"Angle"}}},
+        {"a definition in no map, with a Name no key holds",
+         [](IEditingProjectComponent& c) { c.ParameterDefinitions.erase(L"Kind"); },
+         {{L"S", L"c", nullptr}}},
+        {"an equal-named other object under the Name's key",
+         [](IEditingProjectComponent& c) { c.ParameterDefinitions[L"Kind"] = Definition(L"Kind", L"String"); },
+         {{L"S", L"c", L"Kind"}}},
+        {"an empty entry under the Name's key",
+         [](IEditingProjectComponent& c) { c.ParameterDefinitions[L"Angle"] = nullptr; },
+         {{L"S", L"b", nullptr}, {L"S", L"a", L"Width"}}},
+        {"an empty definitions map", [](IEditingProjectComponent& c) { c.ParameterDefinitions.clear(); },
+         {{L"L", L"a", nullptr}, {L"S", L"c", nullptr}}},
+    };
+    // Small maps and maps of many definitions, whose index lives on the heap.
+    for (const int padding : {0, 300}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << padding << " more definitions");
+            IEditingProjectComponent source = Sample();
+            c.change(source);
+            for (int i = 0; i < padding; ++i) {
+                const auto name = L"pad-" + std::to_wstring(i);
+                source.ParameterDefinitions[name] = Definition(name.c_str(), L"String");
+                source.Specifications.at(L"L")->Parameters[name] = Parameter(source.ParameterDefinitions.at(name), L"x");
+            }
+            const auto clone = source.Clone();
+            ASSERT_TRUE(clone);
+            ExpectBoundAsSearchByNameGives(source, *clone, c.expected);
+            // The public specification clone gives the same bindings against the clone's map.
+            for (const auto& s : source.Specifications) {
+                if (!s.second)
+                    continue;
+                const auto alone = s.second->CloneWithExternalParameterDefinition(clone->ParameterDefinitions);
+                for (const auto& p : alone->Parameters) {
+                    if (p.second) {
+                        EXPECT_EQ(p.second->ParameterDefinition,
+                                  clone->Specifications.at(s.first)->Parameters.at(p.first)->ParameterDefinition);
+                    }
+                }
             }
         }
     }

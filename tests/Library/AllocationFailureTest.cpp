@@ -572,6 +572,21 @@ TEST_F(OperationFailureTest, ClonesOfEveryRecordCanFailAtEveryAllocation)
     ExpectOperationFailsCleanly("ILegend::Clone", legend, [](ILegend& l) { l.Clone(); });
 }
 
+TEST_F(OperationFailureTest, TheCloneOfAComponentWithManyDefinitionsCanFailAtEveryAllocation)
+{
+    // Enough definitions that the clone keeps its index of them in a heap block of its own.
+    auto component = RecordTraits<IEditingProjectComponent>::Filled();
+    auto& parameters = component.Specifications.at(L"S")->Parameters;
+    for (int i = 0; i < 130; ++i) {
+        auto definition = std::make_shared<IParameterDefinition>();
+        definition->Name = L"d" + std::to_wstring(i);
+        component.ParameterDefinitions[definition->Name] = definition;
+        parameters[definition->Name] = std::make_shared<IParameter>(RecordTraits<IParameter>::Make(definition, L"1"));
+    }
+    ExpectOperationFailsCleanly("IEditingProjectComponent::Clone of 135 definitions", component,
+                                [](IEditingProjectComponent& c) { c.Clone(); });
+}
+
 TEST_F(OperationFailureTest, DisplayValuesCanFailAtEveryAllocation)
 {
     // One parameter of each rule: an enumeration label, yes/no, an angle, an enumeration value not

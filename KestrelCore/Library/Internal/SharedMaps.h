@@ -7,16 +7,23 @@ namespace kestrel {
 namespace detail {
 
 // Replaces `target` with the entries of `source` under the same keys, each set element passed
-// through `cloneOne` and each empty pointer kept empty. The source is walked in ascending key
-// order, so every entry goes in at the end.
-template <typename Map, typename CloneOne>
-void CloneEntriesInto(const Map& source, Map& target, CloneOne cloneOne)
+// through `cloneOne` and each empty pointer kept empty; `stored` sees each source entry with the
+// entry made from it. The source is walked in ascending key order, so every entry goes in at the end.
+template <typename Map, typename CloneOne, typename Stored>
+void CloneEntriesInto(const Map& source, Map& target, CloneOne cloneOne, Stored stored)
 {
     target.clear();
     for (const auto& entry : source) {
-        target.emplace_hint(target.end(), entry.first,
-                            entry.second ? cloneOne(*entry.second) : typename Map::mapped_type());
+        const auto made = target.emplace_hint(target.end(), entry.first,
+                                              entry.second ? cloneOne(*entry.second) : typename Map::mapped_type());
+        stored(entry, *made);
     }
+}
+
+template <typename Map, typename CloneOne>
+void CloneEntriesInto(const Map& source, Map& target, CloneOne cloneOne)
+{
+    CloneEntriesInto(source, target, cloneOne, [](const auto&, const auto&) {});
 }
 
 // True when both maps hold the same keys and, under each key, either two empty pointers or two

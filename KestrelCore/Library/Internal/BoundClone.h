@@ -1,0 +1,108 @@
+#pragma once
+
+// The clones that bind each parameter to a definition of a given definitions map, and the index
+// that lets a component's clone bind its parameters without searching that map by name.
+// Internal to KestrelCore; not installed.
+
+#include <KestrelCore/Paramters/IParameterDefinition.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace kestrel {
+
+struct IParameter;
+struct ISpecification;
+
+namespace detail {
+
+// The source definitions that were cloned under a key equal to their own Name, by address, each
+// with the clone's entry under that key: for a parameter bound to one of them, that entry is what
+// a search of the clone's map by the definition's Name finds. Holds up to kInlineSlots / 2
+// definitions in place (4 KiB), more in one heap block.
+class ClonedDefinitionIndex {
+public:
+    using Entry = ParameterDefinitionMap::value_type;
+
+    // Room for the definitions of a map of `size` entries.
+    explicit ClonedDefinitionIndex(std::size_t size)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * size) // at most half full: a probe rarely goes past its first slot
+            capacity *= 2;
+        if (capacity > kInlineSlots) {
+            m_heap.reset(new Slot[capacity]());
+            m_slots = m_heap.get();
+        } else {
+            m_slots = m_inline;
+            for (std::size_t i = 0; i < capacity; ++i)
+                m_slots[i] = Slot{nullptr, nullptr};
+        }
+        m_mask = capacity - 1;
+        while ((std::size_t(1) << m_bits) < capacity)
+            ++m_bits;
+    }
+
+    ClonedDefinitionIndex(const ClonedDefinitionIndex&) = delete;
+    ClonedDefinitionIndex& operator=(const ClonedDefinitionIndex&) = delete;
+
+    // Records `cloned`, the clone's entry, for the definition of `source` when its key is the
+    // definition's Name. A map holds a key once, so no definition is recorded twice.
+    void Add(const Entry& source, const Entry& cloned)
+    {
+        if (!source.second || source.first != source.second->Name)
+            return;
+        std::size_t i = Home(source.second.get());
+        while (m_slots[i].source)
+            i = (i + 1) & m_mask;
+        m_slots[i] = Slot{source.second.get(), &cloned.second};
+    }
+
+    // The clone's entry recorded for `definition`, or null when it was not recorded.
+    const std::shared_ptr<IParameterDefinition>* Find(const IParameterDefinition* definition) const
+    {
+        for (std::size_t i = Home(definition);; i = (i + 1) & m_mask) {
+            if (m_slots[i].source == definition)
+                return m_slots[i].bound;
+            if (!m_slots[i].source)
+                return nullptr;
+        }
+    }
+
+private:
+    // Trivial, so that the slots in place cost nothing until the ones in use are cleared.
+    struct Slot {
+        const IParameterDefinition* source; // null in a free slot
+        const std::shared_ptr<IParameterDefinition>* bound;
+    };
+    static constexpr std::size_t kInlineSlots = 256;
+
+    // Fibonacci hashing: the top bits of the address times 2^64 / golden ratio.
+    std::size_t Home(const IParameterDefinition* definition) const
+    {
+        const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(definition));
+        return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15u) >> (64 - m_bits));
+    }
+
+    Slot* m_slots = nullptr;
+    std::size_t m_mask = 0;
+    int m_bits = 0;
+    std::unique_ptr<Slot[]> m_heap;
+    Slot m_inline[kInlineSlots];
+};
+
+// A clone of `source` bound to the entry `definitions` holds under its definition's Name: the
+// entry `index` recorded for the definition when there is one, else the one a search finds.
+// The warning of an empty clone is IParameter::CloneWithExternalParameterDefinition's.
+std::shared_ptr<IParameter> CloneBoundParameter(const IParameter& source, const ParameterDefinitionMap& definitions,
+                                                const ClonedDefinitionIndex* index);
+
+// A clone of `source` whose parameters are CloneBoundParameter of its own; empty entries stay
+// empty. The warning of an empty clone is ISpecification::CloneWithExternalParameterDefinition's.
+std::shared_ptr<ISpecification> CloneBoundSpecification(const ISpecification& source,
+                                                        const ParameterDefinitionMap& definitions,
+                                                        const ClonedDefinitionIndex* index);
+
+} // namespace detail
+} // namespace kestrel
