@@ -3,7 +3,6 @@
 #include <KestrelCore/Library/Internal/CloneWarning.h>
 
 #include <QLatin1Char>
-#include <QRegExp>
 #include <QString>
 
 #include <cmath>
@@ -19,16 +18,18 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kDoubleTolerance = 0.000001;
 
-// A run of zeros at the end, with the decimal point directly before it: "90.00" -> "90",
-// "57.30" -> "57.3". Compiled once per thread, since QRegExp keeps match state.
-const QRegExp& TrailingZeros()
+// Removes what the pattern "(\.){0,1}0+$" matches in a number formatted with two decimals: the
+// run of zeros at the end, with the decimal point directly before it ("90.00" -> "90", "57.30"
+// -> "57.3", "28.65" unchanged). The pattern's leftmost match is that run, so no regular
+// expression, and no per-thread state, is needed to find it.
+void CutTrailingZeros(std::wstring& number)
 {
-    thread_local const QRegExp pattern = [] {
-        QRegExp rx;
-        rx.setPattern(QString("(\\.){0,1}0+$"));
-        return rx;
-    }();
-    return pattern;
+    std::size_t end = number.find_last_not_of(L'0') + 1; // npos + 1 is 0: zeros only
+    if (end == number.size())
+        return;
+    if (end != 0 && number[end - 1] == L'.')
+        --end;
+    number.resize(end);
 }
 
 // Puts into `shown` the degrees of a value held in radians; false when the value is blank or
@@ -43,13 +44,8 @@ bool AngleInDegrees(const std::wstring& value, std::wstring& shown)
     if (!ok)
         return false;
     const double degrees = (radians * 180.0) / kPi;
-    const QString text = QStringLiteral("%1").arg(degrees, 0, 'f', 2, QLatin1Char(' '));
-    shown = text.toStdWString();
-    // The pattern ends in "0+$", so it matches at most once, only a text ending in a zero, and
-    // runs to the end: removing the match is cutting the text where it starts. The formatted
-    // number is ASCII, so its positions are the same in both texts.
-    if (!shown.empty() && shown.back() == L'0')
-        shown.resize(static_cast<std::size_t>(TrailingZeros().indexIn(text)));
+    shown = QStringLiteral("%1").arg(degrees, 0, 'f', 2, QLatin1Char(' ')).toStdWString();
+    CutTrailingZeros(shown);
     return true;
 }
 
