@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh [extra-package ...]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qtbase5-dev libgtest-dev libbenchmark-dev abigail-tools "$@")
+packages=(cmake ninja-build g++ pkg-config qtbase5-dev qt6-base-dev libgtest-dev libbenchmark-dev abigail-tools "$@")
 
 missing=()
 for package in "${packages[@]}"; do
