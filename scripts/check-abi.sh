@@ -1,24 +1,28 @@
 #!/usr/bin/env bash
-# Compares the ABI of a fresh build of the package preset with the baseline under abi/ and fails on
-# any difference abidiff reports: a removed or added symbol, a changed signature, layout or SONAME.
+# Compares the ABI of fresh builds of the package preset (Qt 5) and the qt6 preset with the one
+# baseline under abi/ and fails on any difference abidiff reports: a removed or added symbol, a
+# changed signature, layout or SONAME.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/abi-common.sh
 
-abi_build
-current=build/package/abi
-mkdir -p "$current"
 status=0
-for ((i = 0; i < ${#abi_libraries[@]}; i += 2)); do
-    baseline=${abi_libraries[i + 1]}
-    fresh=$current/${baseline##*/}
-    abi_dump "${abi_libraries[i]}" "$fresh"
-    if abidiff --no-show-locs "$baseline" "$fresh"; then
-        echo "ABI of ${abi_libraries[i]##*/} matches $baseline"
-    else
-        echo "ABI of ${abi_libraries[i]##*/} differs from $baseline (abidiff exit status $?)"
-        status=1
-    fi
+for preset in package qt6; do
+    abi_build "$preset"
+    current=build/$preset/abi
+    mkdir -p "$current"
+    for ((i = 0; i < ${#abi_libraries[@]}; i += 2)); do
+        library=build/$preset/${abi_libraries[i]}
+        baseline=${abi_libraries[i + 1]}
+        fresh=$current/${baseline##*/}
+        abi_dump "$library" "$fresh"
+        if abidiff --no-show-locs "$baseline" "$fresh"; then
+            echo "ABI of ${library##*/} ($preset) matches $baseline"
+        else
+            echo "ABI of ${library##*/} ($preset) differs from $baseline (abidiff exit status $?)"
+            status=1
+        fi
+    done
 done
 if [ "$status" -ne 0 ]; then
     cat <<'MESSAGE'

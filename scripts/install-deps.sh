@@ -3,8 +3,10 @@
 # Usage: scripts/install-deps.sh [extra-package ...]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qtbase5-dev libgtest-dev libbenchmark-dev abigail-tools
-    doxygen "$@")
+# Both Qt majors and both compilers are built with; mingw-w64 compiles the Windows checks;
+# Doxygen builds the API reference.
+packages=(cmake ninja-build g++ clang pkg-config qtbase5-dev qt6-base-dev libgtest-dev
+    libbenchmark-dev abigail-tools g++-mingw-w64-x86-64-posix doxygen "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/abi-common.sh
 
-abi_build
+abi_build package
 for ((i = 0; i < ${#abi_libraries[@]}; i += 2)); do
-    abi_dump "${abi_libraries[i]}" "${abi_libraries[i + 1]}"
+    abi_dump "build/package/${abi_libraries[i]}" "${abi_libraries[i + 1]}"
     echo "Wrote ${abi_libraries[i + 1]}"
 done

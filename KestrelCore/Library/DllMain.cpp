@@ -5,6 +5,9 @@
 #  define WIN32_LEAN_AND_MEAN
 #  include <windows.h>
 
+// Texts are std::wstring of UTF-16 code units on Windows.
+static_assert(sizeof(wchar_t) == 2, "wchar_t is one UTF-16 code unit on Windows");
+
 BOOL APIENTRY DllMain(HMODULE module, DWORD reason, LPVOID /*reserved*/)
 {
     if (reason == DLL_PROCESS_ATTACH)

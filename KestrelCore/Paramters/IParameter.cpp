@@ -4,8 +4,8 @@
 #include <KestrelCore/Library/Internal/CloneWarning.h>
 
 #include <QLatin1Char>
-#include <QRegExp>
 #include <QString>
+#include <QtGlobal>
 
 #include <cmath>
 #include <mutex>
@@ -20,16 +20,37 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kDoubleTolerance = 0.000001;
 
-// A run of zeros at the end, with the decimal point directly before it: "90.00" -> "90",
-// "57.30" -> "57.3". Compiled once per thread, since QRegExp keeps match state.
-const QRegExp& TrailingZeros()
+// Removes what the pattern "(\.){0,1}0+$" matches in a number formatted with two decimals: the
+// run of zeros at the end, with the decimal point directly before it ("90.00" -> "90", "57.30"
+// -> "57.3", "28.65" unchanged). The pattern's leftmost match is that run, so no regular
+// expression, and no per-thread state, is needed to find it.
+void CutTrailingZeros(std::wstring& number)
 {
-    thread_local const QRegExp pattern = [] {
-        QRegExp rx;
-        rx.setPattern(QString("(\\.){0,1}0+$"));
-        return rx;
-    }();
-    return pattern;
+    std::size_t end = number.find_last_not_of(L'0') + 1; // npos + 1 is 0: zeros only
+    if (end == number.size())
+        return;
+    if (end != 0 && number[end - 1] == L'.')
+        --end;
+    number.resize(end);
+}
+
+// Reads `text` as an int in base 10 exactly as Qt 5's QString::toInt(&ok, 10) does, on either
+// major. Qt 5 skips at both ends every blank that trimmed() removes (U+00A0, U+3000 and the
+// like, not only ASCII ones), reads U+2212 as a minus sign and refuses a NUL anywhere; Qt 6
+// skips ASCII blanks only, refuses U+2212 and stops at a NUL, reading "1", NUL, "2" as 1.
+int ToIntAsQt5(const QString& text, bool* ok)
+{
+#if QT_VERSION_MAJOR >= 6
+    if (text.contains(QChar(0))) {
+        *ok = false;
+        return 0;
+    }
+    QString number = text.trimmed();
+    number.replace(QChar(0x2212), QLatin1Char('-'));
+    return number.toInt(ok, 10);
+#else
+    return text.toInt(ok, 10);
+#endif
 }
 
 // Puts into `shown` the degrees of a value held in radians; false when the value is blank or
@@ -44,13 +65,8 @@ bool AngleInDegrees(const std::wstring& value, std::wstring& shown)
     if (!ok)
         return false;
     const double degrees = (radians * 180.0) / kPi;
-    const QString text = QStringLiteral("%1").arg(degrees, 0, 'f', 2, QLatin1Char(' '));
-    shown = text.toStdWString();
-    // The pattern ends in "0+$", so it matches at most once, only a text ending in a zero, and
-    // runs to the end: removing the match is cutting the text where it starts. The formatted
-    // number is ASCII, so its positions are the same in both texts.
-    if (!shown.empty() && shown.back() == L'0')
-        shown.resize(static_cast<std::size_t>(TrailingZeros().indexIn(text)));
+    shown = QStringLiteral("%1").arg(degrees, 0, 'f', 2, QLatin1Char(' ')).toStdWString();
+    CutTrailingZeros(shown);
     return true;
 }
 
@@ -63,8 +79,8 @@ bool ValuesMatch(const std::wstring& storageType, const std::wstring& left, cons
     bool leftOk = false;
     bool rightOk = false;
     if (storageType == L"Integer"sv) {
-        const int l = QString::fromStdWString(left).toInt(&leftOk, 10);
-        const int r = QString::fromStdWString(right).toInt(&rightOk, 10);
+        const int l = ToIntAsQt5(QString::fromStdWString(left), &leftOk);
+        const int r = ToIntAsQt5(QString::fromStdWString(right), &rightOk);
         return leftOk && rightOk && l == r;
     }
     if (storageType == L"Double"sv) {

@@ -483,4 +483,118 @@ TEST(ParameterEditabilityTest, OtherQueriesAskTheDefinition)
     }
 }
 
+// Whether two values compare equal under `storageType`, either way round.
+bool ValuesMatch(const wchar_t* storageType, const std::wstring& left, const std::wstring& right)
+{
+    IParameter l = Bound(left, Definition(L"Number", L"", storageType));
+    IParameter r = Bound(right, Definition(L"Number", L"", storageType));
+    EXPECT_EQ(l == r, r == l) << "the comparison is symmetric here";
+    return l == r;
+}
+
+// Number texts are read as Qt 5's QString::toInt in base 10 and toDouble read them, whichever Qt
+// the library is built with: blanks of every kind around the number, U+2212 as a minus sign.
+TEST(ParameterNumberTextTest, BlanksAroundTheNumberAndTheMinusSign)
+{
+    const struct {
+        wchar_t code;
+        const char* name;
+    } blanks[] = {
+        {L'\t', "tab"}, {L'\n', "line feed"}, {L'\v', "vertical tab"}, {L'\f', "form feed"},
+        {L'\r', "carriage return"}, {L' ', "space"}, {L'\u0085', "next line"},
+        {L'\u00A0', "no-break space"}, {L'\u1680', "ogham space mark"}, {L'\u2000', "en quad"},
+        {L'\u2001', "em quad"}, {L'\u2002', "en space"}, {L'\u2003', "em space"},
+        {L'\u2004', "three-per-em space"}, {L'\u2005', "four-per-em space"},
+        {L'\u2006', "six-per-em space"}, {L'\u2007', "figure space"}, {L'\u2008', "punctuation space"},
+        {L'\u2009', "thin space"}, {L'\u200A', "hair space"}, {L'\u2028', "line separator"},
+        {L'\u2029', "paragraph separator"}, {L'\u202F', "narrow no-break space"},
+        {L'\u205F', "medium mathematical space"}, {L'\u3000', "ideographic space"},
+    };
+    for (const auto& blank : blanks) {
+        SCOPED_TRACE(blank.name);
+        const std::wstring b(1, blank.code);
+        for (const wchar_t* storageType : {L"Integer", L"Double"}) {
+            SCOPED_TRACE(storageType);
+            EXPECT_TRUE(ValuesMatch(storageType, b + L"7", L"7"));
+            EXPECT_TRUE(ValuesMatch(storageType, L"7" + b, L"7"));
+            EXPECT_TRUE(ValuesMatch(storageType, b + b + L"-7" + b, L"-7"));
+            EXPECT_TRUE(ValuesMatch(storageType, b + L"\u22127" + b, L"-7"));
+            EXPECT_FALSE(ValuesMatch(storageType, b + L"7", L"-7"));
+            // A blank inside the number, or between the sign and the digits, is no blank around it.
+            EXPECT_FALSE(ValuesMatch(storageType, L"7" + b + L"7", L"77"));
+            EXPECT_FALSE(ValuesMatch(storageType, L"-" + b + L"7", L"-7"));
+            EXPECT_FALSE(ValuesMatch(storageType, L"\u2212" + b + L"7", L"-7"));
+        }
+        // An angle is trimmed by the same rule before it is read.
+        EXPECT_EQ(Bound(b + L"\u22121.5707963267948966" + b, Definition(L"Number", L"Angle")).GetDisplayValue(),
+                  L"-90");
+    }
+
+    const struct {
+        const wchar_t* storageType;
+        std::wstring left;
+        std::wstring right;
+        bool equal;
+    } cases[] = {
+        // Ordinary forms.
+        {L"Integer", L"42", L"+42", true},
+        {L"Integer", L"-42", L"-0042", true},
+        {L"Integer", L"0", L"-0", true},
+        {L"Integer", L"0", L"+0", true},
+        {L"Integer", L"42", L"-42", false},
+        // U+2212 is a minus sign, once and before the digits only.
+        {L"Integer", L"\u221242", L"-42", true},
+        {L"Integer", L"\u221242", L"42", false},
+        {L"Integer", L"\u2212\u221242", L"42", false},
+        {L"Integer", L"-\u221242", L"42", false},
+        {L"Integer", L"+\u221242", L"-42", false},
+        {L"Integer", L"42\u2212", L"42", false},
+        {L"Integer", L"4\u22122", L"-42", false},
+        {L"Double", L"1e\u22123", L"0.001", true},
+        // Look-alikes that are not blanks, minus signs or digits: the texts are compared.
+        {L"Integer", L"\u200B42", L"42", false}, // zero width space
+        {L"Integer", L"42\u200B", L"42", false},
+        {L"Double", L"\u200B4.2", L"4.2", false},
+        {L"Integer", L"\u180E42", L"42", false}, // Mongolian vowel separator, a blank in old Unicode
+        {L"Integer", L"42\uFEFF", L"42", false}, // zero width no-break space
+        {L"Integer", L"4\uFEFF2", L"42", false},
+        {L"Integer", L"\uFEFF\uFEFF42", L"42", false},
+        {L"Integer", L"\uFE6342", L"-42", false}, // small hyphen-minus
+        {L"Integer", L"\uFF0D42", L"-42", false}, // fullwidth hyphen-minus
+        {L"Integer", L"\u201342", L"-42", false}, // en dash
+        {L"Integer", L"\uFF14\uFF12", L"42", false}, // fullwidth digits
+        {L"Integer", L"\u0664\u0662", L"42", false}, // Arabic-Indic digits
+        {L"Integer", L"42.0", L"42", false},
+        {L"Integer", L"4e1", L"40", false},
+        {L"Integer", L"1,000", L"1000", false},
+        {L"Integer", L"0x2A", L"42", false},
+        // Leading, U+FEFF is a byte order mark to the conversion from std::wstring, which drops it.
+        {L"Integer", L"\uFEFF42", L"42", true},
+        {L"Double", L"\uFEFF4.2", L"4.2", true},
+        // A NUL ends nothing: the whole text must be a number.
+        {L"Integer", std::wstring(L"42\0", 3), L"42", false},
+        {L"Integer", std::wstring(L"4\0" L"2", 3), L"4", false},
+        {L"Integer", std::wstring(L"\0" L"42", 3), L"42", false},
+        {L"Double", std::wstring(L"4.2\0", 4), L"4.2", false},
+        // The int range, at both ends and one past them; outside it the texts are compared.
+        {L"Integer", L"2147483647", L"+2147483647", true},
+        {L"Integer", L"2147483647", L"\u30002147483647\u00A0", true},
+        {L"Integer", L"2147483648", L"+2147483648", false},
+        {L"Integer", L"2147483648", L"-2147483648", false},
+        {L"Integer", L"-2147483648", L"-02147483648", true},
+        {L"Integer", L"-2147483648", L"\u22122147483648", true},
+        {L"Integer", L"-2147483649", L"-02147483649", false},
+        {L"Integer", L"-2147483649", L"\u22122147483649", false},
+        {L"Integer", L"4294967338", L"42", false}, // 2^32 + 42 does not wrap around
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.storageType << ": '" << c.left << "' vs '" << c.right << "'");
+        EXPECT_EQ(ValuesMatch(c.storageType, c.left, c.right), c.equal);
+    }
+
+    EXPECT_EQ(Bound(L"\u200B0.5", Definition(L"Number", L"Angle")).GetDisplayValue(), L"\u200B0.5");
+    EXPECT_EQ(Bound(L"\u3000TRUE\u00A0", Definition(L"Logic")).GetDisplayValue(), L"是");
+    EXPECT_EQ(Bound(L"\u200BTRUE", Definition(L"Logic")).GetDisplayValue(), L"\u200BTRUE");
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -41,14 +42,17 @@ int main()
     definition->Name = L"Width";
     definition->ValueType = L"Number";
     std::shared_ptr<IParameterDefinition> clone = definition->Clone();
-    Check(clone && clone != definition && *clone == *definition,
+    // operator== is a non-const member: a const right operand keeps C++20 from also trying the
+    // reversed comparison, which clang reports as ambiguous (see the README).
+    Check(clone && clone != definition && *clone == std::as_const(*definition),
           "a cloned definition is a new, equal object");
 
     // Virtual tables and type information cross the library boundary.
     std::unique_ptr<ILegend> legend = std::make_unique<ILegend>();
     legend->Id = 7;
     std::shared_ptr<ILegend> legendClone = legend->Clone();
-    Check(legendClone && typeid(*legendClone) == typeid(ILegend) && *legendClone == *legend,
+    ILegend* cloned = legendClone.get(); // typeid of a plain pointer's target reads no function
+    Check(cloned && typeid(*cloned) == typeid(ILegend) && *cloned == std::as_const(*legend),
           "a cloned legend is an ILegend with the same Id");
     Check(ILegend::GetTypeName(ILegend::Elevation) == L"立面图例", "the name of an elevation legend");
 
