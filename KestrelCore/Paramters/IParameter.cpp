@@ -2,10 +2,10 @@
 
 #include <KestrelCore/Library/Internal/BoundClone.h>
 #include <KestrelCore/Library/Internal/CloneWarning.h>
+#include <KestrelCore/Library/Internal/NumberText.h>
 
 #include <QLatin1Char>
 #include <QString>
-#include <QtGlobal>
 
 #include <cmath>
 #include <mutex>
@@ -34,25 +34,6 @@ void CutTrailingZeros(std::wstring& number)
     number.resize(end);
 }
 
-// Reads `text` as an int in base 10 exactly as Qt 5's QString::toInt(&ok, 10) does, on either
-// major. Qt 5 skips at both ends every blank that trimmed() removes (U+00A0, U+3000 and the
-// like, not only ASCII ones), reads U+2212 as a minus sign and refuses a NUL anywhere; Qt 6
-// skips ASCII blanks only, refuses U+2212 and stops at a NUL, reading "1", NUL, "2" as 1.
-int ToIntAsQt5(const QString& text, bool* ok)
-{
-#if QT_VERSION_MAJOR >= 6
-    if (text.contains(QChar(0))) {
-        *ok = false;
-        return 0;
-    }
-    QString number = text.trimmed();
-    number.replace(QChar(0x2212), QLatin1Char('-'));
-    return number.toInt(ok, 10);
-#else
-    return text.toInt(ok, 10);
-#endif
-}
-
 // Puts into `shown` the degrees of a value held in radians; false when the value is blank or
 // not a number, leaving `shown` alone.
 bool AngleInDegrees(const std::wstring& value, std::wstring& shown)
@@ -79,13 +60,13 @@ bool ValuesMatch(const std::wstring& storageType, const std::wstring& left, cons
     bool leftOk = false;
     bool rightOk = false;
     if (storageType == L"Integer"sv) {
-        const int l = ToIntAsQt5(QString::fromStdWString(left), &leftOk);
-        const int r = ToIntAsQt5(QString::fromStdWString(right), &rightOk);
+        const int l = detail::TextToInt(left, &leftOk);
+        const int r = detail::TextToInt(right, &rightOk);
         return leftOk && rightOk && l == r;
     }
     if (storageType == L"Double"sv) {
-        const double l = QString::fromStdWString(left).toDouble(&leftOk);
-        const double r = QString::fromStdWString(right).toDouble(&rightOk);
+        const double l = detail::TextToDouble(left, &leftOk);
+        const double r = detail::TextToDouble(right, &rightOk);
         // NaN would pass the tolerance test against every number; it matches only its own text,
         // and the texts differ here.
         if (!leftOk || !rightOk || std::isnan(l) || std::isnan(r))

@@ -492,6 +492,23 @@ bool ValuesMatch(const wchar_t* storageType, const std::wstring& left, const std
     return l == r;
 }
 
+// Two values and whether they compare equal under the storage type.
+struct ValuePair {
+    const wchar_t* storageType;
+    std::wstring left;
+    std::wstring right;
+    bool equal;
+};
+
+template <std::size_t N>
+void ExpectMatches(const ValuePair (&cases)[N])
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.storageType << ": '" << c.left << "' vs '" << c.right << "'");
+        EXPECT_EQ(ValuesMatch(c.storageType, c.left, c.right), c.equal);
+    }
+}
+
 // Number texts are read as Qt 5's QString::toInt in base 10 and toDouble read them, whichever Qt
 // the library is built with: blanks of every kind around the number, U+2212 as a minus sign.
 TEST(ParameterNumberTextTest, BlanksAroundTheNumberAndTheMinusSign)
@@ -530,12 +547,7 @@ TEST(ParameterNumberTextTest, BlanksAroundTheNumberAndTheMinusSign)
                   L"-90");
     }
 
-    const struct {
-        const wchar_t* storageType;
-        std::wstring left;
-        std::wstring right;
-        bool equal;
-    } cases[] = {
+    const ValuePair cases[] = {
         // Ordinary forms.
         {L"Integer", L"42", L"+42", true},
         {L"Integer", L"-42", L"-0042", true},
@@ -587,14 +599,117 @@ TEST(ParameterNumberTextTest, BlanksAroundTheNumberAndTheMinusSign)
         {L"Integer", L"-2147483649", L"\u22122147483649", false},
         {L"Integer", L"4294967338", L"42", false}, // 2^32 + 42 does not wrap around
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.storageType << ": '" << c.left << "' vs '" << c.right << "'");
-        EXPECT_EQ(ValuesMatch(c.storageType, c.left, c.right), c.equal);
-    }
+    ExpectMatches(cases);
 
     EXPECT_EQ(Bound(L"\u200B0.5", Definition(L"Number", L"Angle")).GetDisplayValue(), L"\u200B0.5");
     EXPECT_EQ(Bound(L"\u3000TRUE\u00A0", Definition(L"Logic")).GetDisplayValue(), L"是");
     EXPECT_EQ(Bound(L"\u200BTRUE", Definition(L"Logic")).GetDisplayValue(), L"\u200BTRUE");
+}
+
+// The awkward forms a number text takes, read as Qt 5's QString::toInt in base 10 and toDouble read
+// them: a text that is no number there is compared as text, so each pair below differs in text.
+TEST(ParameterNumberTextTest, AwkwardFormsAreReadAsQtReadsThem)
+{
+    const std::wstring nul(1, L'\0');
+    const std::wstring mathematicalBoldOne(1, static_cast<wchar_t>(0x1D7CF)); // a digit past U+FFFF
+    const ValuePair cases[] = {
+        // Exponents, and decimal points at either end: numbers to Double only.
+        {L"Double", L"1E3", L"1000", true},
+        {L"Double", L"1e+3", L"1000", true},
+        {L"Double", L"1e-3", L"0.001", true},
+        {L"Double", L"1.5e3", L"1500", true},
+        {L"Double", L"12e-1", L"1.2", true},
+        {L"Double", L".5", L"0.5", true},
+        {L"Double", L"-.5", L"-0.5", true},
+        {L"Double", L"5.", L"5", true},
+        {L"Double", L"1e", L"1", false},
+        {L"Double", L"e3", L"1000", false},
+        {L"Integer", L"1e3", L"1000", false},
+        {L"Integer", L"5.", L"5", false},
+        // Signs: one, directly before the digits.
+        {L"Integer", L"+-1", L"-1", false},
+        {L"Integer", L"++1", L"1", false},
+        {L"Integer", L"+ 1", L"1", false},
+        {L"Double", L"+-1", L"-1", false},
+        {L"Double", L"- 1", L"-1", false},
+        {L"Double", L"-", L"+", false},
+        {L"Integer", L"-", L"+", false},
+        // Not-a-number and infinity, as words of any case; a sign only on infinity.
+        {L"Double", L"inf", L"INF", true},
+        {L"Double", L"Inf", L"+inf", true},
+        {L"Double", L"-inf", L"-INF", true},
+        {L"Double", L"-inf", L"inf", false},
+        {L"Double", L"infinity", L"inf", false},
+        {L"Double", L"-nan", L"nan", false},
+        {L"Double", L"NAN", L"NaN", false},
+        {L"Integer", L"inf", L"INF", false},
+        // Out of the double range is no number; a subnormal one is.
+        {L"Double", L"1e309", L"inf", false},
+        {L"Double", L"1e309", L"2e309", false},
+        {L"Double", L"-1e309", L"-inf", false},
+        {L"Double", L"1e-400", L"0", false},
+        {L"Double", L"1e-320", L"0", true},
+        {L"Double", L"4.9e-324", L"0", true},
+        {L"Integer", L"99999999999999999999", L"099999999999999999999", false},
+        {L"Double", L"99999999999999999999", L"1e20", true},
+        // Group separators are refused, whatever their kind.
+        {L"Integer", L"1,000", L"1000", false},
+        {L"Double", L"1,000", L"1000", false},
+        {L"Double", L"1,000.5", L"1000.5", false},
+        {L"Double", L"1.000,5", L"1000.5", false},
+        {L"Integer", L"1'000", L"1000", false},
+        {L"Integer", L"1_000", L"1000", false},
+        {L"Integer", L"1\u00A0000", L"1000", false},
+        {L"Double", L"1\u066C000", L"1000", false}, // Arabic thousands separator
+        // Digits and decimal points of other scripts are no digits.
+        {L"Integer", L"\u0661", L"1", false}, // Arabic-Indic
+        {L"Integer", L"\u0967", L"1", false}, // Devanagari
+        {L"Double", L"\uFF11", L"1", false}, // fullwidth
+        {L"Double", L"1\u066B5", L"1.5", false}, // Arabic decimal separator
+        {L"Integer", mathematicalBoldOne, L"1", false},
+        {L"Double", mathematicalBoldOne + L".5", L"1.5", false},
+        // A NUL anywhere, the end included, makes the text no number.
+        {L"Integer", L"1" + nul + L"2", L"1", false},
+        {L"Integer", L"1" + nul + L"2", L"12", false},
+        {L"Double", L"1.5" + nul, L"1.5", false},
+        {L"Double", nul + L"1.5", L"1.5", false},
+        // Units that are no characters on their own: a lone surrogate, a reversed byte order mark.
+        {L"Integer", std::wstring(1, static_cast<wchar_t>(0xD800)) + L"1", L"1", false},
+        {L"Double", L"1" + std::wstring(1, static_cast<wchar_t>(0xDFFF)), L"1", false},
+        {L"Integer", L"\uFFFE1", L"1", false},
+        {L"Double", L"\uFFFE1", L"1", false},
+        // A leading U+FEFF is dropped before the blanks are skipped, so a blank may follow it.
+        {L"Integer", L"\uFEFF\u00A01", L"1", true},
+        {L"Double", L"\uFEFF\u30001.5", L"1.5", true},
+        {L"Integer", L"\uFEFF\u22121", L"-1", true},
+        {L"Integer", L"\u00A0\uFEFF1", L"1", false},
+        {L"Double", L"\u00A0\uFEFF1", L"1", false},
+    };
+    ExpectMatches(cases);
+}
+
+// Short texts and long ones are read alike: padding with zeros or blanks keeps the number, at
+// every length up to well past what any short-text buffer holds.
+TEST(ParameterNumberTextTest, LongTextsReadAsShortOnes)
+{
+    for (std::size_t padding = 0; padding <= 300; ++padding) {
+        SCOPED_TRACE(testing::Message() << padding << " units of padding");
+        const std::wstring zeros(padding, L'0');
+        const std::wstring blanks(padding, L'\u3000');
+        for (const wchar_t* storageType : {L"Integer", L"Double"}) {
+            SCOPED_TRACE(storageType);
+            EXPECT_TRUE(ValuesMatch(storageType, zeros + L"42", L"+42"));
+            EXPECT_FALSE(ValuesMatch(storageType, zeros + L"42", L"43"));
+            EXPECT_TRUE(ValuesMatch(storageType, L"\u2212" + zeros + L"42", L"-42"));
+            EXPECT_TRUE(ValuesMatch(storageType, blanks + L"-42" + blanks, L"-42"));
+            EXPECT_FALSE(ValuesMatch(storageType, blanks + L"42" + std::wstring(1, L'\0'), L"42"));
+            EXPECT_FALSE(ValuesMatch(storageType, zeros + L"4,2", L"42"));
+            EXPECT_FALSE(ValuesMatch(storageType, L"\u0664" + zeros, L"4" + zeros));
+        }
+        // 10^-(padding + 1) is within the tolerance from 10^-6 on.
+        EXPECT_EQ(ValuesMatch(L"Double", L"0." + zeros + L"1", L"0"), padding >= 5);
+        EXPECT_FALSE(ValuesMatch(L"Integer", L"0." + zeros + L"1", L"0"));
+    }
 }
 
 } // namespace

@@ -1,0 +1,121 @@
+#include <KestrelCore/Library/Internal/NumberText.h>
+
+#include <QChar>
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace kestrel {
+namespace detail {
+
+namespace {
+
+// Texts up to this many units are read from a buffer on the stack.
+constexpr std::size_t kInPlaceUnits = 64;
+
+// The UTF-16 of a short text, held in place. Only units below U+D800 are taken: each of them is
+// the one unit QString::fromStdWString makes of it, while a surrogate, a unit past U+FFFF, a
+// leading byte order mark (dropped) or a leading byte-swapped one (read as an order mark) would
+// be made into something else.
+class InPlaceUtf16 {
+public:
+    // False, with nothing held, when `text` is too long or has a unit not taken.
+    bool Take(const std::wstring& text)
+    {
+        if (text.size() > kInPlaceUnits)
+            return false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto unit = static_cast<char32_t>(text[i]); // a negative wchar_t becomes large
+            if (unit >= 0xD800)
+                return false;
+            m_units[i] = QChar(static_cast<char16_t>(unit));
+        }
+        m_size = static_cast<qsizetype>(text.size());
+        return true;
+    }
+
+    QChar* Units() { return m_units; }
+    qsizetype Size() const { return m_size; }
+
+private:
+    QChar m_units[kInPlaceUnits];
+    qsizetype m_size = 0;
+};
+
+#if QT_VERSION_MAJOR < 6
+// What QString::toInt and QString::toDouble read with: the C locale, refusing group separators.
+// Built once, then only read.
+const QLocale& CLocaleRejectingGroups()
+{
+    static const QLocale locale = [] {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        return c;
+    }();
+    return locale;
+}
+#endif
+
+// Qt 5's QString::toInt(ok, 10) of the UTF-16 text of `size` units at `units`, which the reading
+// may change. Qt 5 skips at both ends every blank that trimmed() removes (U+00A0, U+3000 and the
+// like, not only ASCII ones), reads U+2212 as a minus sign and refuses a NUL anywhere; Qt 6
+// skips ASCII blanks only, refuses U+2212 and stops at a NUL, reading "1", NUL, "2" as 1.
+int IntAsQt5(QChar* units, qsizetype size, bool* ok)
+{
+    const QStringView number(units, size);
+#if QT_VERSION_MAJOR >= 6
+    if (number.contains(QChar(0))) {
+        *ok = false;
+        return 0;
+    }
+    std::replace(units, units + size, QChar(0x2212), QChar(u'-'));
+    return number.trimmed().toInt(ok, 10);
+#else
+    return CLocaleRejectingGroups().toInt(number, ok);
+#endif
+}
+
+} // namespace
+
+int TextToInt(const std::wstring& text, bool* ok)
+{
+    InPlaceUtf16 number;
+    if (!number.Take(text))
+        return TextToIntThroughQString(text, ok);
+    return IntAsQt5(number.Units(), number.Size(), ok);
+}
+
+double TextToDouble(const std::wstring& text, bool* ok)
+{
+    InPlaceUtf16 number;
+    if (!number.Take(text))
+        return TextToDoubleThroughQString(text, ok);
+    const QStringView view(number.Units(), number.Size());
+#if QT_VERSION_MAJOR >= 6
+    return view.toDouble(ok);
+#else
+    return CLocaleRejectingGroups().toDouble(view, ok);
+#endif
+}
+
+int TextToIntThroughQString(const std::wstring& text, bool* ok)
+{
+    QString number = QString::fromStdWString(text);
+#if QT_VERSION_MAJOR >= 6
+    return IntAsQt5(number.data(), number.size(), ok);
+#else
+    return number.toInt(ok, 10);
+#endif
+}
+
+double TextToDoubleThroughQString(const std::wstring& text, bool* ok)
+{
+    return QString::fromStdWString(text).toDouble(ok);
+}
+
+} // namespace detail
+} // namespace kestrel

@@ -1,0 +1,26 @@
+#pragma once
+
+// The number conversions of parameter values: a text read exactly as Qt reads the QString made
+// from it, without making that QString where the text allows. Internal to KestrelCore; not
+// installed.
+
+#include <string>
+
+namespace kestrel {
+namespace detail {
+
+// `text` as an int in base 10, as Qt 5's QString::toInt(ok, 10) reads QString::fromStdWString(text),
+// whichever Qt major the library is built with; 0 and *ok false when it is none.
+int TextToInt(const std::wstring& text, bool* ok);
+
+// `text` as a double, as QString::toDouble(ok) reads QString::fromStdWString(text); 0 and *ok
+// false when it is none.
+double TextToDouble(const std::wstring& text, bool* ok);
+
+// The same two through the QString itself, for every text: what the two above fall back on for
+// a text too long, or with units too unusual, to read in place.
+int TextToIntThroughQString(const std::wstring& text, bool* ok);
+double TextToDoubleThroughQString(const std::wstring& text, bool* ok);
+
+} // namespace detail
+} // namespace kestrel
