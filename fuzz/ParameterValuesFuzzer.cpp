@@ -1,6 +1,9 @@
 // Parameter values: a definition and values decoded from the bytes, then SetValue, GetDisplayValue,
-// operator== and both clones, checked against what must hold for every input.
+// operator== and both clones, checked against what must hold for every input; and the library's
+// number conversions, which read short texts in place, against the same conversions through a
+// QString (this target compiles them in, as they are internal).
 
+#include <KestrelCore/Library/Internal/NumberText.h>
 #include <KestrelCore/Paramters/IParameter.h>
 #include <KestrelCore/Paramters/IParameterDefinition.h>
 
@@ -9,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -87,6 +92,22 @@ bool IndependentDegrees(const std::wstring& value, std::wstring& shown)
     return true;
 }
 
+// `text` reads as the same int and the same double, bit for bit, in place and through a QString.
+void RequireSameReadings(const std::wstring& text)
+{
+    bool inPlaceOk = false;
+    bool throughQStringOk = false;
+    const int inPlaceInt = kestrel::detail::TextToInt(text, &inPlaceOk);
+    const int throughQStringInt = kestrel::detail::TextToIntThroughQString(text, &throughQStringOk);
+    Require(inPlaceOk == throughQStringOk && inPlaceInt == throughQStringInt,
+            "TextToInt reads a text as the QString conversion does");
+    const double inPlaceDouble = kestrel::detail::TextToDouble(text, &inPlaceOk);
+    const double throughQStringDouble = kestrel::detail::TextToDoubleThroughQString(text, &throughQStringOk);
+    Require(inPlaceOk == throughQStringOk &&
+                std::memcmp(&inPlaceDouble, &throughQStringDouble, sizeof inPlaceDouble) == 0,
+            "TextToDouble reads a text as the QString conversion does");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -142,5 +163,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "CloneWithExternalParameterDefinition binds to the map's pointer under the Name, or to none");
     if (definition && bound->ParameterDefinition)
         Require(*bound == parameter, "a clone bound to an equal definition equals its source");
+
+    // The number conversions read each text in place as through a QString. A composed text (read
+    // last, so that the inputs before decode as they did) also starts with the units that
+    // QString::fromStdWString drops or changes, and reaches lengths read through a QString only.
+    RequireSameReadings(held);
+    RequireSameReadings(offered);
+    const wchar_t leads[] = {0xFEFF, 0xFFFE, 0xD800, 0xDC00, 0x1D7CF, 0x110000, 0x2212, 0x00A0, 0};
+    const wchar_t pads[] = {L'0', L' ', 0x3000, 0x2212, 0};
+    std::wstring composed(in.Below(3), leads[in.Below(std::size(leads))]);
+    composed.append(in.Below(100), pads[in.Below(std::size(pads))]);
+    composed += in.Text({L"-1", L"1e3", L"1,000"});
+    RequireSameReadings(composed);
     return 0;
 }
