@@ -103,6 +103,8 @@ std::vector<std::pair<IParameter, IParameter>> NumericPairs(Kind kind, bool copi
     return pairs;
 }
 
+// Both values converted through a QString made of each, as the comparison converted them before it
+// read short texts in place; the baseline stays so, and the ratio shows what that reading saves.
 bool ConvertedEqual(Kind kind, const std::wstring& left, const std::wstring& right)
 {
     bool leftOk = false;

@@ -11,9 +11,11 @@ import statistics
 import sys
 from collections import defaultdict
 
-# Path prefix -> the largest ratio to its "baseline" that the path may take.
-TARGETS = [("Clone/", 1.12), ("Equal/", 1.2), ("GetDisplayValue/", 1.3), ("ParameterEqual/", 1.2)]
-ORDER = [prefix for prefix, _ in TARGETS]
+# Path prefix and suffix -> the largest ratio to its "baseline" that the path may take; the first
+# row that matches a path holds.
+TARGETS = [("Clone/", "", 1.12), ("Equal/", "", 1.2), ("GetDisplayValue/", "", 1.3),
+           ("ParameterEqual/", "/shared-definition", 0.8), ("ParameterEqual/", "/equal-definitions", 0.9)]
+ORDER = list(dict.fromkeys(prefix for prefix, _, _ in TARGETS))
 SIZES = ["small", "medium", "large", "xlarge"]
 # Paths whose ratio must not drift with the size: the largest over the smallest at most this.
 FLAT = [("Clone/", 1.10)]
@@ -85,7 +87,8 @@ def main():
         runs = results[name]
         for baseline in baselines(runs):
             ratio = median(runs, baseline + " ratio")
-            limit = next((l for prefix, l in TARGETS if name.startswith(prefix)), None) if baseline == "baseline" else None
+            limit = next((l for prefix, suffix, l in TARGETS if name.startswith(prefix) and name.endswith(suffix)),
+                         None) if baseline == "baseline" else None
             verdict = "" if limit is None else ("ok" if ratio <= limit else "MISSED")
             if verdict == "MISSED":
                 missed.append(f"{name}: {ratio:.2f} against its baseline, target {limit}")
