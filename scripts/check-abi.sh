@@ -26,8 +26,8 @@ for preset in package qt6; do
 done
 if [ "$status" -ne 0 ]; then
     cat <<'MESSAGE'
-The exported interface changed. If the change is deliberate, bump the version as README.md
-("Versions and the ABI baseline") says, run scripts/update-abi.sh and commit abi/ with the change.
+The exported interface changed. If the change is deliberate, bump the version as docs/abi.md
+says, run scripts/update-abi.sh and commit abi/ with the change.
 MESSAGE
 fi
 exit "$status"

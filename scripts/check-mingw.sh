@@ -5,7 +5,7 @@
 #   dllexport) and as a consumer sees it (dllimport);
 # - every source of the two libraries that does not include Qt, as its library's build, each
 #   record's source exporting its members;
-# - the consumer programs and the example, as consumers.
+# - the consumer programs and the examples, as consumers.
 # Nothing is linked: Debian has no Qt built for mingw, and MSVC cannot run here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +18,8 @@ mkdir -p "$work"
 mapfile -t headers < <(find KestrelCore platform/PlinthDevService -name '*.h' -not -path '*/Internal/*' | sort)
 mapfile -t sources < <(find KestrelCore platform/PlinthDevService -name '*.cpp' | sort |
     xargs grep -L '^#include <Q')
-consumers=(tests/consumer/main.cpp tests/consumer/host.cpp examples/kestrel_example.cpp)
+consumers=(tests/consumer/main.cpp tests/consumer/host.cpp examples/kestrel_example.cpp
+    examples/quick_start.cpp)
 
 object() { local path=${1//\//_}; echo "$work/${path%.*}${2:-}.o"; }
 
