@@ -203,15 +203,21 @@ struct RecordTraits<IEditingProjectComponent> {
                                TieEntries(std::map<std::wstring, std::shared_ptr<ISpecification>>()),
                                TieEntries(std::map<int, std::shared_ptr<ILegend>>()));
     }
-    // A component of fresh elements: every definition of `d`, two specifications sharing them, one
-    // without the definition that no map holds, legends, and an empty entry in each map.
+    static void FillTexts(T& c)
+    {
+        c.Text1 = L"FCU-01";
+        c.Text2 = LongText(L"风机盘管");
+        c.Text3 = L"t3";
+        c.Number = 12;
+        c.Text4 = LongText(L"t4");
+        c.Text5 = LongText(L"t5");
+    }
+    // Every member filled, with fresh elements: every definition of `d`, two specifications sharing
+    // them, one without the definition that no map holds, legends, and an empty entry in each map.
     static T Make(const Definitions& d)
     {
         T c;
-        c.Text1 = L"FCU-01";
-        c.Text2 = LongText(L"风机盘管");
-        c.Number = 12;
-        c.Text5 = LongText(L"t5");
+        FillTexts(c);
         c.ParameterDefinitions = d.Map();
         auto large = std::make_shared<ISpecification>(SpecificationOf(d, L"Large"));
         large->Parameters.erase(L"g");
@@ -223,11 +229,17 @@ struct RecordTraits<IEditingProjectComponent> {
                      {5, nullptr}};
         return c;
     }
-    // Copies of one component, so that two Filled() share their elements and compare equal.
+    // The same elements on every call, so that two Filled() compare equal; the maps are assigned
+    // one by one, so that Filled() does not rest on the copy it serves to test.
     static T Filled()
     {
-        static const T filled = Make(Definitions());
-        return filled;
+        static const T elements = Make(Definitions());
+        T r;
+        FillTexts(r);
+        r.ParameterDefinitions = elements.ParameterDefinitions;
+        r.Specifications = elements.Specifications;
+        r.Legends = elements.Legends;
+        return r;
     }
     static T Other()
     {

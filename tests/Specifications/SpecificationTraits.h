@@ -43,11 +43,16 @@ struct RecordTraits<ISpecification> {
         return std::make_tuple(std::wstring(), std::wstring(),
                                TieEntries(std::map<std::wstring, std::shared_ptr<IParameter>>()));
     }
-    // Copies of one specification, so that two Filled() share their parameters and compare equal.
+    // The same parameter objects on every call, so that two Filled() compare equal; built member by
+    // member, so that Filled() does not rest on the copy it serves to test.
     static T Filled()
     {
-        static const T filled = SpecificationOf(Definitions(), L"Small");
-        return filled;
+        static const auto parameters = SpecificationOf(Definitions(), L"Small").Parameters;
+        T r;
+        r.Text1 = LongText(L"Small");
+        r.Text2 = L"t2";
+        r.Parameters = parameters;
+        return r;
     }
     static T Other()
     {
