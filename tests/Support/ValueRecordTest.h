@@ -1,7 +1,8 @@
 #pragma once
 
-// One set of special-member tests for every value record. A test file specialises
-// RecordTraits<T> for its records and instantiates the suites below with them.
+// One set of special-member tests for every value record. A record's RecordTraits<T> lives in
+// the *Traits.h beside its tests, whose test file instantiates the suites below with it; the
+// allocation suite uses the same traits.
 //
 // RecordTraits<T> provides:
 //   Tie(const T&)   every member, nested ones flattened, as a comparable tuple;
@@ -13,7 +14,7 @@
 //   Change(T&)      changes a deeply held member (a nested text, a list element);
 //   Storage(const T&) (moving records only) the buffers of its texts and lists.
 //
-// Tie is the one way the suites compare every member of a record.
+// Tie is how the suites compare every member of a record.
 
 #include <gtest/gtest.h>
 
