@@ -4,6 +4,7 @@
 #include <KestrelCore/Components/IEditingProjectComponent.h>
 
 #include "FuzzInput.h"
+#include "Support/ReachableObjects.h"
 
 #include <memory>
 #include <set>
@@ -20,6 +21,7 @@ using kestrel::ISpecification;
 using kestrel_fuzz::DecodeDefinition;
 using kestrel_fuzz::FuzzInput;
 using kestrel_fuzz::Require;
+using kestrel_test::ObjectsOf;
 
 IEditingProjectComponent ComponentFrom(FuzzInput& in)
 {
@@ -78,28 +80,6 @@ IEditingProjectComponent ComponentFrom(FuzzInput& in)
         c.Legends[static_cast<std::int8_t>(in.Byte())] = l;
     }
     return c;
-}
-
-// Every object a component reaches: its elements, their parameters and the parameters' definitions.
-std::set<const void*> ObjectsOf(const IEditingProjectComponent& c)
-{
-    std::set<const void*> objects;
-    for (const auto& d : c.ParameterDefinitions)
-        objects.insert(d.second.get());
-    for (const auto& s : c.Specifications) {
-        objects.insert(s.second.get());
-        if (s.second) {
-            for (const auto& p : s.second->Parameters) {
-                objects.insert(p.second.get());
-                if (p.second)
-                    objects.insert(p.second->ParameterDefinition.get());
-            }
-        }
-    }
-    for (const auto& l : c.Legends)
-        objects.insert(l.second.get());
-    objects.erase(nullptr);
-    return objects;
 }
 
 // Whether every parameter of `s` is bound to a definition equal to the one the component holds

@@ -1,7 +1,7 @@
 #include <KestrelCore/Components/IComponent.h>
 #include <KestrelCore/Components/IPublicComponent.h>
 
-#include "ComponentTestSupport.h"
+#include "ComponentTraits.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@ namespace {
 
 using kestrel::IComponent;
 using kestrel::IPublicComponent;
-using kestrel_test::ExpectSameTexts;
-using kestrel_test::Filled;
+using kestrel_test::RecordTraits;
+using kestrel_test::Tie;
 
 TEST(ComponentTest, GetDisplayNameRemovesOneExactTrailingSuffix)
 {
@@ -60,18 +60,18 @@ TEST(ComponentTest, FileSuffixStartsAsQcxAndDoesNotSteerTheDisplayName)
 
 TEST(ComponentTest, CopiesAreIndependentAndSelfAssignmentKeepsTexts)
 {
-    const IComponent source = Filled<IComponent>();
+    const IComponent source = RecordTraits<IComponent>::Filled();
     IComponent copy(source);
-    ExpectSameTexts(copy, source);
+    EXPECT_EQ(Tie(copy), Tie(source));
     copy.Name = L"Other";
     EXPECT_EQ(source.Name, L"离心风机 Fan.qcx");
 
     IComponent assigned;
     assigned = source;
-    ExpectSameTexts(assigned, source);
+    EXPECT_EQ(Tie(assigned), Tie(source));
     IComponent& alias = assigned;
     assigned = alias;
-    ExpectSameTexts(assigned, source);
+    EXPECT_EQ(Tie(assigned), Tie(source));
 
     IComponent moved(std::move(copy)); // no move constructor: a copy
     EXPECT_EQ(copy.Name, L"Other");
@@ -80,25 +80,32 @@ TEST(ComponentTest, CopiesAreIndependentAndSelfAssignmentKeepsTexts)
 
 TEST(PublicComponentTest, MovesCopyAndLeaveTheSourceWhole)
 {
-    const IPublicComponent reference = Filled<IPublicComponent>();
+    const IPublicComponent reference = RecordTraits<IPublicComponent>::Filled();
 
-    IPublicComponent source = Filled<IPublicComponent>();
+    IPublicComponent source = RecordTraits<IPublicComponent>::Filled();
     IPublicComponent constructed(std::move(source));
-    ExpectSameTexts(constructed, reference);
-    ExpectSameTexts(source, reference);
+    EXPECT_EQ(Tie(constructed), Tie(reference));
+    EXPECT_EQ(Tie(source), Tie(reference));
 
     IPublicComponent assigned;
     assigned = std::move(source);
-    ExpectSameTexts(assigned, reference);
-    ExpectSameTexts(source, reference);
+    EXPECT_EQ(Tie(assigned), Tie(reference));
+    EXPECT_EQ(Tie(source), Tie(reference));
 
     IPublicComponent& alias = assigned;
     assigned = std::move(alias);
-    ExpectSameTexts(assigned, reference);
+    EXPECT_EQ(Tie(assigned), Tie(reference));
     assigned = alias;
-    ExpectSameTexts(assigned, reference);
+    EXPECT_EQ(Tie(assigned), Tie(reference));
     static_assert(std::is_base_of<IComponent, IPublicComponent>::value, "an IComponent");
     static_assert(!std::is_polymorphic<IPublicComponent>::value, "no virtual table");
 }
 
 } // namespace
+
+namespace kestrel_test {
+
+using TextComponents = testing::Types<IComponent, IPublicComponent>;
+INSTANTIATE_TYPED_TEST_SUITE_P(TextComponent, ValueRecordTest, TextComponents);
+
+} // namespace kestrel_test

@@ -3,7 +3,7 @@
 #include <KestrelCore/Components/IDetailedProjectComponent.h>
 #include <KestrelCore/Components/IProjectComponent.h>
 
-#include "ComponentTestSupport.h"
+#include "ComponentTraits.h"
 #include "Support/LiveAllocations.h"
 
 #include <gtest/gtest.h>
@@ -23,24 +23,25 @@ TEST(DetailedProjectComponentReleaseTest, DestroyingThroughTheBasePointerRelease
         {"inherited texts",
          [](IDetailedProjectComponent& c) {
              static_cast<IProjectComponent&>(c) =
-                 kestrel_test::FilledProject<IProjectComponent>();
+                 kestrel_test::RecordTraits<IProjectComponent>::Filled();
          }},
         {"list",
          [](IDetailedProjectComponent& c) {
-             c.TextList = kestrel_test::FilledDetailed().TextList;
+             c.TextList = kestrel_test::RecordTraits<IDetailedProjectComponent>::Filled().TextList;
          }},
         {"map",
          [](IDetailedProjectComponent& c) {
-             c.TextListMap = kestrel_test::FilledDetailed().TextListMap;
+             c.TextListMap = kestrel_test::RecordTraits<IDetailedProjectComponent>::Filled().TextListMap;
          }},
         {"pairs",
          [](IDetailedProjectComponent& c) {
-             const auto filled = kestrel_test::FilledDetailed();
+             const auto filled = kestrel_test::RecordTraits<IDetailedProjectComponent>::Filled();
              c.TextPair1 = filled.TextPair1;
              c.TextPair2 = {filled.TextPair1.second, filled.TextPair1.second};
              c.TextPair3 = filled.TextPair1;
          }},
-        {"every member", [](IDetailedProjectComponent& c) { c = kestrel_test::FilledDetailed(); }},
+        {"every member",
+         [](IDetailedProjectComponent& c) { c = kestrel_test::RecordTraits<IDetailedProjectComponent>::Filled(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.part);

@@ -1,7 +1,7 @@
 #include <KestrelCore/Components/IDetailedProjectComponent.h>
 #include <KestrelCore/Components/IProjectComponent.h>
 
-#include "ComponentTestSupport.h"
+#include "ComponentTraits.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,8 @@ namespace {
 
 using kestrel::IDetailedProjectComponent;
 using kestrel::IProjectComponent;
-using kestrel_test::ExpectSameDetailed;
-using kestrel_test::ExpectSameProject;
-using kestrel_test::FilledDetailed;
+using kestrel_test::RecordTraits;
+using kestrel_test::Tie;
 
 using Detailed = IDetailedProjectComponent;
 
@@ -68,14 +67,14 @@ struct Storage {
 
 class DetailedProjectComponentTest : public testing::Test {
 protected:
-    const Detailed reference = FilledDetailed();
+    const Detailed reference = RecordTraits<Detailed>::Filled();
 };
 
 TEST_F(DetailedProjectComponentTest, DefaultsAreEmptyDetailAndProjectDefaults)
 {
     const Detailed c;
     ExpectDetailEmpty(c);
-    ExpectSameProject(c, IProjectComponent());
+    EXPECT_EQ(Tie<IProjectComponent>(c), Tie(IProjectComponent()));
 }
 
 TEST_F(DetailedProjectComponentTest, CopiesAreEqualButShareNothing)
@@ -94,9 +93,9 @@ TEST_F(DetailedProjectComponentTest, CopiesAreEqualButShareNothing)
     };
     for (const auto& operation : operations) {
         SCOPED_TRACE(operation.name);
-        const Detailed source = FilledDetailed();
+        const Detailed source = RecordTraits<Detailed>::Filled();
         Detailed copy = operation.copy(source);
-        ExpectSameDetailed(copy, reference);
+        EXPECT_EQ(Tie(copy), Tie(reference));
 
         copy.TextList.push_back(L"added");
         copy.TextListMap[L"new"].push_back(L"added");
@@ -104,13 +103,13 @@ TEST_F(DetailedProjectComponentTest, CopiesAreEqualButShareNothing)
         copy.TextListMap.at(L"a").push_back(L"added to an empty mapped list");
         copy.TextPair1.second += L"!";
         copy.Text6 += L"!";
-        ExpectSameDetailed(source, reference);
+        EXPECT_EQ(Tie(source), Tie(reference));
     }
 
-    Detailed target = FilledDetailed();
+    Detailed target = RecordTraits<Detailed>::Filled();
     const Detailed empty;
     target = empty;
-    ExpectSameDetailed(target, empty);
+    EXPECT_EQ(Tie(target), Tie(empty));
 }
 
 TEST_F(DetailedProjectComponentTest, MovesTakeTheDetailAndCopyTheInheritedPart)
@@ -129,37 +128,38 @@ TEST_F(DetailedProjectComponentTest, MovesTakeTheDetailAndCopyTheInheritedPart)
     };
     for (const auto& operation : operations) {
         SCOPED_TRACE(operation.name);
-        Detailed source = FilledDetailed();
+        Detailed source = RecordTraits<Detailed>::Filled();
         const Storage before(source);
         Detailed target = operation.move(source);
 
-        ExpectSameDetailed(target, reference);
+        EXPECT_EQ(Tie(target), Tie(reference));
         const Storage after(target);
         EXPECT_EQ(after.list, before.list);
         EXPECT_EQ(after.mapEntry, before.mapEntry);
         EXPECT_EQ(after.pairText, before.pairText);
 
         ExpectDetailEmpty(source);
-        ExpectSameProject(source, reference); // texts, status, versions, numbers, Value, flags
+        // Texts, status, versions, numbers, Value, flags.
+        EXPECT_EQ(Tie<IProjectComponent>(source), Tie<IProjectComponent>(reference));
 
         source.TextListMap[L"after"].push_back(L"the moved-from map is ready for use");
         source.TextList.push_back(L"so is the list");
         EXPECT_EQ(source.TextListMap.size(), 1u);
         EXPECT_EQ(source.TextListMap.begin()->second.size(), 1u);
-        ExpectSameDetailed(target, reference);
+        EXPECT_EQ(Tie(target), Tie(reference));
     }
 }
 
 TEST_F(DetailedProjectComponentTest, SelfAssignmentLeavesEveryMemberUnchanged)
 {
-    Detailed c = FilledDetailed();
+    Detailed c = RecordTraits<Detailed>::Filled();
     const Storage before(c);
     Detailed& alias = c;
 
     c = alias;
-    ExpectSameDetailed(c, reference);
+    EXPECT_EQ(Tie(c), Tie(reference));
     c = std::move(alias);
-    ExpectSameDetailed(c, reference);
+    EXPECT_EQ(Tie(c), Tie(reference));
     const Storage after(c);
     EXPECT_EQ(after.list, before.list);
     EXPECT_EQ(after.mapEntry, before.mapEntry);
@@ -167,3 +167,10 @@ TEST_F(DetailedProjectComponentTest, SelfAssignmentLeavesEveryMemberUnchanged)
 }
 
 } // namespace
+
+namespace kestrel_test {
+
+using DetailedProjectComponents = testing::Types<IDetailedProjectComponent>;
+INSTANTIATE_TYPED_TEST_SUITE_P(DetailedProjectComponent, ValueRecordTest, DetailedProjectComponents);
+
+} // namespace kestrel_test

@@ -3,6 +3,8 @@
 #include <PlinthDevService/DebugMessageMgr.h>
 
 #include "../Support/ChangeCases.h"
+#include "../Support/ReachableObjects.h"
+#include "ComponentTraits.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,8 @@ using kestrel::ILegend;
 using kestrel::IParameter;
 using kestrel::IParameterDefinition;
 using kestrel::ISpecification;
+using kestrel_test::ObjectsOf;
+using kestrel_test::Parameter;
 
 std::shared_ptr<IParameterDefinition> Definition(const wchar_t* name, const wchar_t* valueType)
 {
@@ -25,15 +29,6 @@ std::shared_ptr<IParameterDefinition> Definition(const wchar_t* name, const wcha
     d->Name = name;
     d->ValueType = valueType;
     return d;
-}
-
-std::shared_ptr<IParameter> Parameter(const std::shared_ptr<IParameterDefinition>& definition,
-                                      const wchar_t* value)
-{
-    auto p = std::make_shared<IParameter>();
-    p->ParameterDefinition = definition;
-    p->Value = value;
-    return p;
 }
 
 std::shared_ptr<ILegend> Legend(long long id, const wchar_t* text)
@@ -73,31 +68,6 @@ IEditingProjectComponent Sample()
     c.Specifications = {{L"S", small}, {L"L", large}, {L"none", nullptr}};
     c.Legends = {{1, Legend(100, L"plan")}, {-2, Legend(200, L"side")}, {5, nullptr}};
     return c;
-}
-
-// Every object a component reaches, by address.
-std::set<const void*> ObjectsOf(const IEditingProjectComponent& c)
-{
-    std::set<const void*> objects;
-    for (const auto& d : c.ParameterDefinitions)
-        if (d.second)
-            objects.insert(d.second.get());
-    for (const auto& s : c.Specifications) {
-        if (!s.second)
-            continue;
-        objects.insert(s.second.get());
-        for (const auto& p : s.second->Parameters) {
-            if (!p.second)
-                continue;
-            objects.insert(p.second.get());
-            if (p.second->ParameterDefinition)
-                objects.insert(p.second->ParameterDefinition.get());
-        }
-    }
-    for (const auto& l : c.Legends)
-        if (l.second)
-            objects.insert(l.second.get());
-    return objects;
 }
 
 template <typename Map>
@@ -435,3 +405,10 @@ TEST_F(EditingProjectComponentTest, SelfAssignmentKeepsEveryEntry)
 }
 
 } // namespace
+
+namespace kestrel_test {
+
+using EditingProjectComponents = testing::Types<IEditingProjectComponent>;
+INSTANTIATE_TYPED_TEST_SUITE_P(EditingProjectComponent, ValueRecordTest, EditingProjectComponents);
+
+} // namespace kestrel_test

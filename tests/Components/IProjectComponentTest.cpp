@@ -2,12 +2,13 @@
 #include <KestrelCore/Components/IProjectComponent.h>
 #include <KestrelCore/Components/ProjectComponentExistingCheck.h>
 
-#include "ComponentTestSupport.h"
+#include "ComponentTraits.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -18,8 +19,8 @@ using kestrel::IComponent;
 using kestrel::IProjectComponent;
 using kestrel::ProjectComponentExistingCheck;
 using kestrel_test::BitsOf;
-using kestrel_test::ExpectSameProject;
-using kestrel_test::FilledProject;
+using kestrel_test::RecordTraits;
+using kestrel_test::Tie;
 
 using Component = IProjectComponent;
 
@@ -61,7 +62,7 @@ static_assert(std::has_virtual_destructor<ProjectComponentExistingCheck>::value,
 TEST(ProjectComponentTest, DefaultsAreMinusOneFalseZeroAndEmpty)
 {
     Component c;
-    kestrel_test::ExpectSameTexts(c, IComponent());
+    EXPECT_EQ(Tie<IComponent>(c), Tie(IComponent()));
     EXPECT_EQ(c.Number1, -1);
     EXPECT_EQ(c.Number2, -1);
     EXPECT_EQ(BitsOf(c.Value), BitsOf(0.0));
@@ -196,33 +197,33 @@ TEST(ProjectComponentTest, VersionSettersTakeOnlyADifferentText)
 
 TEST(ProjectComponentTest, CopiesCarryEveryMemberAndMovesLeaveTheSourceWhole)
 {
-    const Component reference = FilledProject<Component>();
+    const Component reference = RecordTraits<Component>::Filled();
 
-    Component source = FilledProject<Component>();
+    Component source = RecordTraits<Component>::Filled();
     Component copy(source);
-    ExpectSameProject(copy, reference);
+    EXPECT_EQ(Tie(copy), Tie(reference));
     copy.Status = L"DELETED";
     copy.Text9 += L"!";
     copy.SetVersionInDocument(L"other");
-    ExpectSameProject(source, reference);
+    EXPECT_EQ(Tie(source), Tie(reference));
 
     Component moved(std::move(source)); // no move constructor: a copy
-    ExpectSameProject(moved, reference);
-    ExpectSameProject(source, reference);
+    EXPECT_EQ(Tie(moved), Tie(reference));
+    EXPECT_EQ(Tie(source), Tie(reference));
 
     Component assigned;
     assigned = source;
-    ExpectSameProject(assigned, reference);
+    EXPECT_EQ(Tie(assigned), Tie(reference));
     Component moveAssigned;
     moveAssigned = std::move(source); // no move assignment: a copy
-    ExpectSameProject(moveAssigned, reference);
-    ExpectSameProject(source, reference);
+    EXPECT_EQ(Tie(moveAssigned), Tie(reference));
+    EXPECT_EQ(Tie(source), Tie(reference));
 
     Component& alias = assigned;
     assigned = alias;
-    ExpectSameProject(assigned, reference);
+    EXPECT_EQ(Tie(assigned), Tie(reference));
     assigned = std::move(alias);
-    ExpectSameProject(assigned, reference);
+    EXPECT_EQ(Tie(assigned), Tie(reference));
     EXPECT_TRUE(assigned.IsReleased());
 }
 
@@ -232,31 +233,34 @@ TEST(ProjectComponentExistingCheckTest, DefaultsAreFalseAndMinusOneAndMovesCopy)
     EXPECT_FALSE(check.Flag);
     EXPECT_EQ(check.Number, -1);
 
-    ProjectComponentExistingCheck source;
-    source.Flag = true;
-    source.Number = 12;
-    const auto expectFilled = [](const ProjectComponentExistingCheck& c) {
-        EXPECT_TRUE(c.Flag);
-        EXPECT_EQ(c.Number, 12);
-    };
+    const auto filled = Tie(RecordTraits<ProjectComponentExistingCheck>::Filled());
+    EXPECT_EQ(filled, std::make_tuple(true, 12));
+    ProjectComponentExistingCheck source = RecordTraits<ProjectComponentExistingCheck>::Filled();
     ProjectComponentExistingCheck copy(source);
-    expectFilled(copy);
+    EXPECT_EQ(Tie(copy), filled);
     ProjectComponentExistingCheck moved(std::move(source)); // no move constructor: a copy
-    expectFilled(moved);
-    expectFilled(source);
+    EXPECT_EQ(Tie(moved), filled);
+    EXPECT_EQ(Tie(source), filled);
 
     check = source;
-    expectFilled(check);
+    EXPECT_EQ(Tie(check), filled);
     ProjectComponentExistingCheck moveAssigned;
     moveAssigned = std::move(source); // no move assignment: a copy
-    expectFilled(moveAssigned);
-    expectFilled(source);
+    EXPECT_EQ(Tie(moveAssigned), filled);
+    EXPECT_EQ(Tie(source), filled);
     ProjectComponentExistingCheck& alias = check;
     check = alias;
-    expectFilled(check);
+    EXPECT_EQ(Tie(check), filled);
 
     copy.Number = 0;
     EXPECT_EQ(source.Number, 12);
 }
 
 } // namespace
+
+namespace kestrel_test {
+
+using ProjectComponents = testing::Types<IProjectComponent, ProjectComponentExistingCheck>;
+INSTANTIATE_TYPED_TEST_SUITE_P(ProjectComponent, ValueRecordTest, ProjectComponents);
+
+} // namespace kestrel_test

@@ -1,5 +1,7 @@
 #include <KestrelCore/Legends/ILegend.h>
 
+#include "LegendTraits.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,25 +10,12 @@
 namespace {
 
 using kestrel::ILegend;
+using kestrel_test::Tie;
 
+// A legend with every member filled under `id`.
 ILegend Filled(long long id)
 {
-    ILegend legend;
-    legend.Id = id;
-    legend.Text1 = L"平面图例 of a fan coil unit, long enough to leave the short buffer";
-    legend.Number = 7;
-    legend.Text2 = L"plan.svg";
-    legend.Text3 = L"v2";
-    return legend;
-}
-
-void ExpectSameMembers(const ILegend& a, const ILegend& b)
-{
-    EXPECT_EQ(a.Id, b.Id);
-    EXPECT_EQ(a.Text1, b.Text1);
-    EXPECT_EQ(a.Number, b.Number);
-    EXPECT_EQ(a.Text2, b.Text2);
-    EXPECT_EQ(a.Text3, b.Text3);
+    return kestrel_test::RecordTraits<ILegend>::Make(id, L"平面图例");
 }
 
 TEST(LegendTest, LookupsOfEveryKindAndOfValuesOutsideTheEnumeration)
@@ -80,7 +69,7 @@ TEST(LegendTest, CloneIsAnIndependentEqualObject)
     ASSERT_TRUE(clone);
     EXPECT_NE(clone.get(), &source);
     EXPECT_EQ(clone.use_count(), 1);
-    ExpectSameMembers(*clone, source);
+    EXPECT_EQ(Tie(*clone), Tie(source));
     EXPECT_TRUE(*clone == source);
 
     clone->Text1 = L"changed";
@@ -95,12 +84,19 @@ TEST(LegendTest, CopyMoveAndSelfAssignmentKeepEveryMember)
     ILegend legend = reference;
     ILegend& alias = legend;
     legend = alias;
-    ExpectSameMembers(legend, reference);
+    EXPECT_EQ(Tie(legend), Tie(reference));
 
     ILegend moved(std::move(legend)); // no move constructor: a copy
-    ExpectSameMembers(legend, reference);
-    ExpectSameMembers(moved, reference);
+    EXPECT_EQ(Tie(legend), Tie(reference));
+    EXPECT_EQ(Tie(moved), Tie(reference));
     static_assert(std::has_virtual_destructor<ILegend>::value, "polymorphic record");
 }
 
 } // namespace
+
+namespace kestrel_test {
+
+using Legends = testing::Types<ILegend>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Legend, ValueRecordTest, Legends);
+
+} // namespace kestrel_test

@@ -7,9 +7,12 @@
 #include <KestrelCore/KestrelCore.h>
 
 #include "Categories/CategoryTraits.h"
-#include "Components/ComponentTestSupport.h"
+#include "Components/ComponentTraits.h"
+#include "Legends/LegendTraits.h"
+#include "Paramters/ParameterTraits.h"
 #include "PerformanceCurves/PerformanceCurveTraits.h"
 #include "Projects/ProjectTraits.h"
+#include "Specifications/SpecificationTraits.h"
 #include "Support/FreshProcess.h"
 #include "Support/LiveAllocations.h"
 #include "Support/ValueRecordTest.h"
@@ -27,15 +30,6 @@
 #include <vector>
 
 namespace kestrel_test {
-
-using kestrel::IComponent;
-using kestrel::IDetailedProjectComponent;
-using kestrel::IEditingProjectComponent;
-using kestrel::ILegend;
-using kestrel::IParameter;
-using kestrel::IProjectComponent;
-using kestrel::IPublicComponent;
-using kestrel::ISpecification;
 
 // Runs an operation with the `failAt`-th of its allocations failing (none for 0) and keeps
 // whether std::bad_alloc came out and how many allocations were asked for.
@@ -130,238 +124,6 @@ TEST(StaticTableFailureTest, AFirstFillThatFailsIsMadeAgainByTheNextCall)
     if (kUnderThreadSanitizer)
         GTEST_SKIP() << "a failed std::call_once hangs the next call under ThreadSanitizer";
     ExpectPassesInFreshProcess(ExpectFailedFirstFillsAreMadeAgain);
-}
-
-// A shared element as its address and, when set, the Tie of what it points at: the snapshot sees
-// both a pointer replaced and an element changed in place.
-template <typename T>
-auto TiePointer(const std::shared_ptr<T>& element)
-{
-    using Tied = decltype(Tie(*element));
-    return std::make_pair(static_cast<const void*>(element.get()),
-                          element ? std::vector<Tied>{Tie(*element)} : std::vector<Tied>{});
-}
-
-template <typename Map>
-auto TieEntries(const Map& entries)
-{
-    std::vector<std::pair<typename Map::key_type, decltype(TiePointer(entries.begin()->second))>> tied;
-    for (const auto& entry : entries)
-        tied.emplace_back(entry.first, TiePointer(entry.second));
-    return tied;
-}
-
-// The allocation suite needs of a record only Tie (every member, shared elements followed),
-// Filled (the source) and Other (a target to assign over). The other records' traits come with
-// their own suites.
-template <typename T>
-struct ComponentTraits {
-    static T Other()
-    {
-        T r;
-        r.Name = LongText(L"other");
-        return r;
-    }
-};
-
-template <>
-struct RecordTraits<IComponent> : ComponentTraits<IComponent> {
-    static auto Tie(const IComponent& r) { return TieTexts(r); }
-    static IComponent Filled() { return kestrel_test::Filled<IComponent>(); }
-};
-
-template <>
-struct RecordTraits<IPublicComponent> : ComponentTraits<IPublicComponent> {
-    static auto Tie(const IPublicComponent& r) { return TieTexts(r); }
-    static IPublicComponent Filled() { return kestrel_test::Filled<IPublicComponent>(); }
-};
-
-template <>
-struct RecordTraits<IProjectComponent> : ComponentTraits<IProjectComponent> {
-    static auto Tie(const IProjectComponent& r) { return TieProject(r); }
-    static IProjectComponent Filled() { return FilledProject<IProjectComponent>(); }
-};
-
-template <>
-struct RecordTraits<IDetailedProjectComponent> : ComponentTraits<IDetailedProjectComponent> {
-    static auto Tie(const IDetailedProjectComponent& r) { return TieDetailed(r); }
-    static IDetailedProjectComponent Filled() { return FilledDetailed(); }
-};
-
-template <>
-struct RecordTraits<IParameterDefinition> {
-    using T = IParameterDefinition;
-    static auto Tie(const T& r)
-    {
-        return std::make_tuple(r.Text1, r.Text2, r.Text3, r.Text4, r.Flag1, r.Flag2, r.Flag3, r.Flag4, r.Flag5,
-                               r.Flag6, r.Name, r.UnitType, r.StorageType, r.Text5, r.Text6, r.ValueType,
-                               r.EnumValues, r.Flag7, r.Flag8, r.Flag9);
-    }
-    static T Make(const std::wstring& name, const std::wstring& valueType)
-    {
-        T r;
-        r.Text1 = LongText(name + L"-1");
-        r.Text4 = L"t4";
-        r.Flag2 = true;
-        r.Flag5 = true;
-        r.Name = name;
-        r.ValueType = valueType;
-        r.Text6 = LongText(name + L"-6");
-        r.Flag9 = true;
-        return r;
-    }
-    static T Filled()
-    {
-        T r = Make(L"Kind", L"Enum");
-        r.UnitType = L"Angle";
-        r.StorageType = L"Double";
-        r.EnumValues = {{L"1", LongText(L"卧式")}, {L"", L""}, {L"2", L"立式"}, {LongText(L"key"), L"长"}};
-        return r;
-    }
-    static T Other() { return Make(L"Other", L"Logic"); }
-};
-
-template <>
-struct RecordTraits<IParameter> {
-    using T = IParameter;
-    static auto Tie(const T& r) { return std::make_tuple(r.Value, TiePointer(r.ParameterDefinition), r.ValueSpecified); }
-    static T Make(const std::shared_ptr<IParameterDefinition>& definition, const std::wstring& value)
-    {
-        T r;
-        r.ParameterDefinition = definition;
-        r.Value = value;
-        r.ValueSpecified = true;
-        return r;
-    }
-    static T Filled()
-    {
-        return Make(std::make_shared<IParameterDefinition>(RecordTraits<IParameterDefinition>::Filled()),
-                    LongText(L"0.5"));
-    }
-    static T Other() { return Make(nullptr, LongText(L"other")); }
-};
-
-template <>
-struct RecordTraits<ISpecification> {
-    using T = ISpecification;
-    static auto Tie(const T& r) { return std::make_tuple(r.Text1, r.Text2, TieEntries(r.Parameters)); }
-    static T Filled();
-    static T Other()
-    {
-        T r;
-        r.Text2 = LongText(L"other");
-        r.Parameters = {{L"z", std::make_shared<IParameter>(RecordTraits<IParameter>::Other())}};
-        return r;
-    }
-};
-
-template <>
-struct RecordTraits<ILegend> {
-    using T = ILegend;
-    static auto Tie(const T& r) { return std::make_tuple(r.Id, r.Text1, r.Number, r.Text2, r.Text3); }
-    static T Make(long long id, const std::wstring& tag)
-    {
-        T r;
-        r.Id = id;
-        r.Text1 = LongText(tag + L"-1");
-        r.Number = 3;
-        r.Text3 = LongText(tag + L"-3");
-        return r;
-    }
-    static T Filled() { return Make(100, L"平面"); }
-    static T Other() { return Make(7, L"other"); }
-};
-
-template <>
-struct RecordTraits<IEditingProjectComponent> {
-    using T = IEditingProjectComponent;
-    static auto Tie(const T& r)
-    {
-        return std::make_tuple(r.Text1, r.Text2, r.Text3, r.Number, r.Text4, r.Text5, TieEntries(r.ParameterDefinitions),
-                               TieEntries(r.Specifications), TieEntries(r.Legends));
-    }
-    static T Filled();
-    static T Other()
-    {
-        T r;
-        r.Text1 = LongText(L"other");
-        r.Specifications = {{L"S", std::make_shared<ISpecification>(RecordTraits<ISpecification>::Other())}};
-        r.Legends = {{9, std::make_shared<ILegend>(RecordTraits<ILegend>::Other())}};
-        return r;
-    }
-};
-
-// The definitions of the component fixture, one of each kind, and one that no map holds.
-struct Definitions {
-    std::shared_ptr<IParameterDefinition> kind =
-        std::make_shared<IParameterDefinition>(RecordTraits<IParameterDefinition>::Filled());
-    std::shared_ptr<IParameterDefinition> logic =
-        std::make_shared<IParameterDefinition>(RecordTraits<IParameterDefinition>::Make(L"Open", L"Logic"));
-    std::shared_ptr<IParameterDefinition> angle =
-        std::make_shared<IParameterDefinition>(RecordTraits<IParameterDefinition>::Make(L"Angle", L"Number"));
-    std::shared_ptr<IParameterDefinition> count =
-        std::make_shared<IParameterDefinition>(RecordTraits<IParameterDefinition>::Make(L"Count", L"Int"));
-    std::shared_ptr<IParameterDefinition> orphan =
-        std::make_shared<IParameterDefinition>(RecordTraits<IParameterDefinition>::Make(L"Orphan", L"String"));
-
-    Definitions()
-    {
-        angle->UnitType = L"Angle";
-        count->StorageType = L"Integer";
-    }
-
-    ParameterDefinitionMap Map() const
-    {
-        return {{L"Kind", kind}, {L"Open", logic}, {L"Angle", angle}, {L"Count", count}, {L"Empty", nullptr}};
-    }
-};
-
-std::shared_ptr<IParameter> Parameter(const std::shared_ptr<IParameterDefinition>& definition, const std::wstring& value)
-{
-    return std::make_shared<IParameter>(RecordTraits<IParameter>::Make(definition, value));
-}
-
-// Parameters of every kind: definitions shared within and across specifications, an empty entry,
-// one without a definition and one whose definition no map holds.
-ISpecification SpecificationOf(const Definitions& d, const std::wstring& tag)
-{
-    ISpecification s;
-    s.Text1 = LongText(tag);
-    s.Text2 = L"t2";
-    s.Parameters = {{L"a", Parameter(d.kind, L"1")},
-                    {L"b", Parameter(d.angle, L"0.5")},
-                    {L"c", Parameter(d.logic, L" TRUE ")},
-                    {L"d", nullptr},
-                    {L"e", Parameter(nullptr, LongText(L"free"))},
-                    {L"f", Parameter(d.count, L"12")},
-                    {L"g", Parameter(d.orphan, L"x")},
-                    {LongText(L"h"), Parameter(d.angle, L"1.5707963267948966")}};
-    return s;
-}
-
-ISpecification RecordTraits<ISpecification>::Filled()
-{
-    return SpecificationOf(Definitions(), L"Small");
-}
-
-IEditingProjectComponent RecordTraits<IEditingProjectComponent>::Filled()
-{
-    const Definitions d;
-    IEditingProjectComponent c;
-    c.Text1 = L"FCU-01";
-    c.Text2 = LongText(L"风机盘管");
-    c.Number = 12;
-    c.Text5 = LongText(L"t5");
-    c.ParameterDefinitions = d.Map();
-    auto large = std::make_shared<ISpecification>(SpecificationOf(d, L"Large"));
-    large->Parameters.erase(L"g");
-    c.Specifications = {{L"S", std::make_shared<ISpecification>(SpecificationOf(d, L"Small"))},
-                        {L"L", large},
-                        {L"none", nullptr}};
-    c.Legends = {{1, std::make_shared<ILegend>(RecordTraits<ILegend>::Filled())},
-                 {-2, std::make_shared<ILegend>(RecordTraits<ILegend>::Make(200, L"侧面"))},
-                 {5, nullptr}};
-    return c;
 }
 
 // The one harness. `attempt` runs an operation inside trap.Run and checks what it must leave
@@ -574,14 +336,15 @@ TEST_F(OperationFailureTest, ClonesOfEveryRecordCanFailAtEveryAllocation)
 
 TEST_F(OperationFailureTest, TheCloneOfAComponentWithManyDefinitionsCanFailAtEveryAllocation)
 {
-    // Enough definitions that the clone keeps its index of them in a heap block of its own.
-    auto component = RecordTraits<IEditingProjectComponent>::Filled();
+    // Enough definitions that the clone keeps its index of them in a heap block of its own; the
+    // elements are the component's own, as the definitions are added to one of its specifications.
+    auto component = RecordTraits<IEditingProjectComponent>::Make(Definitions());
     auto& parameters = component.Specifications.at(L"S")->Parameters;
     for (int i = 0; i < 130; ++i) {
         auto definition = std::make_shared<IParameterDefinition>();
         definition->Name = L"d" + std::to_wstring(i);
         component.ParameterDefinitions[definition->Name] = definition;
-        parameters[definition->Name] = std::make_shared<IParameter>(RecordTraits<IParameter>::Make(definition, L"1"));
+        parameters[definition->Name] = Parameter(definition, L"1");
     }
     ExpectOperationFailsCleanly("IEditingProjectComponent::Clone of 135 definitions", component,
                                 [](IEditingProjectComponent& c) { c.Clone(); });
@@ -606,7 +369,7 @@ TEST_F(OperationFailureTest, DisplayValuesCanFailAtEveryAllocation)
         {"no definition", nullptr, LongText(L"free")},
     };
     for (const auto& c : cases) {
-        auto parameter = RecordTraits<IParameter>::Make(c.definition, c.value);
+        auto parameter = Bound(c.definition, c.value);
         ExpectOperationFailsCleanly(std::string("IParameter::GetDisplayValue, ") + c.rule, parameter,
                                     [](const IParameter& p) { p.GetDisplayValue(); });
     }

@@ -2,6 +2,7 @@
 
 #include "../Support/ChangeCases.h"
 #include "../Support/FreshProcess.h"
+#include "ParameterTraits.h"
 
 #include <gtest/gtest.h>
 
@@ -257,3 +258,10 @@ TEST(ParameterDefinitionTest, CopyAndSelfAssignment)
 }
 
 } // namespace
+
+namespace kestrel_test {
+
+using ParameterDefinitions = testing::Types<IParameterDefinition>;
+INSTANTIATE_TYPED_TEST_SUITE_P(ParameterDefinition, ValueRecordTest, ParameterDefinitions);
+
+} // namespace kestrel_test

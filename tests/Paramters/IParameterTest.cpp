@@ -2,6 +2,7 @@
 #include <KestrelCore/Paramters/IParameterDefinition.h>
 
 #include "../Support/FreshProcess.h"
+#include "ParameterTraits.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ namespace {
 using kestrel::IParameter;
 using kestrel::IParameterDefinition;
 using kestrel::ParameterDefinitionMap;
+using kestrel_test::Bound;
 using Rows = std::vector<std::pair<std::wstring, std::wstring>>;
 
 std::shared_ptr<IParameterDefinition> Definition(const std::wstring& valueType, const std::wstring& unitType = L"",
@@ -36,19 +38,11 @@ std::shared_ptr<IParameterDefinition> RedGreen(const std::wstring& unitType = L"
     return d;
 }
 
-IParameter Bound(const std::wstring& value, std::shared_ptr<IParameterDefinition> definition)
-{
-    IParameter p;
-    p.Value = value;
-    p.ParameterDefinition = std::move(definition);
-    return p;
-}
-
 // In a fresh process, so the table is still empty whatever ran before.
 TEST(LogicTableTest, GetDisplayValueFillsTheTableOnFirstUse)
 {
     kestrel_test::ExpectPassesInFreshProcess(
-        [] { EXPECT_EQ(Bound(L"true", Definition(L"Logic")).GetDisplayValue(), L"是"); });
+        [] { EXPECT_EQ(Bound(Definition(L"Logic"), L"true").GetDisplayValue(), L"是"); });
 }
 
 TEST(LogicTableTest, HoldsTwoRowsInOrderOnEveryCall)
@@ -58,7 +52,7 @@ TEST(LogicTableTest, HoldsTwoRowsInOrderOnEveryCall)
     EXPECT_EQ(first, expected);
     first.clear(); // a copy: the table itself stays whole
     EXPECT_EQ(IParameter::GetLogicValues(), expected);
-    EXPECT_EQ(Bound(L"false", Definition(L"Logic")).GetDisplayValue(), L"否");
+    EXPECT_EQ(Bound(Definition(L"Logic"), L"false").GetDisplayValue(), L"否");
 }
 
 TEST(LogicTableTest, GetLogicStorageStr)
@@ -92,14 +86,14 @@ TEST(ParameterTest, WithoutADefinitionEverythingIsRefusedButTheValue)
     EXPECT_TRUE(p != self);
     IParameter other = p;
     EXPECT_FALSE(p == other);
-    IParameter bound = Bound(p.Value, Definition(L"String"));
+    IParameter bound = Bound(Definition(L"String"), p.Value);
     EXPECT_FALSE(p == bound);
     EXPECT_FALSE(bound == p);
 }
 
 TEST(ParameterTest, ValueSpecifiedIsOnlyChangedByItsSetter)
 {
-    IParameter p = Bound(L"1", RedGreen());
+    IParameter p = Bound(RedGreen(), L"1");
     p.SetIsValueSpecified(true);
     EXPECT_TRUE(p.IsValueSpecified());
     EXPECT_TRUE(p.SetValue(L"2"));
@@ -130,7 +124,7 @@ TEST(ParameterSetValueTest, AnEnumerationRefusesOtherTextsAndKeepsTheValueHeld)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        IParameter p = Bound(c.held, RedGreen());
+        IParameter p = Bound(RedGreen(), c.held);
         EXPECT_EQ(p.SetValue(c.next), c.accepted);
         EXPECT_EQ(p.Value, c.after);
     }
@@ -138,7 +132,7 @@ TEST(ParameterSetValueTest, AnEnumerationRefusesOtherTextsAndKeepsTheValueHeld)
 
 TEST(ParameterSetValueTest, AnEmptyEnumerationRefusesEveryNewText)
 {
-    IParameter p = Bound(L"old", Definition(L"Enum"));
+    IParameter p = Bound(Definition(L"Enum"), L"old");
     EXPECT_FALSE(p.SetValue(L"new"));
     EXPECT_FALSE(p.SetValue(L""));
     EXPECT_EQ(p.Value, L"old");
@@ -151,7 +145,7 @@ TEST(ParameterSetValueTest, NoOtherValueTypeRestrictsTheValue)
         SCOPED_TRACE(testing::Message() << "'" << valueType << "'");
         auto d = Definition(valueType);
         d->EnumValues = {{L"1", L"Red"}};
-        IParameter p = Bound(L"1", d);
+        IParameter p = Bound(d, L"1");
         EXPECT_TRUE(p.SetValue(L"not a key"));
         EXPECT_EQ(p.Value, L"not a key");
     }
@@ -219,7 +213,7 @@ TEST(ParameterDisplayValueTest, ShowsLabelsYesNoAndDegrees)
         auto d = Definition(c.valueType, c.unitType);
         if (d->ValueType == L"Enum")
             d->EnumValues = RedGreen()->EnumValues;
-        const IParameter p = Bound(c.value, d);
+        const IParameter p = Bound(d, c.value);
         EXPECT_EQ(p.GetDisplayValue(), c.shown);
         EXPECT_EQ(p.Value, c.value);
     }
@@ -231,7 +225,7 @@ TEST(ParameterTest, GetEnumValuesInKeyOrderWhateverTheValueType)
     d->EnumValues.emplace(L"b", L"Green");
     d->EnumValues.emplace(L"a", L"Red");
     d->EnumValues.emplace(L"10", L"Blue");
-    const IParameter p = Bound(L"", d);
+    const IParameter p = Bound(d, L"");
     const Rows expected = {{L"10", L"Blue"}, {L"a", L"Red"}, {L"b", L"Green"}};
     EXPECT_EQ(p.GetEnumValues(), expected);
 }
@@ -290,8 +284,8 @@ TEST(ParameterEqualityTest, ComparesValuesByStorageType)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.storageType << ": '" << c.left << "' vs '" << c.right << "'");
-        IParameter left = Bound(c.left, Definition(L"Number", L"", c.storageType));
-        IParameter right = Bound(c.right, Definition(L"Number", L"", c.storageType));
+        IParameter left = Bound(Definition(L"Number", L"", c.storageType), c.left);
+        IParameter right = Bound(Definition(L"Number", L"", c.storageType), c.right);
         EXPECT_EQ(left == right, c.equal);
         EXPECT_EQ(right == left, c.equal);
         EXPECT_EQ(left != right, !c.equal);
@@ -300,8 +294,8 @@ TEST(ParameterEqualityTest, ComparesValuesByStorageType)
 
 TEST(ParameterEqualityTest, TheLeftDefinitionsStorageTypeDecides)
 {
-    IParameter asDouble = Bound(L"1", Definition(L"Number", L"", L"Double"));
-    IParameter asInteger = Bound(L"1.0", Definition(L"Number", L"", L"Integer"));
+    IParameter asDouble = Bound(Definition(L"Number", L"", L"Double"), L"1");
+    IParameter asInteger = Bound(Definition(L"Number", L"", L"Integer"), L"1.0");
     EXPECT_TRUE(asDouble == asInteger);
     EXPECT_FALSE(asInteger == asDouble);
 }
@@ -314,11 +308,11 @@ TEST(ParameterEqualityTest, DistinctParametersAreUnequalPairwise)
     auto relabelled = RedGreen();
     relabelled->EnumValues[L"2"] = L"green";
     IParameter distinct[] = {
-        Bound(L"1", shared),
-        Bound(L"2", shared),
-        Bound(L"1", renamed),
-        Bound(L"1", relabelled),
-        Bound(L"1", Definition(L"Logic")),
+        Bound(shared, L"1"),
+        Bound(shared, L"2"),
+        Bound(renamed, L"1"),
+        Bound(relabelled, L"1"),
+        Bound(Definition(L"Logic"), L"1"),
     };
     for (size_t i = 0; i < std::size(distinct); ++i) {
         for (size_t j = 0; j < std::size(distinct); ++j) {
@@ -330,7 +324,7 @@ TEST(ParameterEqualityTest, DistinctParametersAreUnequalPairwise)
 
 TEST(ParameterEqualityTest, DefinitionsCompareByContentAndValueSpecifiedIsIgnored)
 {
-    IParameter source = Bound(L"2", RedGreen());
+    IParameter source = Bound(RedGreen(), L"2");
     source.ValueSpecified = true;
 
     IParameter copy = source;
@@ -340,7 +334,7 @@ TEST(ParameterEqualityTest, DefinitionsCompareByContentAndValueSpecifiedIsIgnore
     auto equalButApart = RedGreen(L"Angle"); // UnitType, StorageType and Flag5 are not compared
     equalButApart->StorageType = L"Text";
     equalButApart->Flag5 = true;
-    IParameter other = Bound(L"2", equalButApart);
+    IParameter other = Bound(equalButApart, L"2");
     EXPECT_FALSE(other.ValueSpecified);
     EXPECT_TRUE(source == other);
     EXPECT_TRUE(other == source);
@@ -348,7 +342,7 @@ TEST(ParameterEqualityTest, DefinitionsCompareByContentAndValueSpecifiedIsIgnore
 
 TEST(ParameterTest, CopySharesTheDefinitionAndMovingCopies)
 {
-    IParameter source = Bound(L"2", RedGreen());
+    IParameter source = Bound(RedGreen(), L"2");
     source.ValueSpecified = true;
 
     IParameter copy(source);
@@ -376,7 +370,7 @@ TEST(ParameterTest, CopySharesTheDefinitionAndMovingCopies)
 
 TEST(ParameterCloneTest, CloneOwnsAnEqualCopyOfTheDefinition)
 {
-    IParameter source = Bound(L"3", RedGreen()); // not a key: copied without the checks of SetValue
+    IParameter source = Bound(RedGreen(), L"3"); // not a key: copied without the checks of SetValue
     source.ValueSpecified = true;
     source.ParameterDefinition->Flag5 = true;
     source.ParameterDefinition->StorageType = L"Integer";
@@ -424,7 +418,7 @@ TEST(ParameterCloneTest, CloneWithExternalDefinitionBindsTheMapsPointerByName)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        IParameter source = Bound(L"2", own);
+        IParameter source = Bound(own, L"2");
         source.ValueSpecified = true;
         const auto clone = source.CloneWithExternalParameterDefinition(c.map);
         ASSERT_TRUE(clone);
@@ -452,7 +446,7 @@ TEST(ParameterEditabilityTest, ValueEditableUnlessFlag5WithoutFlag6)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "Flag5 " << c.flag5 << ", Flag6 " << c.flag6);
-        IParameter p = Bound(L"", Definition(L"String"));
+        IParameter p = Bound(Definition(L"String"), L"");
         p.ParameterDefinition->Flag5 = c.flag5;
         p.ParameterDefinition->Flag6 = c.flag6;
         EXPECT_EQ(p.IsValueEditable(), c.editable);
@@ -473,7 +467,7 @@ TEST(ParameterEditabilityTest, OtherQueriesAskTheDefinition)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        IParameter p = Bound(L"", Definition(L"String"));
+        IParameter p = Bound(Definition(L"String"), L"");
         c.set(*p.ParameterDefinition);
         EXPECT_EQ(p.IsDeleteable(), c.deletable);
         EXPECT_EQ(p.IsNameEditable(), c.editable);
@@ -486,8 +480,8 @@ TEST(ParameterEditabilityTest, OtherQueriesAskTheDefinition)
 // Whether two values compare equal under `storageType`, either way round.
 bool ValuesMatch(const wchar_t* storageType, const std::wstring& left, const std::wstring& right)
 {
-    IParameter l = Bound(left, Definition(L"Number", L"", storageType));
-    IParameter r = Bound(right, Definition(L"Number", L"", storageType));
+    IParameter l = Bound(Definition(L"Number", L"", storageType), left);
+    IParameter r = Bound(Definition(L"Number", L"", storageType), right);
     EXPECT_EQ(l == r, r == l) << "the comparison is symmetric here";
     return l == r;
 }
@@ -543,7 +537,7 @@ TEST(ParameterNumberTextTest, BlanksAroundTheNumberAndTheMinusSign)
             EXPECT_FALSE(ValuesMatch(storageType, L"\u2212" + b + L"7", L"-7"));
         }
         // An angle is trimmed by the same rule before it is read.
-        EXPECT_EQ(Bound(b + L"\u22121.5707963267948966" + b, Definition(L"Number", L"Angle")).GetDisplayValue(),
+        EXPECT_EQ(Bound(Definition(L"Number", L"Angle"), b + L"\u22121.5707963267948966" + b).GetDisplayValue(),
                   L"-90");
     }
 
@@ -601,9 +595,9 @@ TEST(ParameterNumberTextTest, BlanksAroundTheNumberAndTheMinusSign)
     };
     ExpectMatches(cases);
 
-    EXPECT_EQ(Bound(L"\u200B0.5", Definition(L"Number", L"Angle")).GetDisplayValue(), L"\u200B0.5");
-    EXPECT_EQ(Bound(L"\u3000TRUE\u00A0", Definition(L"Logic")).GetDisplayValue(), L"是");
-    EXPECT_EQ(Bound(L"\u200BTRUE", Definition(L"Logic")).GetDisplayValue(), L"\u200BTRUE");
+    EXPECT_EQ(Bound(Definition(L"Number", L"Angle"), L"\u200B0.5").GetDisplayValue(), L"\u200B0.5");
+    EXPECT_EQ(Bound(Definition(L"Logic"), L"\u3000TRUE\u00A0").GetDisplayValue(), L"是");
+    EXPECT_EQ(Bound(Definition(L"Logic"), L"\u200BTRUE").GetDisplayValue(), L"\u200BTRUE");
 }
 
 // The awkward forms a number text takes, read as Qt 5's QString::toInt in base 10 and toDouble read
@@ -713,3 +707,10 @@ TEST(ParameterNumberTextTest, LongTextsReadAsShortOnes)
 }
 
 } // namespace
+
+namespace kestrel_test {
+
+using Parameters = testing::Types<IParameter>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Parameter, ValueRecordTest, Parameters);
+
+} // namespace kestrel_test

@@ -5,6 +5,7 @@
 #include <PlinthDevService/DebugMessageMgr.h>
 
 #include "../Support/ChangeCases.h"
+#include "SpecificationTraits.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ using kestrel::IParameter;
 using kestrel::IParameterDefinition;
 using kestrel::ISpecification;
 using kestrel::ParameterDefinitionMap;
+using kestrel_test::Parameter;
 
 std::shared_ptr<IParameterDefinition> Definition(const std::wstring& name)
 {
@@ -29,14 +31,6 @@ std::shared_ptr<IParameterDefinition> Definition(const std::wstring& name)
     return d;
 }
 
-std::shared_ptr<IParameter> Parameter(const std::wstring& value, std::shared_ptr<IParameterDefinition> definition)
-{
-    auto p = std::make_shared<IParameter>();
-    p->Value = value;
-    p->ParameterDefinition = std::move(definition);
-    return p;
-}
-
 // Width and height share one definition; depth has its own; "empty" holds no parameter.
 ISpecification Sample()
 {
@@ -44,9 +38,9 @@ ISpecification Sample()
     s.Text1 = L"规格 A";
     s.Text2 = L"a text long enough to live outside the short-string buffer";
     auto size = Definition(L"Size");
-    s.Parameters[L"width"] = Parameter(L"1.5", size);
-    s.Parameters[L"height"] = Parameter(L"2", size);
-    s.Parameters[L"depth"] = Parameter(L"0.5", Definition(L"Depth"));
+    s.Parameters[L"width"] = Parameter(size, L"1.5");
+    s.Parameters[L"height"] = Parameter(size, L"2");
+    s.Parameters[L"depth"] = Parameter(Definition(L"Depth"), L"0.5");
     s.Parameters[L"empty"] = nullptr;
     return s;
 }
@@ -120,14 +114,14 @@ TEST(SpecificationEqualityTest, ComparesTextsAndParametersByContent)
     const kestrel_test::ChangeCase<ISpecification> cases[] = {
         {"nothing", [](ISpecification&) {}, true},
         {"a distinct but equal parameter",
-         [](ISpecification& s) { s.Parameters[L"depth"] = Parameter(L"0.5", Definition(L"Depth")); }, true},
-        {"a value equal as a number", [](ISpecification& s) { s.Parameters[L"width"] = Parameter(L"1.50", Definition(L"Size")); }, true},
+         [](ISpecification& s) { s.Parameters[L"depth"] = Parameter(Definition(L"Depth"), L"0.5"); }, true},
+        {"a value equal as a number", [](ISpecification& s) { s.Parameters[L"width"] = Parameter(Definition(L"Size"), L"1.50"); }, true},
         {"Text1", [](ISpecification& s) { s.Text1 = L"规格 a"; }, false},
         {"Text2", [](ISpecification& s) { s.Text2.clear(); }, false},
-        {"a value", [](ISpecification& s) { s.Parameters[L"width"] = Parameter(L"1.6", Definition(L"Size")); }, false},
-        {"a definition", [](ISpecification& s) { s.Parameters[L"depth"] = Parameter(L"0.5", Definition(L"depth")); }, false},
+        {"a value", [](ISpecification& s) { s.Parameters[L"width"] = Parameter(Definition(L"Size"), L"1.6"); }, false},
+        {"a definition", [](ISpecification& s) { s.Parameters[L"depth"] = Parameter(Definition(L"depth"), L"0.5"); }, false},
         {"an entry emptied", [](ISpecification& s) { s.Parameters[L"depth"] = nullptr; }, false},
-        {"an empty entry filled", [](ISpecification& s) { s.Parameters[L"empty"] = Parameter(L"", Definition(L"")); }, false},
+        {"an empty entry filled", [](ISpecification& s) { s.Parameters[L"empty"] = Parameter(Definition(L""), L""); }, false},
         {"an extra entry", [](ISpecification& s) { s.Parameters[L"extra"] = nullptr; }, false},
         {"a missing entry", [](ISpecification& s) { s.Parameters.erase(L"empty"); }, false},
         {"the same size, another key",
@@ -152,7 +146,7 @@ TEST(SpecificationEqualityTest, ComparesTextsAndParametersByContent)
 TEST(SpecificationEqualityTest, AParameterWithoutADefinitionMakesItUnequalToItself)
 {
     ISpecification s = Sample();
-    s.Parameters[L"loose"] = Parameter(L"1", nullptr);
+    s.Parameters[L"loose"] = Parameter(nullptr, L"1");
     ISpecification& self = s;
     EXPECT_FALSE(s == self);
     EXPECT_TRUE(s != self);
@@ -164,9 +158,9 @@ TEST(SpecificationEqualityTest, AParameterWithoutADefinitionMakesItUnequalToItse
 TEST(SpecificationDefinitionsTest, SharesEachDefinitionOnceUnderItsName)
 {
     ISpecification s = Sample();
-    s.Parameters[L"loose"] = Parameter(L"1", nullptr);
+    s.Parameters[L"loose"] = Parameter(nullptr, L"1");
     auto unnamed = Definition(L"");
-    s.Parameters[L"unnamed"] = Parameter(L"", unnamed);
+    s.Parameters[L"unnamed"] = Parameter(unnamed, L"");
 
     const ParameterDefinitionMap definitions = s.GetDefinitions();
     ASSERT_EQ(definitions.size(), 3u);
@@ -183,9 +177,9 @@ TEST(SpecificationDefinitionsTest, TheGreaterKeyWinsANameCollision)
     auto third = Definition(L"Size");
     ISpecification s;
     // Inserted out of key order: the winner is decided by key, not by insertion.
-    s.Parameters[L"b"] = Parameter(L"", second);
-    s.Parameters[L"c"] = Parameter(L"", third);
-    s.Parameters[L"a"] = Parameter(L"", first);
+    s.Parameters[L"b"] = Parameter(second, L"");
+    s.Parameters[L"c"] = Parameter(third, L"");
+    s.Parameters[L"a"] = Parameter(first, L"");
     s.Parameters[L"d"] = nullptr;
 
     const ParameterDefinitionMap definitions = s.GetDefinitions();
@@ -229,7 +223,7 @@ TEST_F(SpecificationCloneTest, CloneGivesEveryParameterItsOwnDefinition)
 TEST_F(SpecificationCloneTest, ExternalCloneBindsToTheDefinitionsOfTheMap)
 {
     ISpecification source = Sample();
-    source.Parameters[L"loose"] = Parameter(L"1", nullptr);
+    source.Parameters[L"loose"] = Parameter(nullptr, L"1");
 
     // Bound to the source's own definitions, given back by GetDefinitions.
     const auto own = source.CloneWithExternalParameterDefinition(source.GetDefinitions());
@@ -273,8 +267,8 @@ TEST_F(SpecificationCloneTest, ExternalCloneBindsToTheDefinitionsOfTheMap)
 TEST_F(SpecificationCloneTest, ParametersWhoseDefinitionsShareANameShareTheMapsOne)
 {
     ISpecification source;
-    source.Parameters[L"a"] = Parameter(L"1", Definition(L"Size"));
-    source.Parameters[L"b"] = Parameter(L"2", Definition(L"Size"));
+    source.Parameters[L"a"] = Parameter(Definition(L"Size"), L"1");
+    source.Parameters[L"b"] = Parameter(Definition(L"Size"), L"2");
     auto size = Definition(L"Size");
     const auto clone = source.CloneWithExternalParameterDefinition({{L"Size", size}});
     ASSERT_TRUE(clone);
@@ -283,3 +277,10 @@ TEST_F(SpecificationCloneTest, ParametersWhoseDefinitionsShareANameShareTheMapsO
 }
 
 } // namespace
+
+namespace kestrel_test {
+
+using Specifications = testing::Types<ISpecification>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Specification, ValueRecordTest, Specifications);
+
+} // namespace kestrel_test

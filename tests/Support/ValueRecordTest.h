@@ -1,7 +1,8 @@
 #pragma once
 
-// One set of special-member tests for every value record. A test file specialises
-// RecordTraits<T> for its records and instantiates the suites below with them.
+// One set of special-member tests for every value record. A record's RecordTraits<T> lives in
+// the *Traits.h beside its tests, whose test file instantiates the suites below with it; the
+// allocation suite uses the same traits.
 //
 // RecordTraits<T> provides:
 //   Tie(const T&)   every member, nested ones flattened, as a comparable tuple;
@@ -12,9 +13,12 @@
 //   MovedFrom()     the T that Filled() must leave behind once moved from;
 //   Change(T&)      changes a deeply held member (a nested text, a list element);
 //   Storage(const T&) (moving records only) the buffers of its texts and lists.
+//
+// Tie is how the suites compare every member of a record.
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -45,6 +49,26 @@ auto Tie(const std::vector<T>& records)
     for (const auto& record : records)
         ties.push_back(Tie(record));
     return ties;
+}
+
+// A shared element as its address and, when set, the Tie of what it points at: a comparison sees
+// both a pointer replaced and an element changed in place.
+template <typename T>
+auto TiePointer(const std::shared_ptr<T>& element)
+{
+    using Tied = decltype(Tie(*element));
+    return std::make_pair(static_cast<const void*>(element.get()),
+                          element ? std::vector<Tied>{Tie(*element)} : std::vector<Tied>{});
+}
+
+// A map of shared elements as its keys, each with the TiePointer of its element.
+template <typename Map>
+auto TieEntries(const Map& entries)
+{
+    std::vector<std::pair<typename Map::key_type, decltype(TiePointer(entries.begin()->second))>> tied;
+    for (const auto& entry : entries)
+        tied.emplace_back(entry.first, TiePointer(entry.second));
+    return tied;
 }
 
 // The addresses of a record's text and list buffers, as RecordTraits<T>::Storage gives them.
