@@ -16,7 +16,8 @@ public:
     ICategoryProperty();
     ICategoryProperty(const ICategoryProperty& other);
     /// Releases the definitions this property held and shares the source's instead; assigning a
-    /// property to itself changes and releases nothing.
+    /// property to itself changes and releases nothing. When the copy fails part way (the
+    /// exception passes on), ParameterDefinitions ends empty rather than holding part of the copy.
     ICategoryProperty& operator=(const ICategoryProperty& other);
     virtual ~ICategoryProperty();
 

@@ -12,7 +12,7 @@ namespace kestrel {
 
 /// A component open for editing: its parameter definitions, its specifications (parameters bound
 /// to those definitions) and its legends, beside five texts and a number.
-//
+///
 /// Copying shares every definition, specification and legend with the source; Clone makes new
 /// ones throughout. Map entries may hold empty pointers; every operation keeps them. A
 /// moved-from component is copied. Specifications and Legends are keyed as callers choose. Text1
