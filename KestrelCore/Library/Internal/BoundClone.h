@@ -18,9 +18,11 @@ struct ISpecification;
 namespace detail {
 
 // The source definitions that were cloned under a key equal to their own Name, by address, each
-// with the clone's entry under that key: for a parameter bound to one of them, that entry is what
-// a search of the clone's map by the definition's Name finds. Holds up to kInlineSlots / 2
-// definitions in place (4 KiB), more in one heap block.
+// with the pointer the clone's map holds under that key: for a parameter bound to one of them,
+// that pointer is what a search of the clone's map by the definition's Name finds. A slot holds
+// its own copy of the pointer, so a binding reads the slot and the definition's control block,
+// not the map node between them. Holds up to kInlineSlots / 2 definitions in place (3 KiB),
+// more in one heap block.
 class ClonedDefinitionIndex {
 public:
     using Entry = ParameterDefinitionMap::value_type;
@@ -36,8 +38,6 @@ public:
             m_slots = m_heap.get();
         } else {
             m_slots = m_inline;
-            for (std::size_t i = 0; i < capacity; ++i)
-                m_slots[i] = Slot{nullptr, nullptr};
         }
         m_mask = capacity - 1;
         while ((std::size_t(1) << m_bits) < capacity)
@@ -47,8 +47,8 @@ public:
     ClonedDefinitionIndex(const ClonedDefinitionIndex&) = delete;
     ClonedDefinitionIndex& operator=(const ClonedDefinitionIndex&) = delete;
 
-    // Records `cloned`, the clone's entry, for the definition of `source` when its key is the
-    // definition's Name. A map holds a key once, so no definition is recorded twice.
+    // Records the pointer of `cloned`, the clone's entry, for the definition of `source` when its
+    // key is the definition's Name. A map holds a key once, so no definition is recorded twice.
     void Add(const Entry& source, const Entry& cloned)
     {
         if (!source.second || source.first != source.second->Name)
@@ -56,27 +56,27 @@ public:
         std::size_t i = Home(source.second.get());
         while (m_slots[i].source)
             i = (i + 1) & m_mask;
-        m_slots[i] = Slot{source.second.get(), &cloned.second};
+        m_slots[i].source = source.second.get();
+        m_slots[i].bound = cloned.second;
     }
 
-    // The clone's entry recorded for `definition`, or null when it was not recorded.
+    // The clone's pointer recorded for `definition`, or null when it was not recorded.
     const std::shared_ptr<IParameterDefinition>* Find(const IParameterDefinition* definition) const
     {
         for (std::size_t i = Home(definition);; i = (i + 1) & m_mask) {
             if (m_slots[i].source == definition)
-                return m_slots[i].bound;
+                return &m_slots[i].bound;
             if (!m_slots[i].source)
                 return nullptr;
         }
     }
 
 private:
-    // Trivial, so that the slots in place cost nothing until the ones in use are cleared.
     struct Slot {
-        const IParameterDefinition* source; // null in a free slot
-        const std::shared_ptr<IParameterDefinition>* bound;
+        const IParameterDefinition* source = nullptr; // null in a free slot
+        std::shared_ptr<IParameterDefinition> bound;
     };
-    static constexpr std::size_t kInlineSlots = 256;
+    static constexpr std::size_t kInlineSlots = 128;
 
     // Fibonacci hashing: the top bits of the address times 2^64 / golden ratio.
     std::size_t Home(const IParameterDefinition* definition) const
