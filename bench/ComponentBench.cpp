@@ -2,8 +2,8 @@
 // work it must do: building the same objects by copy construction, and one walk comparing the
 // same members. Clone also counts its allocations against the fewest possible.
 
-#include "Support/LiveAllocations.h"
 #include "Paired.h"
+#include "Support/LiveAllocations.h"
 #include "Workload.h"
 
 #include <KestrelCore/Legends/ILegend.h>
@@ -45,8 +45,9 @@ std::shared_ptr<IEditingProjectComponent> CopyBuild(const IEditingProjectCompone
     copy->Number = source.Number;
     copy->Text4 = source.Text4;
     copy->Text5 = source.Text5;
-    CopyEntries(source.ParameterDefinitions, copy->ParameterDefinitions,
-                [](const IParameterDefinition& definition) { return std::make_shared<IParameterDefinition>(definition); });
+    CopyEntries(source.ParameterDefinitions, copy->ParameterDefinitions, [](const IParameterDefinition& definition) {
+        return std::make_shared<IParameterDefinition>(definition);
+    });
     const auto& definitions = copy->ParameterDefinitions;
     const auto copyParameter = [&definitions, bindByName](const IParameter& parameter) {
         if (!bindByName)

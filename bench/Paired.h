@@ -16,7 +16,7 @@
 #include <vector>
 
 #if defined(__GLIBC__) // defined by the C library's headers that <cstdlib> brings in
-#include <malloc.h>
+#  include <malloc.h>
 #endif
 
 namespace kestrel_bench {

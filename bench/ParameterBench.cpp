@@ -133,10 +133,10 @@ void NumericEqual(benchmark::State& state, Kind kind, bool copiedDefinition)
         });
     };
     std::vector<NamedBaseline> baselines = {{"baseline", [&] {
-        return timeComparing([kind](const IParameter& l, const IParameter& r) {
-            return ConvertedEqual(kind, l.Value, r.Value);
-        });
-    }}};
+                                                 return timeComparing([kind](const IParameter& l, const IParameter& r) {
+                                                     return ConvertedEqual(kind, l.Value, r.Value);
+                                                 });
+                                             }}};
     // Distinct definitions are compared by content too, which the conversions alone leave out.
     if (copiedDefinition) {
         baselines.emplace_back("baseline+definitions", [&] {
@@ -146,16 +146,15 @@ void NumericEqual(benchmark::State& state, Kind kind, bool copiedDefinition)
             });
         });
     }
-    RunPaired(state, [&] { return timeComparing([](IParameter& l, const IParameter& r) { return l == r; }); },
-              baselines);
+    RunPaired(
+        state, [&] { return timeComparing([](IParameter& l, const IParameter& r) { return l == r; }); }, baselines);
     state.counters["items"] = static_cast<double>(pairs.size());
 }
 
 void Display(benchmark::State& state, Kind kind, std::wstring (*baseline)(const IParameter&))
 {
     const ParameterList& parameters = Parameters(kind);
-    RunPaired(state,
-              [&] { return TimeShowing(parameters, [](const IParameter& p) { return p.GetDisplayValue(); }); },
+    RunPaired(state, [&] { return TimeShowing(parameters, [](const IParameter& p) { return p.GetDisplayValue(); }); },
               {{"baseline", [&] { return TimeShowing(parameters, baseline); }}});
     state.counters["items"] = static_cast<double>(parameters.size());
 }
@@ -163,9 +162,9 @@ void Display(benchmark::State& state, Kind kind, std::wstring (*baseline)(const 
 const int kRegistered = [] {
     using ShowFn = std::wstring (*)(const IParameter&);
     const std::tuple<const char*, Kind, ShowFn> kinds[] = {{"text", Kind::Text, ShowText},
-                                                          {"enumeration", Kind::Enumeration, ShowEnumeration},
-                                                          {"logic", Kind::Logic, ShowLogic},
-                                                          {"angle", Kind::Angle, ShowAngle}};
+                                                           {"enumeration", Kind::Enumeration, ShowEnumeration},
+                                                           {"logic", Kind::Logic, ShowLogic},
+                                                           {"angle", Kind::Angle, ShowAngle}};
     for (const auto& [name, kind, baseline] : kinds) {
         benchmark::RegisterBenchmark((std::string("GetDisplayValue/") + name).c_str(), Display, kind, baseline)
             ->UseManualTime();

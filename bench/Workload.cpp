@@ -33,18 +33,17 @@ struct KindTypes {
     const wchar_t* storageType;
 };
 const KindTypes kKindTypes[kKinds] = {
-    {L"String", L"", L""},         {L"Int", L"", L"Integer"},   {L"Number", L"", L"Double"},
-    {L"Logic", L"", L""},          {L"Enum", L"", L""},         {L"Number", L"Angle", L"Double"},
-    {L"Int", L"", L"ElementId"},
+    {L"String", L"", L""}, {L"Int", L"", L"Integer"},        {L"Number", L"", L"Double"}, {L"Logic", L"", L""},
+    {L"Enum", L"", L""},   {L"Number", L"Angle", L"Double"}, {L"Int", L"", L"ElementId"},
 };
 constexpr double kPi = 3.141592653589793;
 
 const wchar_t* const kWords[] = {
-    L"墙体", L"厚度", L"高度", L"宽度", L"材质", L"颜色", L"角度", L"功率", L"风量", L"管径",
-    L"长度", L"标高", L"编号", L"类型", L"系统", L"保温层", L"防火等级", L"安装方式", L"额定电流", L"设计流量",
-    L"Wall", L"Thickness", L"Height", L"Width", L"Material", L"Finish", L"Rotation", L"Power", L"Airflow",
-    L"Diameter", L"Length", L"Elevation", L"Code", L"Type", L"System", L"Insulation", L"Rating", L"Mounting",
-    L"Current", L"Flow",
+    L"墙体",     L"厚度",     L"高度",     L"宽度",       L"材质",    L"颜色",      L"角度",    L"功率",
+    L"风量",     L"管径",     L"长度",     L"标高",       L"编号",    L"类型",      L"系统",    L"保温层",
+    L"防火等级", L"安装方式", L"额定电流", L"设计流量",   L"Wall",    L"Thickness", L"Height",  L"Width",
+    L"Material", L"Finish",   L"Rotation", L"Power",      L"Airflow", L"Diameter",  L"Length",  L"Elevation",
+    L"Code",     L"Type",     L"System",   L"Insulation", L"Rating",  L"Mounting",  L"Current", L"Flow",
 };
 
 // Deterministic texts and numbers: the same workload on every run and every machine.
@@ -222,8 +221,14 @@ long long LongTexts(const Texts&... texts)
     return (0LL + ... + (IsLong(texts) ? 1 : 0));
 }
 
-long long LongKey(const std::wstring& key) { return IsLong(key) ? 1 : 0; }
-long long LongKey(int) { return 0; }
+long long LongKey(const std::wstring& key)
+{
+    return IsLong(key) ? 1 : 0;
+}
+long long LongKey(int)
+{
+    return 0;
+}
 
 // One node per entry, a long key, and what `ofElement` counts for each set element.
 template <typename Map, typename OfElement>
@@ -278,11 +283,10 @@ Kind KindOf(const IParameterDefinition& definition)
 // The members a definition's equality compares (all but Flag5, UnitType and StorageType).
 bool SameDefinition(const IParameterDefinition& l, const IParameterDefinition& r)
 {
-    return l.Text1 == r.Text1 && l.Text2 == r.Text2 && l.Text3 == r.Text3 && l.Text4 == r.Text4 &&
-           l.Flag1 == r.Flag1 && l.Flag2 == r.Flag2 && l.Flag3 == r.Flag3 && l.Flag4 == r.Flag4 &&
-           l.Flag6 == r.Flag6 && l.Name == r.Name && l.Text5 == r.Text5 && l.Text6 == r.Text6 &&
-           l.ValueType == r.ValueType && l.Flag7 == r.Flag7 && l.Flag8 == r.Flag8 && l.Flag9 == r.Flag9 &&
-           l.EnumValues == r.EnumValues;
+    return l.Text1 == r.Text1 && l.Text2 == r.Text2 && l.Text3 == r.Text3 && l.Text4 == r.Text4 && l.Flag1 == r.Flag1 &&
+           l.Flag2 == r.Flag2 && l.Flag3 == r.Flag3 && l.Flag4 == r.Flag4 && l.Flag6 == r.Flag6 && l.Name == r.Name &&
+           l.Text5 == r.Text5 && l.Text6 == r.Text6 && l.ValueType == r.ValueType && l.Flag7 == r.Flag7 &&
+           l.Flag8 == r.Flag8 && l.Flag9 == r.Flag9 && l.EnumValues == r.EnumValues;
 }
 
 long long ElementCount(const IEditingProjectComponent& component)
@@ -299,8 +303,9 @@ long long ElementCount(const IEditingProjectComponent& component)
 long long MinimumCloneAllocations(const IEditingProjectComponent& component)
 {
     const auto ofDefinition = [](const IParameterDefinition& d) {
-        return 1 + LongTexts(d.Text1, d.Text2, d.Text3, d.Text4, d.Name, d.UnitType, d.StorageType, d.Text5, d.Text6,
-                             d.ValueType) +
+        return 1 +
+               LongTexts(d.Text1, d.Text2, d.Text3, d.Text4, d.Name, d.UnitType, d.StorageType, d.Text5, d.Text6,
+                         d.ValueType) +
                EnumAllocations(d.EnumValues);
     };
     const auto ofParameter = [](const IParameter& p) { return 1 + LongTexts(p.Value); };

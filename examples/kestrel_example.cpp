@@ -34,8 +34,9 @@ std::shared_ptr<IParameterDefinition> AddDefinition(IEditingProjectComponent& co
     return definition;
 }
 
-std::shared_ptr<ISpecification> AddSpecification(IEditingProjectComponent& component, const wchar_t* name,
-                                                 std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> values)
+std::shared_ptr<ISpecification> AddSpecification(
+    IEditingProjectComponent& component, const wchar_t* name,
+    std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> values)
 {
     auto specification = std::make_shared<ISpecification>();
     specification->Text1 = name;
@@ -65,14 +66,22 @@ IEditingProjectComponent BuildFanCoilUnit()
     AddDefinition(component, L"Host", L"Int", L"", L"ElementId"); // never shown
 
     const std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> small = {
-        {L"Material", L"Galvanised steel"}, {L"Speeds", L"3"}, {L"Airflow", L"340"},
-        {L"HasFilter", L" TRUE "}, {L"Mounting", L"1"}, {L"Outlet angle", L"0.5235987755982988"},
+        {L"Material", L"Galvanised steel"},
+        {L"Speeds", L"3"},
+        {L"Airflow", L"340"},
+        {L"HasFilter", L" TRUE "},
+        {L"Mounting", L"1"},
+        {L"Outlet angle", L"0.5235987755982988"},
         {L"Host", L"4711"}};
     AddSpecification(component, L"FP-34", small);
-    AddSpecification(component, L"FP-68", {{L"Material", L"Galvanised steel"}, {L"Speeds", L"3"},
-                                           {L"Airflow", L"680"}, {L"HasFilter", L"false"},
-                                           {L"Mounting", L"3"}, {L"Outlet angle", L"1.5707963267948966"},
-                                           {L"Host", L"4712"}});
+    AddSpecification(component, L"FP-68",
+                     {{L"Material", L"Galvanised steel"},
+                      {L"Speeds", L"3"},
+                      {L"Airflow", L"680"},
+                      {L"HasFilter", L"false"},
+                      {L"Mounting", L"3"},
+                      {L"Outlet angle", L"1.5707963267948966"},
+                      {L"Host", L"4712"}});
 
     for (ILegend::LegendType type : {ILegend::Plan, ILegend::Elevation}) {
         auto legend = std::make_shared<ILegend>();
@@ -94,7 +103,7 @@ void PrintSideBySide(IEditingProjectComponent& source, IEditingProjectComponent&
             if (!mine.IsVisible())
                 continue;
             std::wcout << L"    " << Pad(parameter.first, 14) << Pad(mine.GetDisplayValue(), 20)
-                      << Pad(other.GetDisplayValue(), 22) << YesNo(mine == other) << L'\n';
+                       << Pad(other.GetDisplayValue(), 22) << YesNo(mine == other) << L'\n';
         }
     }
 }
@@ -110,24 +119,24 @@ int main()
     std::wcout << L"  (and \"Enum\")\n\n";
 
     IEditingProjectComponent source = BuildFanCoilUnit();
-    std::wcout << L"Component " << source.Text1 << L", " << source.Text2 << L": "
-              << source.ParameterDefinitions.size() << L" definitions, " << source.Specifications.size()
-              << L" specifications, " << source.Legends.size() << L" legends\n";
+    std::wcout << L"Component " << source.Text1 << L", " << source.Text2 << L": " << source.ParameterDefinitions.size()
+               << L" definitions, " << source.Specifications.size() << L" specifications, " << source.Legends.size()
+               << L" legends\n";
     std::wcout << L"  " << Pad(L"definition", 14) << L"deletable  name-editable  instance-editable  visible\n";
     source.ParameterDefinitions.at(L"Material")->Flag5 = true;
     source.ParameterDefinitions.at(L"Mounting")->Flag7 = true;
     for (const auto& entry : source.ParameterDefinitions) {
         IParameterDefinition& d = *entry.second;
         std::wcout << L"  " << Pad(entry.first, 14) << std::left << std::setw(11) << YesNo(d.IsDeleteable())
-                  << std::setw(15) << YesNo(d.IsNameEditable()) << std::setw(19)
-                  << YesNo(d.IsIsInstanceEditable()) << YesNo(d.IsVisible()) << L'\n';
+                   << std::setw(15) << YesNo(d.IsNameEditable()) << std::setw(19) << YesNo(d.IsIsInstanceEditable())
+                   << YesNo(d.IsVisible()) << L'\n';
     }
 
     std::shared_ptr<IEditingProjectComponent> clone = source.Clone();
     std::wcout << L"\nCloned. Equal to the source: " << YesNo(*clone == source) << L"; shares the definition "
-              << L"of Mounting with it: "
-              << YesNo(clone->ParameterDefinitions.at(L"Mounting") == source.ParameterDefinitions.at(L"Mounting"))
-              << L"\n\nEditing the clone: new values in FP-34, and Mounting 3 relabelled in its definition.\n";
+               << L"of Mounting with it: "
+               << YesNo(clone->ParameterDefinitions.at(L"Mounting") == source.ParameterDefinitions.at(L"Mounting"))
+               << L"\n\nEditing the clone: new values in FP-34, and Mounting 3 relabelled in its definition.\n";
     auto& fp34 = clone->Specifications.at(L"FP-34")->Parameters;
     fp34.at(L"Airflow")->SetValue(L"340.0000004"); // the same number within 0.000001
     fp34.at(L"Speeds")->SetValue(L"2");
@@ -139,16 +148,16 @@ int main()
 
     PrintSideBySide(source, *clone);
     std::wcout << L"  Parameters compare their values as numbers where the storage type says so (Airflow),\n"
-                 L"  and compare their definitions too: Mounting in FP-34 keeps its value, yet differs,\n"
-                 L"  because the clone's definition of Mounting was relabelled. Host is not listed: its\n"
-                 L"  storage type \"ElementId\" hides it.\n";
+                  L"  and compare their definitions too: Mounting in FP-34 keeps its value, yet differs,\n"
+                  L"  because the clone's definition of Mounting was relabelled. Host is not listed: its\n"
+                  L"  storage type \"ElementId\" hides it.\n";
 
     std::wcout << L"\nEqual to the source after editing: " << YesNo(*clone == source) << L'\n';
     std::wcout << L"Legends:";
     for (const auto& entry : clone->Legends) {
         const auto type = static_cast<ILegend::LegendType>(entry.first);
-        std::wcout << L"  " << ILegend::GetTypeName(type) << L" (code "
-                  << ILegend::GetLegendTypeInDigitalModule(type) << L", id " << entry.second->Id << L')';
+        std::wcout << L"  " << ILegend::GetTypeName(type) << L" (code " << ILegend::GetLegendTypeInDigitalModule(type)
+                   << L", id " << entry.second->Id << L')';
     }
     std::wcout << L'\n';
     return 0;

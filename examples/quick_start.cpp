@@ -18,7 +18,7 @@ int main()
     parameter->SetValue(L"1.5707963267948966");
     std::wcout << parameter->Value << L" shows as " << parameter->GetDisplayValue() << L'\n';
 
-    IEditingProjectComponent source; // a component open for editing
+    IEditingProjectComponent source;                  // a component open for editing
     source.ParameterDefinitions[angle->Name] = angle; // definitions live under their Name
     source.Specifications[L"FP-34"] = std::make_shared<ISpecification>();
     source.Specifications[L"FP-34"]->Parameters[L"Angle"] = parameter;
@@ -32,7 +32,7 @@ int main()
     // The clone edited within 0.000001 of the source's value, then beyond it:
     for (const wchar_t* value : {L"1.5707967", L"0.7853981633974483"}) {
         cloned.SetValue(value);
-        std::wcout << L"clone edited to " << value << L": shows " << cloned.GetDisplayValue()
-                   << L", clone == source: " << (*clone == std::as_const(source)) << L'\n';
+        std::wcout << L"clone edited to " << value << L": shows " << cloned.GetDisplayValue() << L", clone == source: "
+                   << (*clone == std::as_const(source)) << L'\n';
     }
 }

@@ -90,8 +90,7 @@ bool BoundByName(const ISpecification& s, const IEditingProjectComponent& c)
         if (!p.second || !p.second->ParameterDefinition)
             continue;
         const auto found = c.ParameterDefinitions.find(p.second->ParameterDefinition->Name);
-        if (found == c.ParameterDefinitions.end() || !found->second ||
-            *found->second != *p.second->ParameterDefinition)
+        if (found == c.ParameterDefinitions.end() || !found->second || *found->second != *p.second->ParameterDefinition)
             return false;
     }
     return true;

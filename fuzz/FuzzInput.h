@@ -28,8 +28,8 @@ public:
     // surrogates, units outside the Basic Multilingual Plane and past the last code point.
     std::wstring CodeUnits()
     {
-        static const wchar_t special[] = {L' ', L'\t', L'\n', L'\r', 0x00A0, 0x3000, 0x2028, L'.', L'-', L'+',
-                                          L'e', L'E', L'0', L'1', L'5', L'9', 0xD800, 0xDFFF, 0xFFFF, 0};
+        static const wchar_t special[] = {L' ', L'\t', L'\n', L'\r', 0x00A0, 0x3000, 0x2028, L'.',   L'-',   L'+',
+                                          L'e', L'E',  L'0',  L'1',  L'5',   L'9',   0xD800, 0xDFFF, 0xFFFF, 0};
         std::wstring text;
         for (std::size_t length = Below(24); length > 0; --length) {
             const std::uint8_t kind = Byte();

@@ -122,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // SetValue stores the value, or refuses a text an enumeration lacks and keeps the old one.
     const std::wstring held = parameter.Value;
     const std::wstring offered = in.Text({L"1", L"2", L"false", L""});
-    const bool refusable = definition && definition->ValueType == L"Enum" && offered != held &&
-                           definition->EnumValues.count(offered) == 0;
+    const bool refusable =
+        definition && definition->ValueType == L"Enum" && offered != held && definition->EnumValues.count(offered) == 0;
     const bool stored = parameter.SetValue(offered);
     Require(stored == !refusable, "SetValue refuses exactly a text an enumeration lacks");
     Require(parameter.Value == (stored ? offered : held), "SetValue stores the value or keeps the old one");
@@ -137,7 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!definition)
         Require(shown == parameter.Value, "without a definition the value is shown as it is");
 
-    Require((parameter == parameter) == (definition != nullptr), "a parameter equals itself exactly when it has a definition");
+    Require((parameter == parameter) == (definition != nullptr),
+            "a parameter equals itself exactly when it has a definition");
 
     const auto clone = parameter.Clone();
     Require(clone && clone->Value == parameter.Value && clone->ValueSpecified == parameter.ValueSpecified,
@@ -152,8 +153,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ParameterDefinitionMap definitions;
     const std::uint8_t binding = in.Byte() % 4;
     if (definition && binding < 3) {
-        definitions[definition->Name] =
-            binding == 0 ? definition : binding == 1 ? std::make_shared<IParameterDefinition>(*definition) : nullptr;
+        definitions[definition->Name] = binding == 0   ? definition
+                                        : binding == 1 ? std::make_shared<IParameterDefinition>(*definition)
+                                                       : nullptr;
     }
     const auto bound = parameter.CloneWithExternalParameterDefinition(definitions);
     Require(bound && bound->Value == parameter.Value && bound->ValueSpecified == parameter.ValueSpecified,

@@ -11,8 +11,7 @@ std::wstring IComponent::GetDisplayName() const
 {
     static const std::wstring suffix = L".qcx";
     std::wstring result = Name;
-    if (result.size() >= suffix.size() &&
-        result.compare(result.size() - suffix.size(), suffix.size(), suffix) == 0)
+    if (result.size() >= suffix.size() && result.compare(result.size() - suffix.size(), suffix.size(), suffix) == 0)
         result.resize(result.size() - suffix.size());
     return result;
 }

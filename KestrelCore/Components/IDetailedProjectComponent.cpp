@@ -22,20 +22,17 @@ void TakeOwnMembers(IDetailedProjectComponent& target, IDetailedProjectComponent
 } // namespace
 
 IDetailedProjectComponent::IDetailedProjectComponent() = default;
-IDetailedProjectComponent::IDetailedProjectComponent(
-    const IDetailedProjectComponent& other) = default;
+IDetailedProjectComponent::IDetailedProjectComponent(const IDetailedProjectComponent& other) = default;
 
 // IProjectComponent has no move constructor: `other` binds to its copy constructor.
-IDetailedProjectComponent::IDetailedProjectComponent(IDetailedProjectComponent&& other)
-    : IProjectComponent(other)
+IDetailedProjectComponent::IDetailedProjectComponent(IDetailedProjectComponent&& other) : IProjectComponent(other)
 {
     TakeOwnMembers(*this, other);
 }
 
 // The map is cleared before it takes the source's entries; the list and the pairs assign
 // themselves correctly when source and target are the same record.
-IDetailedProjectComponent& IDetailedProjectComponent::operator=(
-    const IDetailedProjectComponent& other)
+IDetailedProjectComponent& IDetailedProjectComponent::operator=(const IDetailedProjectComponent& other)
 {
     IProjectComponent::operator=(other);
     detail::CopyWhole(TextList, other.TextList);

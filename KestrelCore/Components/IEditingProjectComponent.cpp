@@ -13,8 +13,8 @@ IEditingProjectComponent::~IEditingProjectComponent() = default;
 
 bool IEditingProjectComponent::operator==(const IEditingProjectComponent& other)
 {
-    return Text1 == other.Text1 && Text2 == other.Text2 && Text3 == other.Text3 &&
-           Number == other.Number && Text4 == other.Text4 && Text5 == other.Text5 &&
+    return Text1 == other.Text1 && Text2 == other.Text2 && Text3 == other.Text3 && Number == other.Number &&
+           Text4 == other.Text4 && Text5 == other.Text5 &&
            detail::EntriesEqualByContent(ParameterDefinitions, other.ParameterDefinitions) &&
            detail::EntriesEqualByContent(Specifications, other.Specifications) &&
            detail::EntriesEqualByContent(Legends, other.Legends);

@@ -48,7 +48,7 @@ struct KESTREL_CORE_API IProjectComponent : IComponent {
     int Number2 = -1;
     std::wstring Text7;
     std::wstring Text8;
-    std::wstring Status;            ///< Processing status, set by callers; see the status queries.
+    std::wstring Status; ///< Processing status, set by callers; see the status queries.
     std::wstring Text9;
     double Value = 0;
     bool IsSyncable = false;        ///< Whether the component may be synchronised.

@@ -26,12 +26,11 @@ IParameterDefinition::~IParameterDefinition() = default;
 bool IParameterDefinition::operator==(const IParameterDefinition& other)
 {
     // Flag5, UnitType and StorageType are deliberately left out.
-    return Text1 == other.Text1 && Text2 == other.Text2 && Text3 == other.Text3 &&
-           Text4 == other.Text4 && Flag1 == other.Flag1 && Flag2 == other.Flag2 &&
-           Flag3 == other.Flag3 && Flag4 == other.Flag4 && Flag6 == other.Flag6 &&
-           Name == other.Name && Text5 == other.Text5 && Text6 == other.Text6 &&
-           ValueType == other.ValueType && Flag7 == other.Flag7 && Flag8 == other.Flag8 &&
-           Flag9 == other.Flag9 && EnumValues == other.EnumValues;
+    return Text1 == other.Text1 && Text2 == other.Text2 && Text3 == other.Text3 && Text4 == other.Text4 &&
+           Flag1 == other.Flag1 && Flag2 == other.Flag2 && Flag3 == other.Flag3 && Flag4 == other.Flag4 &&
+           Flag6 == other.Flag6 && Name == other.Name && Text5 == other.Text5 && Text6 == other.Text6 &&
+           ValueType == other.ValueType && Flag7 == other.Flag7 && Flag8 == other.Flag8 && Flag9 == other.Flag9 &&
+           EnumValues == other.EnumValues;
 }
 
 bool IParameterDefinition::operator!=(const IParameterDefinition& other)

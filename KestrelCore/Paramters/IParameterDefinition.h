@@ -54,13 +54,13 @@ struct KESTREL_CORE_API IParameterDefinition {
     std::wstring Text2;
     std::wstring Text3;
     std::wstring Text4;
-    bool Flag1 = false;       ///< Locks name and instance setting; blocks deletion unless Flag6.
-    bool Flag2 = false;       ///< Blocks deletion while Flag6 is set.
-    bool Flag3 = false;       ///< Blocks deletion; locks name and instance setting.
+    bool Flag1 = false; ///< Locks name and instance setting; blocks deletion unless Flag6.
+    bool Flag2 = false; ///< Blocks deletion while Flag6 is set.
+    bool Flag3 = false; ///< Blocks deletion; locks name and instance setting.
     bool Flag4 = false;
-    bool Flag5 = false;       ///< As Flag1; also makes the value read-only unless Flag6. Not compared.
-    bool Flag6 = false;       ///< Value editable whatever Flag5; locks name and instance setting.
-    std::wstring Name;        ///< The key of this definition in a definitions map.
+    bool Flag5 = false; ///< As Flag1; also makes the value read-only unless Flag6. Not compared.
+    bool Flag6 = false; ///< Value editable whatever Flag5; locks name and instance setting.
+    std::wstring Name;  ///< The key of this definition in a definitions map.
     /// "Angle": values are radians, shown in degrees; "NoDisplay": hidden. Not compared.
     std::wstring UnitType;
     /// "Integer" or "Double": values compare as numbers; "ElementId": hidden. Not compared.
@@ -71,8 +71,8 @@ struct KESTREL_CORE_API IParameterDefinition {
     /// the keys of EnumValues and shows their display texts; "Logic" shows "true"/"false" as yes/no.
     std::wstring ValueType;
     std::map<std::wstring, std::wstring> EnumValues; ///< Stored value to display text.
-    bool Flag7 = false;       ///< Blocks deletion; locks name and instance setting.
-    bool Flag8 = false;       ///< Locks name and instance setting.
+    bool Flag7 = false;                              ///< Blocks deletion; locks name and instance setting.
+    bool Flag8 = false;                              ///< Locks name and instance setting.
     bool Flag9 = false;
 
 private:

@@ -18,8 +18,7 @@ IPerformanceCurveDefinition::IPerformanceCurveDefinition(IPerformanceCurveDefini
     *this = std::move(other);
 }
 
-IPerformanceCurveDefinition&
-IPerformanceCurveDefinition::operator=(const IPerformanceCurveDefinition& other)
+IPerformanceCurveDefinition& IPerformanceCurveDefinition::operator=(const IPerformanceCurveDefinition& other)
 {
     Value = other.Value;
     Text1 = other.Text1;
@@ -34,8 +33,7 @@ IPerformanceCurveDefinition::operator=(const IPerformanceCurveDefinition& other)
     return *this;
 }
 
-IPerformanceCurveDefinition&
-IPerformanceCurveDefinition::operator=(IPerformanceCurveDefinition&& other) noexcept
+IPerformanceCurveDefinition& IPerformanceCurveDefinition::operator=(IPerformanceCurveDefinition&& other) noexcept
 {
     if (this != &other) {
         Value = other.Value;

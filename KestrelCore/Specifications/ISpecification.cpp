@@ -13,8 +13,7 @@ ISpecification::~ISpecification() = default;
 
 bool ISpecification::operator==(const ISpecification& other)
 {
-    return Text1 == other.Text1 && Text2 == other.Text2 &&
-           detail::EntriesEqualByContent(Parameters, other.Parameters);
+    return Text1 == other.Text1 && Text2 == other.Text2 && detail::EntriesEqualByContent(Parameters, other.Parameters);
 }
 
 bool ISpecification::operator!=(const ISpecification& other)

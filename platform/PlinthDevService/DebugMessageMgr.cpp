@@ -94,9 +94,8 @@ DebugMessageMgr::Receiver DebugMessageMgr::SetReceiver(Receiver receiver)
 
 std::string DebugMessageMgr::FormatLine(const DebugWarning& warning)
 {
-    return "[debug warning] " + warning.function + ": " + ToUtf8(warning.message) + " (" +
-           warning.file + ':' + std::to_string(warning.line) + "; " + ToUtf8(warning.author) +
-           ", " + ToUtf8(warning.date) + ')';
+    return "[debug warning] " + warning.function + ": " + ToUtf8(warning.message) + " (" + warning.file + ':' +
+           std::to_string(warning.line) + "; " + ToUtf8(warning.author) + ", " + ToUtf8(warning.date) + ')';
 }
 
 } // namespace plinth

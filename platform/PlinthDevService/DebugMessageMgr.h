@@ -22,11 +22,11 @@ namespace plinth {
 
 /// One warning as ShowDebugWarn received it.
 struct DebugWarning {
-    std::string file;      ///< Source file that raised it.
-    int line = 0;          ///< Source line of the check.
-    std::string function;  ///< Qualified name of the raising operation.
+    std::string file;     ///< Source file that raised it.
+    int line = 0;         ///< Source line of the check.
+    std::string function; ///< Qualified name of the raising operation.
     std::wstring message;
-    std::wstring author;   ///< Maintainer tag of the check.
+    std::wstring author; ///< Maintainer tag of the check.
     std::wstring date;
 };
 
@@ -40,9 +40,8 @@ public:
     static const DebugMessageMgr* GetDebugMessageMgr();
 
     /// Hands one warning to the installed receiver, or by default writes one line to stderr.
-    void ShowDebugWarn(const std::string& file, int line, const std::string& function,
-                       const std::wstring& message, const std::wstring& author,
-                       const std::wstring& date) const;
+    void ShowDebugWarn(const std::string& file, int line, const std::string& function, const std::wstring& message,
+                       const std::wstring& author, const std::wstring& date) const;
 
     /// Installs a receiver (an empty one restores the default writer) and returns the previous.
     static Receiver SetReceiver(Receiver receiver);

@@ -29,8 +29,8 @@ struct RecordTraits<ICategory> {
     using T = ICategory;
     static auto Tie(const T& r)
     {
-        return std::make_tuple(r.Number1, r.Text1, r.Text2, r.Number2, r.Text3, r.Value, r.Number3, r.Text4,
-                               r.Text5, r.TextList, r.Number4, r.m_IsLeaf);
+        return std::make_tuple(r.Number1, r.Text1, r.Text2, r.Number2, r.Text3, r.Value, r.Number3, r.Text4, r.Text5,
+                               r.TextList, r.Number4, r.m_IsLeaf);
     }
     static auto Defaults()
     {

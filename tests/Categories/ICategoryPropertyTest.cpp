@@ -27,8 +27,8 @@ protected:
     CategoryPropertySharingTest()
     {
         property.Text1 = L"A";
-        property.ParameterDefinitions = {{L"Power", Definition(L"Power")}, {L"Empty", nullptr},
-                                         {L"Speed", Definition(L"Speed")}};
+        property.ParameterDefinitions = {
+            {L"Power", Definition(L"Power")}, {L"Empty", nullptr}, {L"Speed", Definition(L"Speed")}};
         power = property.ParameterDefinitions.at(L"Power");
         speed = property.ParameterDefinitions.at(L"Speed");
     }

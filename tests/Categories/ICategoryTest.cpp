@@ -19,9 +19,9 @@ INSTANTIATE_TYPED_TEST_SUITE_P(Category, ValueRecordTest, CategoryRecords);
 // Polymorphic through their destructor alone, and without move operations: an rvalue binds to
 // the copy constructor, which may allocate, so nothing is nothrow-movable.
 template <typename T>
-constexpr bool kPolymorphicCopyOnMove = std::has_virtual_destructor<T>::value && std::is_polymorphic<T>::value &&
-                                        !std::is_aggregate<T>::value && !std::is_nothrow_move_constructible<T>::value &&
-                                        !std::is_nothrow_move_assignable<T>::value;
+constexpr bool kPolymorphicCopyOnMove =
+    std::has_virtual_destructor<T>::value&& std::is_polymorphic<T>::value && !std::is_aggregate<T>::value &&
+    !std::is_nothrow_move_constructible<T>::value && !std::is_nothrow_move_assignable<T>::value;
 static_assert(kPolymorphicCopyOnMove<ICategory>, "ICategory");
 static_assert(kPolymorphicCopyOnMove<ICategoryMapping>, "ICategoryMapping");
 static_assert(!std::is_base_of<ICategory, ICategoryMapping>::value, "a mapping holds a category, is not one");

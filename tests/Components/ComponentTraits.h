@@ -107,9 +107,11 @@ struct ComponentTextTraits {
 };
 
 template <>
-struct RecordTraits<IComponent> : ComponentTextTraits<IComponent> {};
+struct RecordTraits<IComponent> : ComponentTextTraits<IComponent> {
+};
 template <>
-struct RecordTraits<IPublicComponent> : ComponentTextTraits<IPublicComponent> {};
+struct RecordTraits<IPublicComponent> : ComponentTextTraits<IPublicComponent> {
+};
 
 // The inherited texts first; Value by its bits, so that a NaN compares equal to its copy.
 template <>
@@ -118,15 +120,16 @@ struct RecordTraits<IProjectComponent> {
     static auto Tie(const T& r)
     {
         return std::tuple_cat(RecordTraits<IComponent>::Tie(r),
-                              std::make_tuple(r.Number1, r.Number2, r.Text7, r.Text8, r.Status, r.Text9, BitsOf(r.Value),
-                                              r.IsSyncable, r.IsUpdatable, r.VersionInLocalDb, r.VersionInDocument));
+                              std::make_tuple(r.Number1, r.Number2, r.Text7, r.Text8, r.Status, r.Text9,
+                                              BitsOf(r.Value), r.IsSyncable, r.IsUpdatable, r.VersionInLocalDb,
+                                              r.VersionInDocument));
     }
     static auto Defaults()
     {
         const std::wstring empty;
-        return std::tuple_cat(RecordTraits<IComponent>::Defaults(),
-                              std::make_tuple(-1, -1, empty, empty, empty, empty, BitsOf(0.0), false, false, empty,
-                                              empty));
+        return std::tuple_cat(
+            RecordTraits<IComponent>::Defaults(),
+            std::make_tuple(-1, -1, empty, empty, empty, empty, BitsOf(0.0), false, false, empty, empty));
     }
     static T Filled() { return FilledComponent<T>(); }
     static T Other() { return OtherComponent<T>(); }
@@ -166,7 +169,8 @@ struct RecordTraits<IDetailedProjectComponent> {
         const std::pair<std::wstring, std::wstring> empty;
         return std::tuple_cat(RecordTraits<IProjectComponent>::Defaults(),
                               std::make_tuple(std::vector<std::wstring>(),
-                                              std::map<std::wstring, std::vector<std::wstring>>(), empty, empty, empty));
+                                              std::map<std::wstring, std::vector<std::wstring>>(), empty, empty,
+                                              empty));
     }
     // Texts short and long, a map whose keys were inserted out of order, an entry with an empty
     // list, and pairs with one empty side.
@@ -193,8 +197,8 @@ struct RecordTraits<IEditingProjectComponent> {
     using T = IEditingProjectComponent;
     static auto Tie(const T& r)
     {
-        return std::make_tuple(r.Text1, r.Text2, r.Text3, r.Number, r.Text4, r.Text5, TieEntries(r.ParameterDefinitions),
-                               TieEntries(r.Specifications), TieEntries(r.Legends));
+        return std::make_tuple(r.Text1, r.Text2, r.Text3, r.Number, r.Text4, r.Text5,
+                               TieEntries(r.ParameterDefinitions), TieEntries(r.Specifications), TieEntries(r.Legends));
     }
     static auto Defaults()
     {
@@ -221,9 +225,8 @@ struct RecordTraits<IEditingProjectComponent> {
         c.ParameterDefinitions = d.Map();
         auto large = std::make_shared<ISpecification>(SpecificationOf(d, L"Large"));
         large->Parameters.erase(L"g");
-        c.Specifications = {{L"S", std::make_shared<ISpecification>(SpecificationOf(d, L"Small"))},
-                            {L"L", large},
-                            {L"none", nullptr}};
+        c.Specifications = {
+            {L"S", std::make_shared<ISpecification>(SpecificationOf(d, L"Small"))}, {L"L", large}, {L"none", nullptr}};
         c.Legends = {{1, std::make_shared<ILegend>(RecordTraits<ILegend>::Filled())},
                      {-2, std::make_shared<ILegend>(RecordTraits<ILegend>::Make(200, L"侧面"))},
                      {5, nullptr}};

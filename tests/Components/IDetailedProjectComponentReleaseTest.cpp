@@ -22,8 +22,7 @@ TEST(DetailedProjectComponentReleaseTest, DestroyingThroughTheBasePointerRelease
     } cases[] = {
         {"inherited texts",
          [](IDetailedProjectComponent& c) {
-             static_cast<IProjectComponent&>(c) =
-                 kestrel_test::RecordTraits<IProjectComponent>::Filled();
+             static_cast<IProjectComponent&>(c) = kestrel_test::RecordTraits<IProjectComponent>::Filled();
          }},
         {"list",
          [](IDetailedProjectComponent& c) {

@@ -55,8 +55,7 @@ std::uintptr_t Address(const void* p)
 // exactly this storage to the target.
 struct Storage {
     explicit Storage(const Detailed& c)
-        : list(Address(c.TextList.data())),
-          mapEntry(Address(&*c.TextListMap.begin())),
+        : list(Address(c.TextList.data())), mapEntry(Address(&*c.TextListMap.begin())),
           pairText(Address(c.TextPair1.second.data()))
     {
     }

@@ -60,8 +60,10 @@ IEditingProjectComponent Sample()
 
     auto small = std::make_shared<ISpecification>();
     small->Text1 = L"Small";
-    small->Parameters = {{L"a", Parameter(width, L"0.5")}, {L"b", Parameter(angle, L"1.5707963267948966")},
-                         {L"c", Parameter(kind, L"1")}, {L"d", nullptr}};
+    small->Parameters = {{L"a", Parameter(width, L"0.5")},
+                         {L"b", Parameter(angle, L"1.5707963267948966")},
+                         {L"c", Parameter(kind, L"1")},
+                         {L"d", nullptr}};
     auto large = std::make_shared<ISpecification>();
     large->Text1 = L"Large";
     large->Parameters = {{L"a", Parameter(width, L"1.25")}, {L"w2", Parameter(width, L"2")}};
@@ -110,8 +112,7 @@ TEST_F(EditingProjectComponentTest, CopySharesEveryElement)
     EXPECT_EQ(copy.ParameterDefinitions, source.ParameterDefinitions); // the same pointers
     EXPECT_EQ(copy.Specifications, source.Specifications);
     EXPECT_EQ(copy.Legends, source.Legends);
-    EXPECT_EQ(source.ParameterDefinitions.at(L"Width").use_count(),
-              copy.ParameterDefinitions.at(L"Width").use_count());
+    EXPECT_EQ(source.ParameterDefinitions.at(L"Width").use_count(), copy.ParameterDefinitions.at(L"Width").use_count());
     EXPECT_TRUE(copy == source);
 
     copy.ParameterDefinitions.at(L"Kind")->EnumValues[L"3"] = L"吊顶式";
@@ -239,7 +240,8 @@ void ExpectBoundAsSearchByNameGives(const IEditingProjectComponent& source, cons
     }
     for (const auto& e : expected) {
         SCOPED_TRACE(testing::Message() << "expected binding of " << testing::PrintToString(e.parameterKey));
-        const auto& bound = clone.Specifications.at(e.specificationKey)->Parameters.at(e.parameterKey)->ParameterDefinition;
+        const auto& bound =
+            clone.Specifications.at(e.specificationKey)->Parameters.at(e.parameterKey)->ParameterDefinition;
         if (e.definitionKey)
             EXPECT_EQ(bound, clone.ParameterDefinitions.at(e.definitionKey));
         else
@@ -256,7 +258,8 @@ TEST_F(EditingProjectComponentTest, CloneBindsEveryParameterAsASearchByNameWould
         void (*change)(IEditingProjectComponent&);
         std::vector<ExpectedBinding> expected;
     } cases[] = {
-        {"every definition under its Name", [](IEditingProjectComponent&) {},
+        {"every definition under its Name",
+         [](IEditingProjectComponent&) {},
          {{L"L", L"a", L"Width"}, {L"S", L"b", L"Angle"}, {L"S", L"c", L"Kind"}}},
         {"a key that differs from the definition's Name",
          [](IEditingProjectComponent& c) {
@@ -297,7 +300,8 @@ TEST_F(EditingProjectComponentTest, CloneBindsEveryParameterAsASearchByNameWould
         {"an empty entry under the Name's key",
          [](IEditingProjectComponent& c) { c.ParameterDefinitions[L"Angle"] = nullptr; },
          {{L"S", L"b", nullptr}, {L"S", L"a", L"Width"}}},
-        {"an empty definitions map", [](IEditingProjectComponent& c) { c.ParameterDefinitions.clear(); },
+        {"an empty definitions map",
+         [](IEditingProjectComponent& c) { c.ParameterDefinitions.clear(); },
          {{L"L", L"a", nullptr}, {L"S", L"c", nullptr}}},
     };
     // Small maps and maps of many definitions, whose index lives on the heap.
@@ -309,7 +313,8 @@ TEST_F(EditingProjectComponentTest, CloneBindsEveryParameterAsASearchByNameWould
             for (int i = 0; i < padding; ++i) {
                 const auto name = L"pad-" + std::to_wstring(i);
                 source.ParameterDefinitions[name] = Definition(name.c_str(), L"String");
-                source.Specifications.at(L"L")->Parameters[name] = Parameter(source.ParameterDefinitions.at(name), L"x");
+                source.Specifications.at(L"L")->Parameters[name] =
+                    Parameter(source.ParameterDefinitions.at(name), L"x");
             }
             const auto clone = source.Clone();
             ASSERT_TRUE(clone);
@@ -335,46 +340,56 @@ TEST_F(EditingProjectComponentTest, EqualityComparesContentNotAddresses)
 {
     const kestrel_test::ChangeCase<IEditingProjectComponent> cases[] = {
         {"distinct objects with equal contents", [](IEditingProjectComponent&) {}, true},
-        {"legend text under an equal Id", [](IEditingProjectComponent& c) {
-             c.Legends[1] = Legend(100, L"other text");
-         }, true},
-        {"definition skipped member", [](IEditingProjectComponent& c) {
+        {"legend text under an equal Id",
+         [](IEditingProjectComponent& c) { c.Legends[1] = Legend(100, L"other text"); }, true},
+        {"definition skipped member",
+         [](IEditingProjectComponent& c) {
              auto d = c.ParameterDefinitions.at(L"Width")->Clone();
              d->StorageType = L"Integer";
              c.ParameterDefinitions[L"Width"] = d;
-         }, true},
+         },
+         true},
         {"Text1", [](IEditingProjectComponent& c) { c.Text1 = L"fcu-01"; }, false},
         {"Text3", [](IEditingProjectComponent& c) { c.Text3.clear(); }, false},
         {"Number", [](IEditingProjectComponent& c) { c.Number = 13; }, false},
         {"Text5", [](IEditingProjectComponent& c) { c.Text5 = L"x"; }, false},
-        {"a definition", [](IEditingProjectComponent& c) {
+        {"a definition",
+         [](IEditingProjectComponent& c) {
              auto d = c.ParameterDefinitions.at(L"Kind")->Clone();
              d->EnumValues[L"2"] = L"x";
              c.ParameterDefinitions[L"Kind"] = d;
-         }, false},
-        {"a definition key", [](IEditingProjectComponent& c) {
+         },
+         false},
+        {"a definition key",
+         [](IEditingProjectComponent& c) {
              c.ParameterDefinitions[L"Empty2"] = nullptr;
              c.ParameterDefinitions.erase(L"Empty");
-         }, false},
+         },
+         false},
         {"an extra definition", [](IEditingProjectComponent& c) { c.ParameterDefinitions[L"Zz"] = nullptr; }, false},
-        {"empty on one side", [](IEditingProjectComponent& c) {
-             c.ParameterDefinitions[L"Empty"] = Definition(L"Empty", L"");
-         }, false},
+        {"empty on one side",
+         [](IEditingProjectComponent& c) { c.ParameterDefinitions[L"Empty"] = Definition(L"Empty", L""); }, false},
         {"set on one side only", [](IEditingProjectComponent& c) { c.Legends[1] = nullptr; }, false},
-        {"a specification", [](IEditingProjectComponent& c) {
+        {"a specification",
+         [](IEditingProjectComponent& c) {
              auto s = c.Specifications.at(L"L")->Clone();
              s->Text2 = L"x";
              c.Specifications[L"L"] = s;
-         }, false},
-        {"a specification key", [](IEditingProjectComponent& c) {
+         },
+         false},
+        {"a specification key",
+         [](IEditingProjectComponent& c) {
              c.Specifications[L"M"] = c.Specifications.at(L"L");
              c.Specifications.erase(L"L");
-         }, false},
+         },
+         false},
         {"a legend Id", [](IEditingProjectComponent& c) { c.Legends[-2] = Legend(201, L"side"); }, false},
-        {"a legend key", [](IEditingProjectComponent& c) {
+        {"a legend key",
+         [](IEditingProjectComponent& c) {
              c.Legends[2] = c.Legends.at(1);
              c.Legends.erase(1);
-         }, false},
+         },
+         false},
     };
     kestrel_test::ExpectEqualityAfterEachChange(cases, Sample);
 }

@@ -27,34 +27,26 @@ using Component = IProjectComponent;
 // The getters are const, the status queries are not, and the version setters take their text
 // by value.
 using ConstFlagGetter = bool (Component::*)() const;
-static_assert(std::is_same<decltype(&Component::GetIsSyncable), ConstFlagGetter>::value,
-              "GetIsSyncable is const");
-static_assert(std::is_same<decltype(&Component::GetIsUpdatable), ConstFlagGetter>::value,
-              "GetIsUpdatable is const");
-static_assert(std::is_same<decltype(&Component::GetVersionInDocument),
-                           std::wstring (Component::*)() const>::value,
+static_assert(std::is_same<decltype(&Component::GetIsSyncable), ConstFlagGetter>::value, "GetIsSyncable is const");
+static_assert(std::is_same<decltype(&Component::GetIsUpdatable), ConstFlagGetter>::value, "GetIsUpdatable is const");
+static_assert(std::is_same<decltype(&Component::GetVersionInDocument), std::wstring (Component::*)() const>::value,
               "GetVersionInDocument is const and returns a copy");
-static_assert(std::is_same<decltype(&Component::GetVersionInLocalDb),
-                           std::wstring (Component::*)() const>::value,
+static_assert(std::is_same<decltype(&Component::GetVersionInLocalDb), std::wstring (Component::*)() const>::value,
               "GetVersionInLocalDb is const and returns a copy");
 static_assert(std::is_same<decltype(&Component::SetIsSyncable), void (Component::*)(bool)>::value,
               "SetIsSyncable takes a bool");
 static_assert(std::is_same<decltype(&Component::SetIsUpdatable), void (Component::*)(bool)>::value,
               "SetIsUpdatable takes a bool");
-static_assert(std::is_same<decltype(&Component::SetVersionInDocument),
-                           void (Component::*)(std::wstring)>::value,
+static_assert(std::is_same<decltype(&Component::SetVersionInDocument), void (Component::*)(std::wstring)>::value,
               "SetVersionInDocument takes its text by value");
-static_assert(std::is_same<decltype(&Component::SetVersionInLocalDb),
-                           void (Component::*)(std::wstring)>::value,
+static_assert(std::is_same<decltype(&Component::SetVersionInLocalDb), void (Component::*)(std::wstring)>::value,
               "SetVersionInLocalDb takes its text by value");
 static_assert(std::is_same<decltype(&Component::IsProcessing), bool (Component::*)()>::value,
               "IsProcessing is non-const");
 static_assert(std::is_same<decltype(&Component::IsProcessedFailed), bool (Component::*)()>::value,
               "IsProcessedFailed is non-const");
-static_assert(std::is_same<decltype(&Component::IsDeleted), bool (Component::*)()>::value,
-              "IsDeleted is non-const");
-static_assert(std::is_same<decltype(&Component::IsReleased), bool (Component::*)()>::value,
-              "IsReleased is non-const");
+static_assert(std::is_same<decltype(&Component::IsDeleted), bool (Component::*)()>::value, "IsDeleted is non-const");
+static_assert(std::is_same<decltype(&Component::IsReleased), bool (Component::*)()>::value, "IsReleased is non-const");
 static_assert(std::is_base_of<IComponent, Component>::value, "an IComponent");
 static_assert(std::has_virtual_destructor<Component>::value, "destroyable through its pointer");
 static_assert(std::has_virtual_destructor<ProjectComponentExistingCheck>::value, "polymorphic");
@@ -70,8 +62,8 @@ TEST(ProjectComponentTest, DefaultsAreMinusOneFalseZeroAndEmpty)
     EXPECT_FALSE(c.IsUpdatable);
     EXPECT_FALSE(c.GetIsSyncable());
     EXPECT_FALSE(c.GetIsUpdatable());
-    for (const std::wstring* text : {&c.Text7, &c.Text8, &c.Status, &c.Text9, &c.VersionInLocalDb,
-                                     &c.VersionInDocument})
+    for (const std::wstring* text :
+         {&c.Text7, &c.Text8, &c.Status, &c.Text9, &c.VersionInLocalDb, &c.VersionInDocument})
         EXPECT_TRUE(text->empty());
     EXPECT_FALSE(c.IsProcessing());
     EXPECT_FALSE(c.IsProcessedFailed());
@@ -108,9 +100,9 @@ TEST(ProjectComponentTest, EachStatusQueryMatchesOnlyItsWholeExactText)
         {L"PROCESSED FAILED", None},
         {L"PROCESSINGPROCESSING", None},
         {L"RELEASED,DELETED", None},
-        {L"DELETED\0"s, None},       // an embedded NUL: a C-string comparison would match
+        {L"DELETED\0"s, None}, // an embedded NUL: a C-string comparison would match
         {L"\0DELETED"s, None},
-        {L"ＤＥＬＥＴＥＤ", None},    // full-width letters
+        {L"ＤＥＬＥＴＥＤ", None}, // full-width letters
         {L"已发布", None},
     };
     for (const auto& c : cases) {
@@ -136,8 +128,8 @@ TEST(ProjectComponentTest, FlagAccessorsWriteOnlyTheirOwnFlag)
     } accessors[] = {
         {"IsSyncable", &Component::GetIsSyncable, &Component::SetIsSyncable, &Component::IsSyncable,
          &Component::IsUpdatable},
-        {"IsUpdatable", &Component::GetIsUpdatable, &Component::SetIsUpdatable,
-         &Component::IsUpdatable, &Component::IsSyncable},
+        {"IsUpdatable", &Component::GetIsUpdatable, &Component::SetIsUpdatable, &Component::IsUpdatable,
+         &Component::IsSyncable},
     };
     for (const auto& a : accessors) {
         SCOPED_TRACE(a.name);

@@ -25,9 +25,8 @@ TEST(LegendTest, LookupsOfEveryKindAndOfValuesOutsideTheEnumeration)
         const wchar_t* name;
         int code;
     } cases[] = {
-        {1, L"平面图例", 0}, {2, L"立面图例", 1}, {3, L"侧面图例", 2},
-        {0, L"", -1},        {4, L"", -1},        {-1, L"", -1},
-        {-3, L"", -1},       {INT_MAX, L"", -1},  {INT_MIN, L"", -1},
+        {1, L"平面图例", 0}, {2, L"立面图例", 1}, {3, L"侧面图例", 2}, {0, L"", -1},       {4, L"", -1},
+        {-1, L"", -1},       {-3, L"", -1},       {INT_MAX, L"", -1},  {INT_MIN, L"", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);

@@ -66,11 +66,11 @@ using Rows = std::vector<std::pair<std::wstring, std::wstring>>;
 #if defined(__SANITIZE_THREAD__)
 constexpr bool kUnderThreadSanitizer = true;
 #elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
+#  if __has_feature(thread_sanitizer)
 constexpr bool kUnderThreadSanitizer = true;
-#else
+#  else
 constexpr bool kUnderThreadSanitizer = false;
-#endif
+#  endif
 #else
 constexpr bool kUnderThreadSanitizer = false;
 #endif
@@ -262,9 +262,9 @@ protected:
 };
 
 using RecordsThatAllocate =
-    testing::Types<IComponent, IPublicComponent, IProjectComponent, IDetailedProjectComponent,
-                   IEditingProjectComponent, IParameterDefinition, IParameter, ISpecification, ILegend,
-                   kestrel::ICategory, kestrel::ICategoryMapping, kestrel::ICategoryProperty, kestrel::IAxis,
+    testing::Types<IComponent, IPublicComponent, IProjectComponent, IDetailedProjectComponent, IEditingProjectComponent,
+                   IParameterDefinition, IParameter, ISpecification, ILegend, kestrel::ICategory,
+                   kestrel::ICategoryMapping, kestrel::ICategoryProperty, kestrel::IAxis,
                    kestrel::ICoefficientDefinition, kestrel::ICoefficient, kestrel::IConditionDefinition,
                    kestrel::ICondition, kestrel::IPerformanceCurveDefinition, kestrel::IPerformanceCurve,
                    kestrel::IProject>;
@@ -327,8 +327,7 @@ TEST_F(OperationFailureTest, ClonesOfEveryRecordCanFailAtEveryAllocation)
                                 [&](IParameter& p) { p.CloneWithExternalParameterDefinition(byName); });
 
     auto definition = RecordTraits<IParameterDefinition>::Filled();
-    ExpectOperationFailsCleanly("IParameterDefinition::Clone", definition,
-                                [](IParameterDefinition& d) { d.Clone(); });
+    ExpectOperationFailsCleanly("IParameterDefinition::Clone", definition, [](IParameterDefinition& d) { d.Clone(); });
 
     auto legend = RecordTraits<ILegend>::Filled();
     ExpectOperationFailsCleanly("ILegend::Clone", legend, [](ILegend& l) { l.Clone(); });

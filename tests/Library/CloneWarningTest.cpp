@@ -17,8 +17,7 @@ class CloneWarningTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previous_ = DebugMessageMgr::SetReceiver(
-            [this](const DebugWarning& warning) { received_.push_back(warning); });
+        previous_ = DebugMessageMgr::SetReceiver([this](const DebugWarning& warning) { received_.push_back(warning); });
     }
     void TearDown() override { DebugMessageMgr::SetReceiver(previous_); }
 
@@ -33,16 +32,14 @@ TEST_F(CloneWarningTest, PassesTheExactTextsOfEachSite)
         const char* function;
         const wchar_t* message;
     } cases[] = {
-        {CloneSite::ParameterDefinitionClone, "kestrel::IParameterDefinition::Clone",
-         L"spParameterDefinition 为空"},
+        {CloneSite::ParameterDefinitionClone, "kestrel::IParameterDefinition::Clone", L"spParameterDefinition 为空"},
         {CloneSite::ParameterClone, "kestrel::IParameter::Clone", L"spClone 为空"},
-        {CloneSite::ParameterCloneWithExternalDefinition,
-         "kestrel::IParameter::CloneWithExternalParameterDefinition", L"spClone 为空"},
+        {CloneSite::ParameterCloneWithExternalDefinition, "kestrel::IParameter::CloneWithExternalParameterDefinition",
+         L"spClone 为空"},
         {CloneSite::SpecificationClone, "kestrel::ISpecification::Clone", L"spClone 为空"},
         {CloneSite::SpecificationCloneWithExternalDefinition,
          "kestrel::ISpecification::CloneWithExternalParameterDefinition", L"spClone 为空"},
-        {CloneSite::EditingProjectComponentClone, "kestrel::IEditingProjectComponent::Clone",
-         L"spClone 为空"},
+        {CloneSite::EditingProjectComponentClone, "kestrel::IEditingProjectComponent::Clone", L"spClone 为空"},
         {CloneSite::LegendClone, "kestrel::ILegend::Clone", L"spClone 为空"},
     };
     for (const auto& c : cases) {
@@ -72,15 +69,15 @@ TEST_F(CloneWarningTest, MacroPassesThisFileAndLine)
 
 TEST(DebugMessageMgrTest, DefaultWriterPrintsOneReadableLine)
 {
-    const DebugWarning warning{"/src/a.cpp", 7, "kestrel::ILegend::Clone", L"spClone 为空",
-                               L"kestrel-core", L"2020-09-22"};
+    const DebugWarning warning{"/src/a.cpp", 7, "kestrel::ILegend::Clone", L"spClone 为空", L"kestrel-core",
+                               L"2020-09-22"};
     EXPECT_EQ(DebugMessageMgr::FormatLine(warning),
               "[debug warning] kestrel::ILegend::Clone: spClone \xE4\xB8\xBA\xE7\xA9\xBA "
               "(/src/a.cpp:7; kestrel-core, 2020-09-22)");
 
     ::testing::internal::CaptureStderr();
-    DebugMessageMgr::GetDebugMessageMgr()->ShowDebugWarn(warning.file, warning.line, warning.function,
-                                                         warning.message, warning.author, warning.date);
+    DebugMessageMgr::GetDebugMessageMgr()->ShowDebugWarn(warning.file, warning.line, warning.function, warning.message,
+                                                         warning.author, warning.date);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), DebugMessageMgr::FormatLine(warning) + "\n");
 }
 

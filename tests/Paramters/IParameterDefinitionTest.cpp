@@ -34,10 +34,9 @@ TEST(ValueTypeTableTest, IsValidValueTypeMatchesCodesExactly)
         const wchar_t* text;
         bool valid;
     } cases[] = {
-        {L"String", true}, {L"Int", true},     {L"Number", true}, {L"Logic", true},
-        {L"string", false}, {L"INT", false},   {L" Int", false},  {L"Int ", false},
-        {L"Enum", false},  {L"文本", false},   {L"是/否", false}, {L"", false},
-        {L"Numbers", false},
+        {L"String", true}, {L"Int", true},   {L"Number", true},   {L"Logic", true}, {L"string", false},
+        {L"INT", false},   {L" Int", false}, {L"Int ", false},    {L"Enum", false}, {L"文本", false},
+        {L"是/否", false}, {L"", false},     {L"Numbers", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "'" << c.text << "'");
@@ -143,8 +142,7 @@ TEST(ParameterDefinitionTest, DefaultsAreEmptyAndPermissive)
     EXPECT_TRUE(d.Text1.empty() && d.Text2.empty() && d.Text3.empty() && d.Text4.empty());
     EXPECT_TRUE(d.Name.empty() && d.UnitType.empty() && d.StorageType.empty());
     EXPECT_TRUE(d.Text5.empty() && d.Text6.empty() && d.ValueType.empty() && d.EnumValues.empty());
-    EXPECT_FALSE(d.Flag1 || d.Flag2 || d.Flag3 || d.Flag4 || d.Flag5 || d.Flag6 || d.Flag7 ||
-                 d.Flag8 || d.Flag9);
+    EXPECT_FALSE(d.Flag1 || d.Flag2 || d.Flag3 || d.Flag4 || d.Flag5 || d.Flag6 || d.Flag7 || d.Flag8 || d.Flag9);
     EXPECT_TRUE(d.IsDeleteable());
     EXPECT_TRUE(d.IsVisible());
     IParameterDefinition other;
@@ -195,10 +193,12 @@ TEST(ParameterDefinitionEqualityTest, ComparesAllButFlag5UnitTypeAndStorageType)
         {"a display text", [](IParameterDefinition& d) { d.EnumValues[L"2"] = L"green"; }, false},
         {"an extra entry", [](IParameterDefinition& d) { d.EnumValues[L"3"] = L"Blue"; }, false},
         {"a missing entry", [](IParameterDefinition& d) { d.EnumValues.erase(L"1"); }, false},
-        {"a renamed key", [](IParameterDefinition& d) {
+        {"a renamed key",
+         [](IParameterDefinition& d) {
              d.EnumValues.erase(L"2");
              d.EnumValues[L"3"] = L"Green";
-         }, false},
+         },
+         false},
     };
     kestrel_test::ExpectEqualityAfterEachChange(cases, Sample);
 }

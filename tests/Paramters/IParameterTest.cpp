@@ -511,15 +511,31 @@ TEST(ParameterNumberTextTest, BlanksAroundTheNumberAndTheMinusSign)
         wchar_t code;
         const char* name;
     } blanks[] = {
-        {L'\t', "tab"}, {L'\n', "line feed"}, {L'\v', "vertical tab"}, {L'\f', "form feed"},
-        {L'\r', "carriage return"}, {L' ', "space"}, {L'\u0085', "next line"},
-        {L'\u00A0', "no-break space"}, {L'\u1680', "ogham space mark"}, {L'\u2000', "en quad"},
-        {L'\u2001', "em quad"}, {L'\u2002', "en space"}, {L'\u2003', "em space"},
-        {L'\u2004', "three-per-em space"}, {L'\u2005', "four-per-em space"},
-        {L'\u2006', "six-per-em space"}, {L'\u2007', "figure space"}, {L'\u2008', "punctuation space"},
-        {L'\u2009', "thin space"}, {L'\u200A', "hair space"}, {L'\u2028', "line separator"},
-        {L'\u2029', "paragraph separator"}, {L'\u202F', "narrow no-break space"},
-        {L'\u205F', "medium mathematical space"}, {L'\u3000', "ideographic space"},
+        {L'\t', "tab"},
+        {L'\n', "line feed"},
+        {L'\v', "vertical tab"},
+        {L'\f', "form feed"},
+        {L'\r', "carriage return"},
+        {L' ', "space"},
+        {L'\u0085', "next line"},
+        {L'\u00A0', "no-break space"},
+        {L'\u1680', "ogham space mark"},
+        {L'\u2000', "en quad"},
+        {L'\u2001', "em quad"},
+        {L'\u2002', "en space"},
+        {L'\u2003', "em space"},
+        {L'\u2004', "three-per-em space"},
+        {L'\u2005', "four-per-em space"},
+        {L'\u2006', "six-per-em space"},
+        {L'\u2007', "figure space"},
+        {L'\u2008', "punctuation space"},
+        {L'\u2009', "thin space"},
+        {L'\u200A', "hair space"},
+        {L'\u2028', "line separator"},
+        {L'\u2029', "paragraph separator"},
+        {L'\u202F', "narrow no-break space"},
+        {L'\u205F', "medium mathematical space"},
+        {L'\u3000', "ideographic space"},
     };
     for (const auto& blank : blanks) {
         SCOPED_TRACE(blank.name);
@@ -565,9 +581,9 @@ TEST(ParameterNumberTextTest, BlanksAroundTheNumberAndTheMinusSign)
         {L"Integer", L"42\uFEFF", L"42", false}, // zero width no-break space
         {L"Integer", L"4\uFEFF2", L"42", false},
         {L"Integer", L"\uFEFF\uFEFF42", L"42", false},
-        {L"Integer", L"\uFE6342", L"-42", false}, // small hyphen-minus
-        {L"Integer", L"\uFF0D42", L"-42", false}, // fullwidth hyphen-minus
-        {L"Integer", L"\u201342", L"-42", false}, // en dash
+        {L"Integer", L"\uFE6342", L"-42", false},    // small hyphen-minus
+        {L"Integer", L"\uFF0D42", L"-42", false},    // fullwidth hyphen-minus
+        {L"Integer", L"\u201342", L"-42", false},    // en dash
         {L"Integer", L"\uFF14\uFF12", L"42", false}, // fullwidth digits
         {L"Integer", L"\u0664\u0662", L"42", false}, // Arabic-Indic digits
         {L"Integer", L"42.0", L"42", false},
@@ -579,8 +595,16 @@ TEST(ParameterNumberTextTest, BlanksAroundTheNumberAndTheMinusSign)
         {L"Double", L"\uFEFF4.2", L"4.2", true},
         // A NUL ends nothing: the whole text must be a number.
         {L"Integer", std::wstring(L"42\0", 3), L"42", false},
-        {L"Integer", std::wstring(L"4\0" L"2", 3), L"4", false},
-        {L"Integer", std::wstring(L"\0" L"42", 3), L"42", false},
+        {L"Integer",
+         std::wstring(L"4\0"
+                      L"2",
+                      3),
+         L"4", false},
+        {L"Integer",
+         std::wstring(L"\0"
+                      L"42",
+                      3),
+         L"42", false},
         {L"Double", std::wstring(L"4.2\0", 4), L"4.2", false},
         // The int range, at both ends and one past them; outside it the texts are compared.
         {L"Integer", L"2147483647", L"+2147483647", true},
@@ -656,9 +680,9 @@ TEST(ParameterNumberTextTest, AwkwardFormsAreReadAsQtReadsThem)
         {L"Integer", L"1\u00A0000", L"1000", false},
         {L"Double", L"1\u066C000", L"1000", false}, // Arabic thousands separator
         // Digits and decimal points of other scripts are no digits.
-        {L"Integer", L"\u0661", L"1", false}, // Arabic-Indic
-        {L"Integer", L"\u0967", L"1", false}, // Devanagari
-        {L"Double", L"\uFF11", L"1", false}, // fullwidth
+        {L"Integer", L"\u0661", L"1", false},    // Arabic-Indic
+        {L"Integer", L"\u0967", L"1", false},    // Devanagari
+        {L"Double", L"\uFF11", L"1", false},     // fullwidth
         {L"Double", L"1\u066B5", L"1.5", false}, // Arabic decimal separator
         {L"Integer", mathematicalBoldOne, L"1", false},
         {L"Double", mathematicalBoldOne + L".5", L"1.5", false},

@@ -47,9 +47,11 @@ struct ThreeTextTraits {
 };
 
 template <>
-struct RecordTraits<IAxis> : ThreeTextTraits<IAxis> {};
+struct RecordTraits<IAxis> : ThreeTextTraits<IAxis> {
+};
 template <>
-struct RecordTraits<IConditionDefinition> : ThreeTextTraits<IConditionDefinition> {};
+struct RecordTraits<IConditionDefinition> : ThreeTextTraits<IConditionDefinition> {
+};
 
 template <>
 struct RecordTraits<ICoefficientDefinition> {
@@ -91,9 +93,11 @@ struct ValuedTraits {
 };
 
 template <>
-struct RecordTraits<ICoefficient> : ValuedTraits<ICoefficient> {};
+struct RecordTraits<ICoefficient> : ValuedTraits<ICoefficient> {
+};
 template <>
-struct RecordTraits<ICondition> : ValuedTraits<ICondition> {};
+struct RecordTraits<ICondition> : ValuedTraits<ICondition> {
+};
 
 // The two-number aggregates: a move is a copy and leaves the source as it was.
 template <typename T, double T::*First, double T::*Second>
@@ -107,8 +111,10 @@ struct PairTraits {
 };
 
 template <>
-struct RecordTraits<IXYPoint> : PairTraits<IXYPoint, &IXYPoint::X, &IXYPoint::Y> {};
+struct RecordTraits<IXYPoint> : PairTraits<IXYPoint, &IXYPoint::X, &IXYPoint::Y> {
+};
 template <>
-struct RecordTraits<ILimit> : PairTraits<ILimit, &ILimit::Min, &ILimit::Max> {};
+struct RecordTraits<ILimit> : PairTraits<ILimit, &ILimit::Min, &ILimit::Max> {
+};
 
 } // namespace kestrel_test

@@ -15,7 +15,8 @@ INSTANTIATE_TYPED_TEST_SUITE_P(CurvePrimitive, MovingRecordTest, MovingCurvePrim
 
 // Points and limits stay plain aggregates of two doubles, so arrays of them copy as one block.
 template <typename T>
-class NumberPairTest : public testing::Test {};
+class NumberPairTest : public testing::Test {
+};
 using NumberPairs = testing::Types<IXYPoint, ILimit>;
 TYPED_TEST_SUITE(NumberPairTest, NumberPairs);
 

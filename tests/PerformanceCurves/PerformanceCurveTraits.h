@@ -66,8 +66,13 @@ struct RecordTraits<IPerformanceCurveDefinition> {
     }
     static Buffers Storage(const T& r)
     {
-        return {r.Text1.data(), r.Text2.data(), r.Text3.data(), r.Text4.data(),
-                r.CoefficientDefinitions.data(), r.XAxis.Text1.data(), r.YAxis.Text3.data(),
+        return {r.Text1.data(),
+                r.Text2.data(),
+                r.Text3.data(),
+                r.Text4.data(),
+                r.CoefficientDefinitions.data(),
+                r.XAxis.Text1.data(),
+                r.YAxis.Text3.data(),
                 r.ConditionDefinition.Text2.data()};
     }
 };

@@ -115,30 +115,36 @@ TEST(SpecificationEqualityTest, ComparesTextsAndParametersByContent)
         {"nothing", [](ISpecification&) {}, true},
         {"a distinct but equal parameter",
          [](ISpecification& s) { s.Parameters[L"depth"] = Parameter(Definition(L"Depth"), L"0.5"); }, true},
-        {"a value equal as a number", [](ISpecification& s) { s.Parameters[L"width"] = Parameter(Definition(L"Size"), L"1.50"); }, true},
+        {"a value equal as a number",
+         [](ISpecification& s) { s.Parameters[L"width"] = Parameter(Definition(L"Size"), L"1.50"); }, true},
         {"Text1", [](ISpecification& s) { s.Text1 = L"规格 a"; }, false},
         {"Text2", [](ISpecification& s) { s.Text2.clear(); }, false},
         {"a value", [](ISpecification& s) { s.Parameters[L"width"] = Parameter(Definition(L"Size"), L"1.6"); }, false},
-        {"a definition", [](ISpecification& s) { s.Parameters[L"depth"] = Parameter(Definition(L"depth"), L"0.5"); }, false},
+        {"a definition", [](ISpecification& s) { s.Parameters[L"depth"] = Parameter(Definition(L"depth"), L"0.5"); },
+         false},
         {"an entry emptied", [](ISpecification& s) { s.Parameters[L"depth"] = nullptr; }, false},
-        {"an empty entry filled", [](ISpecification& s) { s.Parameters[L"empty"] = Parameter(Definition(L""), L""); }, false},
+        {"an empty entry filled", [](ISpecification& s) { s.Parameters[L"empty"] = Parameter(Definition(L""), L""); },
+         false},
         {"an extra entry", [](ISpecification& s) { s.Parameters[L"extra"] = nullptr; }, false},
         {"a missing entry", [](ISpecification& s) { s.Parameters.erase(L"empty"); }, false},
         {"the same size, another key",
          [](ISpecification& s) {
              s.Parameters.erase(L"empty");
              s.Parameters[L"zzz"] = nullptr;
-         }, false},
+         },
+         false},
         {"a key renamed, the order kept",
          [](ISpecification& s) {
              s.Parameters[L"wide"] = s.Parameters.at(L"width");
              s.Parameters.erase(L"width");
-         }, false},
+         },
+         false},
         {"the same size, a smaller key",
          [](ISpecification& s) {
              s.Parameters.erase(L"empty");
              s.Parameters[L"a"] = nullptr;
-         }, false},
+         },
+         false},
     };
     kestrel_test::ExpectEqualityAfterEachChange(cases, Sample);
 }
@@ -246,7 +252,8 @@ TEST_F(SpecificationCloneTest, ExternalCloneBindsToTheDefinitionsOfTheMap)
 
     // Bound to another map's definitions by name; names absent from it leave no definition.
     auto size = Definition(L"Size");
-    const auto other = source.CloneWithExternalParameterDefinition({{L"Size", size}, {L"Unused", Definition(L"Unused")}});
+    const auto other =
+        source.CloneWithExternalParameterDefinition({{L"Size", size}, {L"Unused", Definition(L"Unused")}});
     ASSERT_TRUE(other);
     EXPECT_EQ(other->Parameters.at(L"width")->ParameterDefinition.get(), size.get());
     EXPECT_EQ(other->Parameters.at(L"height")->ParameterDefinition.get(), size.get());

@@ -11,8 +11,8 @@ int main()
     std::vector<plinth::DebugWarning> received;
     plinth::DebugMessageMgr::SetReceiver(
         [&received](const plinth::DebugWarning& warning) { received.push_back(warning); });
-    plinth::DebugMessageMgr::GetDebugMessageMgr()->ShowDebugWarn(
-        "host.cpp", 12, "main", L"消息", L"host", L"2024-01-01");
+    plinth::DebugMessageMgr::GetDebugMessageMgr()->ShowDebugWarn("host.cpp", 12, "main", L"消息", L"host",
+                                                                 L"2024-01-01");
     plinth::DebugMessageMgr::SetReceiver({});
 
     if (received.size() != 1 || received.front().message != L"消息" || received.front().line != 12) {

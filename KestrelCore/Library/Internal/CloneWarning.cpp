@@ -37,8 +37,8 @@ void WarnEmptyClone(CloneSite site, const char* file, int line)
 {
     const CloneSiteTexts& texts = TextsOf(site);
     plinth::DebugMessageMgr::GetDebugMessageMgr()->ShowDebugWarn(
-        std::string(file), line, std::string(texts.function), std::wstring(texts.message),
-        std::wstring(kWarningAuthor), std::wstring(kWarningDate));
+        std::string(file), line, std::string(texts.function), std::wstring(texts.message), std::wstring(kWarningAuthor),
+        std::wstring(kWarningDate));
 }
 
 } // namespace detail

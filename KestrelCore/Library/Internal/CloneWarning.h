@@ -25,4 +25,4 @@ void WarnEmptyClone(CloneSite site, const char* file, int line);
 
 // Raises the empty-clone warning of `site` with this source file and line.
 #define KESTREL_WARN_EMPTY_CLONE(site) \
-    ::kestrel::detail::WarnEmptyClone(::kestrel::detail::CloneSite::site, __FILE__, __LINE__)
+  ::kestrel::detail::WarnEmptyClone(::kestrel::detail::CloneSite::site, __FILE__, __LINE__)
