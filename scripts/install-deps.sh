@@ -4,9 +4,10 @@
 set -euo pipefail
 
 # Both Qt majors and both compilers are built with; mingw-w64 compiles the Windows checks;
-# Doxygen builds the API reference.
+# Doxygen builds the API reference; clang-format checks the layout.
 packages=(cmake ninja-build g++ clang pkg-config qtbase5-dev qt6-base-dev libgtest-dev
-    libbenchmark-dev abigail-tools g++-mingw-w64-x86-64-posix doxygen "$@")
+    libbenchmark-dev abigail-tools g++-mingw-w64-x86-64-posix doxygen
+    clang-format "$@")
 
 missing=()
 for package in "${packages[@]}"; do

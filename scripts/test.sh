@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite through CTest with GCC against Qt 5, with GCC against Qt 6
-# and with clang against Qt 5; compiles what can be compiled for Windows with mingw-w64; checks
-# the installed package with the consumer project (C++17 and C++20, g++ and clang++, Qt 5 and
-# Qt 6) and the ABI of both Qt builds against the baseline under abi/; builds the API reference,
-# where any Doxygen warning fails the run; then runs the suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, under valgrind's memcheck and under ThreadSanitizer, and runs each
-# fuzzer for a minute.
+# Checks the layout of the C++ files against .clang-format; builds and runs the whole test suite
+# through CTest with GCC against Qt 5, with GCC against Qt 6 and with clang against Qt 5; compiles
+# what can be compiled for Windows with mingw-w64; checks the installed package with the consumer
+# project (C++17 and C++20, g++ and clang++, Qt 5 and Qt 6) and the ABI of both Qt builds against
+# the baseline under abi/; builds the API reference, where any Doxygen warning fails the run; then
+# runs the suite again under AddressSanitizer and UndefinedBehaviorSanitizer, under valgrind's
+# memcheck and under ThreadSanitizer, and runs each fuzzer for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh valgrind libclang-rt-14-dev
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
+scripts/check-format.sh
 cmake --workflow --preset default
 cmake --workflow --preset qt6
 cmake --workflow --preset clang
