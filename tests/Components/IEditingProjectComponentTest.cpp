@@ -336,6 +336,35 @@ TEST_F(EditingProjectComponentTest, CloneBindsEveryParameterAsASearchByNameWould
     EXPECT_EQ(warnings_, 0);
 }
 
+TEST_F(EditingProjectComponentTest, CloneBindsEveryParameterAtEverySizeOfItsIndex)
+{
+    // The clone's index of definitions doubles past 8, 16, 32, 64 and 128 definitions, staying at
+    // most half full, and moves to the heap past 64: at each of those counts it is at its fullest,
+    // and the parameters bound to a definition in no map search it for one it does not hold.
+    for (const int count : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129}) {
+        SCOPED_TRACE(testing::Message() << count << " definitions");
+        IEditingProjectComponent source;
+        auto specification = std::make_shared<ISpecification>();
+        for (int i = 0; i < count; ++i) {
+            const auto name = L"d" + std::to_wstring(i);
+            source.ParameterDefinitions[name] = Definition(name.c_str(), L"String");
+            specification->Parameters[name] = Parameter(source.ParameterDefinitions.at(name), L"x");
+        }
+        // In no map: with a Name no key holds, and with the Name of a definition the map holds.
+        specification->Parameters[L"orphan"] = Parameter(Definition(L"orphan", L"String"), L"x");
+        specification->Parameters[L"namesake"] = Parameter(Definition(L"d0", L"String"), L"x");
+        specification->Parameters[L"unbound"] = Parameter(nullptr, L"x");
+        source.Specifications[L"S"] = specification;
+        const std::vector<ExpectedBinding> named = {
+            {L"S", L"d0", L"d0"}, {L"S", L"orphan", nullptr}, {L"S", L"namesake", L"d0"}, {L"S", L"unbound", nullptr}};
+
+        const auto clone = source.Clone();
+        ASSERT_TRUE(clone);
+        ExpectBoundAsSearchByNameGives(source, *clone, named);
+    }
+    EXPECT_EQ(warnings_, 0);
+}
+
 TEST_F(EditingProjectComponentTest, EqualityComparesContentNotAddresses)
 {
     const kestrel_test::ChangeCase<IEditingProjectComponent> cases[] = {
