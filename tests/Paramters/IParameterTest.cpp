@@ -686,6 +686,26 @@ TEST(ParameterNumberTextTest, AwkwardFormsAreReadAsQtReadsThem)
         {L"Double", L"1\u066B5", L"1.5", false}, // Arabic decimal separator
         {L"Integer", mathematicalBoldOne, L"1", false},
         {L"Double", mathematicalBoldOne + L".5", L"1.5", false},
+        // Characters past U+FFFF whose low 16 bits are a digit, a sign, a point, a blank or an
+        // exponent: none of them is one.
+        {L"Integer", L"\U00010031", L"1", false},
+        {L"Double", L"\U00010031", L"1", false},
+        {L"Integer", L"4\U00010032", L"42", false},
+        {L"Double", L"4\U00010032", L"42", false},
+        {L"Integer", L"\U0001002D1", L"-1", false},
+        {L"Double", L"\U0001002D1", L"-1", false},
+        {L"Integer", L"\U0001002B1", L"1", false},
+        {L"Double", L"\U0001002B1", L"1", false},
+        {L"Integer", L"\U000122121", L"-1", false}, // low bits U+2212, the minus sign
+        {L"Double", L"\U000122121", L"-1", false},
+        {L"Double", L"1\U0001002E5", L"1.5", false},
+        {L"Double", L"\U0001002E5", L"0.5", false},
+        {L"Integer", L"\U000100201", L"1", false},
+        {L"Double", L"1\U00010020", L"1", false},
+        {L"Integer", L"\U000130001", L"1", false}, // low bits U+3000, the ideographic space
+        {L"Double", L"1\U000100A0", L"1", false},  // low bits U+00A0, the no-break space
+        {L"Double", L"1\U000100653", L"1000", false},
+        {L"Double", L"1\U000100453", L"1000", false},
         // A NUL anywhere, the end included, makes the text no number.
         {L"Integer", L"1" + nul + L"2", L"1", false},
         {L"Integer", L"1" + nul + L"2", L"12", false},
