@@ -62,6 +62,13 @@ struct RecordTraits<IParameterDefinition> {
         return r;
     }
     static T Other() { return Make(L"Other", L"Logic"); }
+    static T Sized(int extra)
+    {
+        T r = Other();
+        for (const auto& key : ShortTexts(SizedCount(Filled().EnumValues.size(), extra)))
+            r.EnumValues[key] = key;
+        return r;
+    }
     static T MovedFrom() { return Filled(); } // moves copy
     static void Change(T& r) { r.EnumValues.at(L"2") += L"!"; }
 };
