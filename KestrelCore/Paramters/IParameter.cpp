@@ -45,7 +45,11 @@ bool AngleInDegrees(const std::wstring& value, std::wstring& shown)
     const double radians = trimmed.toDouble(&ok);
     if (!ok)
         return false;
-    const double degrees = (radians * 180.0) / kPi;
+    double degrees = (radians * 180.0) / kPi;
+    // From about 1e306 radians the product overflows although the degrees are finite; dividing
+    // first gives them. Only there: the order decides the last bit of every other result.
+    if (std::isinf(degrees) && std::isfinite(radians))
+        degrees = (radians / kPi) * 180.0;
     shown = QStringLiteral("%1").arg(degrees, 0, 'f', 2, QLatin1Char(' ')).toStdWString();
     CutTrailingZeros(shown);
     return true;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -216,6 +218,45 @@ TEST(ParameterDisplayValueTest, ShowsLabelsYesNoAndDegrees)
         const IParameter p = Bound(d, c.value);
         EXPECT_EQ(p.GetDisplayValue(), c.shown);
         EXPECT_EQ(p.Value, c.value);
+    }
+}
+
+// Past about 1e306 radians, 180 times the value overflows although its degrees are finite; they
+// are shown all the same, and below that edge the degrees keep the last bit the product order
+// gives them. Each case gives the degrees as a double, written out independently of the library.
+TEST(ParameterDisplayValueTest, LargeAnglesShowTheirFiniteDegreesOnBothSidesOfTheOverflow)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const wchar_t* radians;
+        double degrees;
+    } cases[] = {
+        // The last value whose product is finite, and one below it where dividing by pi first
+        // would give 5.722072760592547e307.
+        {L"9.98718408256842e305", 5.722234971514056e307},
+        {L"9.986900971102118e305", 5.722072760592548e307},
+        // The first value whose product overflows, and larger ones up to the largest degrees.
+        {L"9.987184082568422e305", 5.722234971514057e307},
+        {L"-9.987184082568422e305", -5.722234971514057e307},
+        {L"1e306", 5.729577951308232e307},
+        {L"2e306", 1.1459155902616465e308},
+        {L"-3e306", -1.7188733853924698e308},
+        {L"3.1375664143845866e306", 1.7976931348623157e308},
+        {L"-3.1375664143845866e306", -1.7976931348623157e308},
+        // Degrees past the largest double, and infinity itself.
+        {L"3.137566414384587e306", inf},
+        {L"-3.137566414384587e306", -inf},
+        {L"1.7976931348623157e308", inf},
+        {L"inf", inf},
+        {L"-inf", -inf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "'" << c.radians << "'");
+        char text[400];
+        std::snprintf(text, sizeof text, "%.0f", c.degrees); // whole numbers, all digits exact
+        const std::string expected = text;
+        EXPECT_EQ(Bound(Definition(L"Number", L"Angle"), c.radians).GetDisplayValue(),
+                  std::wstring(expected.begin(), expected.end()));
     }
 }
 
