@@ -119,11 +119,9 @@ bool IParameter::operator!=(const IParameter& other)
 
 std::shared_ptr<IParameter> IParameter::Clone()
 {
-    auto spClone = std::make_shared<IParameter>();
-    if (!spClone) {
-        KESTREL_WARN_EMPTY_CLONE(ParameterClone);
+    auto spClone = detail::MakeClone<IParameter>(KESTREL_CLONE_SITE(ParameterClone));
+    if (!spClone)
         return nullptr;
-    }
     spClone->Value = Value;
     if (ParameterDefinition)
         spClone->ParameterDefinition = ParameterDefinition->Clone();
@@ -140,11 +138,9 @@ std::shared_ptr<IParameter> detail::CloneBoundParameter(const IParameter& source
                                                         const ParameterDefinitionMap& definitions,
                                                         const ClonedDefinitionIndex* index)
 {
-    auto spClone = std::make_shared<IParameter>();
-    if (!spClone) {
-        KESTREL_WARN_EMPTY_CLONE(ParameterCloneWithExternalDefinition);
+    auto spClone = detail::MakeClone<IParameter>(KESTREL_CLONE_SITE(ParameterCloneWithExternalDefinition));
+    if (!spClone)
         return nullptr;
-    }
     spClone->Value = source.Value;
     if (source.ParameterDefinition) {
         const std::shared_ptr<IParameterDefinition>* bound =

@@ -40,12 +40,7 @@ bool IParameterDefinition::operator!=(const IParameterDefinition& other)
 
 std::shared_ptr<IParameterDefinition> IParameterDefinition::Clone()
 {
-    auto spParameterDefinition = std::make_shared<IParameterDefinition>(*this);
-    if (!spParameterDefinition) {
-        KESTREL_WARN_EMPTY_CLONE(ParameterDefinitionClone);
-        return nullptr;
-    }
-    return spParameterDefinition;
+    return detail::MakeClone<IParameterDefinition>(KESTREL_CLONE_SITE(ParameterDefinitionClone), *this);
 }
 
 namespace {
