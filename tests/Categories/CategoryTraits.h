@@ -7,6 +7,7 @@
 #include <KestrelCore/Categories/ICategoryProperty.h>
 #include <KestrelCore/Paramters/IParameterDefinition.h>
 
+#include "../Paramters/ParameterTraits.h"
 #include "../Support/ValueRecordTest.h"
 
 #include <memory>
@@ -92,13 +93,6 @@ struct RecordTraits<ICategoryMapping> {
     // A copy of a non-leaf mapping made a leaf must leave its source's category alone.
     static void Change(T& r) { r.Category.SetIsLeaf(true); }
 };
-
-inline std::shared_ptr<IParameterDefinition> Definition(const std::wstring& name)
-{
-    auto definition = std::make_shared<IParameterDefinition>();
-    definition->Name = name;
-    return definition;
-}
 
 template <>
 struct RecordTraits<ICategoryProperty> {

@@ -20,16 +20,9 @@ using kestrel::ILegend;
 using kestrel::IParameter;
 using kestrel::IParameterDefinition;
 using kestrel::ISpecification;
+using kestrel_test::Definition;
 using kestrel_test::ObjectsOf;
 using kestrel_test::Parameter;
-
-std::shared_ptr<IParameterDefinition> Definition(const wchar_t* name, const wchar_t* valueType)
-{
-    auto d = std::make_shared<IParameterDefinition>();
-    d->Name = name;
-    d->ValueType = valueType;
-    return d;
-}
 
 std::shared_ptr<ILegend> Legend(long long id, const wchar_t* text)
 {
@@ -312,7 +305,7 @@ TEST_F(EditingProjectComponentTest, CloneBindsEveryParameterAsASearchByNameWould
             c.change(source);
             for (int i = 0; i < padding; ++i) {
                 const auto name = L"pad-" + std::to_wstring(i);
-                source.ParameterDefinitions[name] = Definition(name.c_str(), L"String");
+                source.ParameterDefinitions[name] = Definition(name, L"String");
                 source.Specifications.at(L"L")->Parameters[name] =
                     Parameter(source.ParameterDefinitions.at(name), L"x");
             }
@@ -347,7 +340,7 @@ TEST_F(EditingProjectComponentTest, CloneBindsEveryParameterAtEverySizeOfItsInde
         auto specification = std::make_shared<ISpecification>();
         for (int i = 0; i < count; ++i) {
             const auto name = L"d" + std::to_wstring(i);
-            source.ParameterDefinitions[name] = Definition(name.c_str(), L"String");
+            source.ParameterDefinitions[name] = Definition(name, L"String");
             specification->Parameters[name] = Parameter(source.ParameterDefinitions.at(name), L"x");
         }
         // In no map: with a Name no key holds, and with the Name of a definition the map holds.

@@ -19,23 +19,16 @@ using kestrel::IParameter;
 using kestrel::IParameterDefinition;
 using kestrel::ParameterDefinitionMap;
 using kestrel_test::Bound;
+using kestrel_test::Definition;
 using Rows = std::vector<std::pair<std::wstring, std::wstring>>;
 
-std::shared_ptr<IParameterDefinition> Definition(const std::wstring& valueType, const std::wstring& unitType = L"",
-                                                 const std::wstring& storageType = L"")
-{
-    auto d = std::make_shared<IParameterDefinition>();
-    d->Name = L"参数 Param";
-    d->ValueType = valueType;
-    d->UnitType = unitType;
-    d->StorageType = storageType;
-    return d;
-}
+// The Name of every definition here.
+const wchar_t* const kName = L"参数 Param";
 
 // The enumeration used throughout: key 1 shows Red, key 2 shows Green.
 std::shared_ptr<IParameterDefinition> RedGreen(const std::wstring& unitType = L"")
 {
-    auto d = Definition(L"Enum", unitType);
+    auto d = Definition(kName, L"Enum", unitType);
     d->EnumValues = {{L"1", L"Red"}, {L"2", L"Green"}};
     return d;
 }
@@ -44,7 +37,7 @@ std::shared_ptr<IParameterDefinition> RedGreen(const std::wstring& unitType = L"
 TEST(LogicTableTest, GetDisplayValueFillsTheTableOnFirstUse)
 {
     kestrel_test::ExpectPassesInFreshProcess(
-        [] { EXPECT_EQ(Bound(Definition(L"Logic"), L"true").GetDisplayValue(), L"是"); });
+        [] { EXPECT_EQ(Bound(Definition(kName, L"Logic"), L"true").GetDisplayValue(), L"是"); });
 }
 
 TEST(LogicTableTest, HoldsTwoRowsInOrderOnEveryCall)
@@ -54,7 +47,7 @@ TEST(LogicTableTest, HoldsTwoRowsInOrderOnEveryCall)
     EXPECT_EQ(first, expected);
     first.clear(); // a copy: the table itself stays whole
     EXPECT_EQ(IParameter::GetLogicValues(), expected);
-    EXPECT_EQ(Bound(Definition(L"Logic"), L"false").GetDisplayValue(), L"否");
+    EXPECT_EQ(Bound(Definition(kName, L"Logic"), L"false").GetDisplayValue(), L"否");
 }
 
 TEST(LogicTableTest, GetLogicStorageStr)
@@ -88,7 +81,7 @@ TEST(ParameterTest, WithoutADefinitionEverythingIsRefusedButTheValue)
     EXPECT_TRUE(p != self);
     IParameter other = p;
     EXPECT_FALSE(p == other);
-    IParameter bound = Bound(Definition(L"String"), p.Value);
+    IParameter bound = Bound(Definition(kName, L"String"), p.Value);
     EXPECT_FALSE(p == bound);
     EXPECT_FALSE(bound == p);
 }
@@ -134,7 +127,7 @@ TEST(ParameterSetValueTest, AnEnumerationRefusesOtherTextsAndKeepsTheValueHeld)
 
 TEST(ParameterSetValueTest, AnEmptyEnumerationRefusesEveryNewText)
 {
-    IParameter p = Bound(Definition(L"Enum"), L"old");
+    IParameter p = Bound(Definition(kName, L"Enum"), L"old");
     EXPECT_FALSE(p.SetValue(L"new"));
     EXPECT_FALSE(p.SetValue(L""));
     EXPECT_EQ(p.Value, L"old");
@@ -145,7 +138,7 @@ TEST(ParameterSetValueTest, NoOtherValueTypeRestrictsTheValue)
 {
     for (const wchar_t* valueType : {L"Logic", L"Int", L"Number", L"String", L"enum", L"Enum ", L""}) {
         SCOPED_TRACE(testing::Message() << "'" << valueType << "'");
-        auto d = Definition(valueType);
+        auto d = Definition(kName, valueType);
         d->EnumValues = {{L"1", L"Red"}};
         IParameter p = Bound(d, L"1");
         EXPECT_TRUE(p.SetValue(L"not a key"));
@@ -212,7 +205,7 @@ TEST(ParameterDisplayValueTest, ShowsLabelsYesNoAndDegrees)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.valueType << " / " << c.unitType << " / '" << c.value << "'");
-        auto d = Definition(c.valueType, c.unitType);
+        auto d = Definition(kName, c.valueType, c.unitType);
         if (d->ValueType == L"Enum")
             d->EnumValues = RedGreen()->EnumValues;
         const IParameter p = Bound(d, c.value);
@@ -255,14 +248,14 @@ TEST(ParameterDisplayValueTest, LargeAnglesShowTheirFiniteDegreesOnBothSidesOfTh
         char text[400];
         std::snprintf(text, sizeof text, "%.0f", c.degrees); // whole numbers, all digits exact
         const std::string expected = text;
-        EXPECT_EQ(Bound(Definition(L"Number", L"Angle"), c.radians).GetDisplayValue(),
+        EXPECT_EQ(Bound(Definition(kName, L"Number", L"Angle"), c.radians).GetDisplayValue(),
                   std::wstring(expected.begin(), expected.end()));
     }
 }
 
 TEST(ParameterTest, GetEnumValuesInKeyOrderWhateverTheValueType)
 {
-    auto d = Definition(L"String");
+    auto d = Definition(kName, L"String");
     d->EnumValues.emplace(L"b", L"Green");
     d->EnumValues.emplace(L"a", L"Red");
     d->EnumValues.emplace(L"10", L"Blue");
@@ -325,8 +318,8 @@ TEST(ParameterEqualityTest, ComparesValuesByStorageType)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.storageType << ": '" << c.left << "' vs '" << c.right << "'");
-        IParameter left = Bound(Definition(L"Number", L"", c.storageType), c.left);
-        IParameter right = Bound(Definition(L"Number", L"", c.storageType), c.right);
+        IParameter left = Bound(Definition(kName, L"Number", L"", c.storageType), c.left);
+        IParameter right = Bound(Definition(kName, L"Number", L"", c.storageType), c.right);
         EXPECT_EQ(left == right, c.equal);
         EXPECT_EQ(right == left, c.equal);
         EXPECT_EQ(left != right, !c.equal);
@@ -335,8 +328,8 @@ TEST(ParameterEqualityTest, ComparesValuesByStorageType)
 
 TEST(ParameterEqualityTest, TheLeftDefinitionsStorageTypeDecides)
 {
-    IParameter asDouble = Bound(Definition(L"Number", L"", L"Double"), L"1");
-    IParameter asInteger = Bound(Definition(L"Number", L"", L"Integer"), L"1.0");
+    IParameter asDouble = Bound(Definition(kName, L"Number", L"", L"Double"), L"1");
+    IParameter asInteger = Bound(Definition(kName, L"Number", L"", L"Integer"), L"1.0");
     EXPECT_TRUE(asDouble == asInteger);
     EXPECT_FALSE(asInteger == asDouble);
 }
@@ -353,7 +346,7 @@ TEST(ParameterEqualityTest, DistinctParametersAreUnequalPairwise)
         Bound(shared, L"2"),
         Bound(renamed, L"1"),
         Bound(relabelled, L"1"),
-        Bound(Definition(L"Logic"), L"1"),
+        Bound(Definition(kName, L"Logic"), L"1"),
     };
     for (size_t i = 0; i < std::size(distinct); ++i) {
         for (size_t j = 0; j < std::size(distinct); ++j) {
@@ -487,7 +480,7 @@ TEST(ParameterEditabilityTest, ValueEditableUnlessFlag5WithoutFlag6)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "Flag5 " << c.flag5 << ", Flag6 " << c.flag6);
-        IParameter p = Bound(Definition(L"String"), L"");
+        IParameter p = Bound(Definition(kName, L"String"), L"");
         p.ParameterDefinition->Flag5 = c.flag5;
         p.ParameterDefinition->Flag6 = c.flag6;
         EXPECT_EQ(p.IsValueEditable(), c.editable);
@@ -508,7 +501,7 @@ TEST(ParameterEditabilityTest, OtherQueriesAskTheDefinition)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        IParameter p = Bound(Definition(L"String"), L"");
+        IParameter p = Bound(Definition(kName, L"String"), L"");
         c.set(*p.ParameterDefinition);
         EXPECT_EQ(p.IsDeleteable(), c.deletable);
         EXPECT_EQ(p.IsNameEditable(), c.editable);
@@ -521,8 +514,8 @@ TEST(ParameterEditabilityTest, OtherQueriesAskTheDefinition)
 // Whether two values compare equal under `storageType`, either way round.
 bool ValuesMatch(const wchar_t* storageType, const std::wstring& left, const std::wstring& right)
 {
-    IParameter l = Bound(Definition(L"Number", L"", storageType), left);
-    IParameter r = Bound(Definition(L"Number", L"", storageType), right);
+    IParameter l = Bound(Definition(kName, L"Number", L"", storageType), left);
+    IParameter r = Bound(Definition(kName, L"Number", L"", storageType), right);
     EXPECT_EQ(l == r, r == l) << "the comparison is symmetric here";
     return l == r;
 }
@@ -594,7 +587,7 @@ TEST(ParameterNumberTextTest, BlanksAroundTheNumberAndTheMinusSign)
             EXPECT_FALSE(ValuesMatch(storageType, L"\u2212" + b + L"7", L"-7"));
         }
         // An angle is trimmed by the same rule before it is read.
-        EXPECT_EQ(Bound(Definition(L"Number", L"Angle"), b + L"\u22121.5707963267948966" + b).GetDisplayValue(),
+        EXPECT_EQ(Bound(Definition(kName, L"Number", L"Angle"), b + L"\u22121.5707963267948966" + b).GetDisplayValue(),
                   L"-90");
     }
 
@@ -660,9 +653,9 @@ TEST(ParameterNumberTextTest, BlanksAroundTheNumberAndTheMinusSign)
     };
     ExpectMatches(cases);
 
-    EXPECT_EQ(Bound(Definition(L"Number", L"Angle"), L"\u200B0.5").GetDisplayValue(), L"\u200B0.5");
-    EXPECT_EQ(Bound(Definition(L"Logic"), L"\u3000TRUE\u00A0").GetDisplayValue(), L"是");
-    EXPECT_EQ(Bound(Definition(L"Logic"), L"\u200BTRUE").GetDisplayValue(), L"\u200BTRUE");
+    EXPECT_EQ(Bound(Definition(kName, L"Number", L"Angle"), L"\u200B0.5").GetDisplayValue(), L"\u200B0.5");
+    EXPECT_EQ(Bound(Definition(kName, L"Logic"), L"\u3000TRUE\u00A0").GetDisplayValue(), L"是");
+    EXPECT_EQ(Bound(Definition(kName, L"Logic"), L"\u200BTRUE").GetDisplayValue(), L"\u200BTRUE");
 }
 
 // The awkward forms a number text takes, read as Qt 5's QString::toInt in base 10 and toDouble read
