@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -341,17 +340,24 @@ TEST(ParameterEqualityTest, DistinctParametersAreUnequalPairwise)
     renamed->Name = L"参数 param";
     auto relabelled = RedGreen();
     relabelled->EnumValues[L"2"] = L"green";
-    IParameter distinct[] = {
-        Bound(shared, L"1"),
-        Bound(shared, L"2"),
-        Bound(renamed, L"1"),
-        Bound(relabelled, L"1"),
-        Bound(Definition(kName, L"Logic"), L"1"),
+    const struct {
+        const char* name;
+        IParameter parameter;
+    } cases[] = {
+        {"key 1 of a definition", Bound(shared, L"1")},
+        {"key 2 of that definition", Bound(shared, L"2")},
+        {"key 1 of a definition of another Name", Bound(renamed, L"1")},
+        {"key 1 of a definition with another label", Bound(relabelled, L"1")},
+        {"1 of a logic definition", Bound(Definition(kName, L"Logic"), L"1")},
     };
-    for (size_t i = 0; i < std::size(distinct); ++i) {
-        for (size_t j = 0; j < std::size(distinct); ++j) {
-            SCOPED_TRACE(testing::Message() << i << " vs " << j);
-            EXPECT_EQ(distinct[i] == distinct[j], i == j);
+    // Every pair, each side a copy sharing the case's definition: equal on the diagonal only.
+    for (const auto& left : cases) {
+        for (const auto& right : cases) {
+            SCOPED_TRACE(testing::Message() << left.name << " vs " << right.name);
+            IParameter l = left.parameter;
+            const bool same = &left == &right;
+            EXPECT_EQ(l == right.parameter, same);
+            EXPECT_EQ(l != right.parameter, !same);
         }
     }
 }
