@@ -21,6 +21,7 @@ using kestrel::IParameter;
 using kestrel::IParameterDefinition;
 using kestrel::ISpecification;
 using kestrel_test::Definition;
+using kestrel_test::ForEachParameter;
 using kestrel_test::ObjectsOf;
 using kestrel_test::Parameter;
 
@@ -144,19 +145,14 @@ TEST_F(EditingProjectComponentTest, CloneIsDeepAndBindsParametersToItsOwnDefinit
     for (const auto& d : clone->ParameterDefinitions)
         own.insert(d.second.get());
     int bound = 0;
-    for (const auto& s : clone->Specifications) {
-        if (!s.second)
-            continue;
-        for (const auto& p : s.second->Parameters) {
-            if (!p.second)
-                continue;
-            ASSERT_TRUE(p.second->ParameterDefinition);
-            EXPECT_EQ(own.count(p.second->ParameterDefinition.get()), 1u);
-            EXPECT_EQ(p.second->ParameterDefinition,
-                      clone->ParameterDefinitions.at(p.second->ParameterDefinition->Name));
-            ++bound;
-        }
-    }
+    ForEachParameter(*clone, [&](const auto&, const auto&, const std::shared_ptr<IParameter>& parameter) {
+        if (!parameter)
+            return;
+        ASSERT_TRUE(parameter->ParameterDefinition);
+        EXPECT_EQ(own.count(parameter->ParameterDefinition.get()), 1u);
+        EXPECT_EQ(parameter->ParameterDefinition, clone->ParameterDefinitions.at(parameter->ParameterDefinition->Name));
+        ++bound;
+    });
     EXPECT_EQ(bound, 5);
     EXPECT_TRUE(*clone == source);
     EXPECT_EQ(clone->Specifications.at(L"S")->Parameters.at(L"b")->GetDisplayValue(), L"90");
@@ -185,15 +181,11 @@ TEST_F(EditingProjectComponentTest, ParametersWhoseDefinitionIsNotFoundByNameCom
     source.ParameterDefinitions.clear();
     clone = source.Clone();
     ASSERT_TRUE(clone);
-    for (const auto& s : clone->Specifications) {
-        if (!s.second)
-            continue;
-        for (const auto& p : s.second->Parameters) {
-            if (p.second) {
-                EXPECT_FALSE(p.second->ParameterDefinition);
-            }
+    ForEachParameter(*clone, [](const auto&, const auto&, const std::shared_ptr<IParameter>& parameter) {
+        if (parameter) {
+            EXPECT_FALSE(parameter->ParameterDefinition);
         }
-    }
+    });
     EXPECT_EQ(warnings_, 0);
 }
 
@@ -211,26 +203,26 @@ void ExpectBoundAsSearchByNameGives(const IEditingProjectComponent& source, cons
                                     const std::vector<ExpectedBinding>& expected)
 {
     for (const auto& s : source.Specifications) {
-        if (!s.second)
-            continue;
-        const auto& cloned = clone.Specifications.at(s.first)->Parameters;
-        ASSERT_EQ(KeysOf(cloned), KeysOf(s.second->Parameters));
-        for (const auto& p : s.second->Parameters) {
-            SCOPED_TRACE(testing::Message() << "parameter " << testing::PrintToString(p.first));
-            const auto& c = cloned.at(p.first);
-            ASSERT_EQ(!c, !p.second);
-            if (!p.second)
-                continue;
-            std::shared_ptr<IParameterDefinition> byName;
-            if (p.second->ParameterDefinition) {
-                const auto found = clone.ParameterDefinitions.find(p.second->ParameterDefinition->Name);
-                if (found != clone.ParameterDefinitions.end())
-                    byName = found->second;
-            }
-            EXPECT_EQ(c->ParameterDefinition, byName);
-            EXPECT_EQ(c->Value, p.second->Value);
+        if (s.second) {
+            ASSERT_EQ(KeysOf(clone.Specifications.at(s.first)->Parameters), KeysOf(s.second->Parameters));
         }
     }
+    ForEachParameter(source, [&clone](const std::wstring& specificationKey, const std::wstring& parameterKey,
+                                      const std::shared_ptr<IParameter>& parameter) {
+        SCOPED_TRACE(testing::Message() << "parameter " << testing::PrintToString(parameterKey));
+        const auto& c = clone.Specifications.at(specificationKey)->Parameters.at(parameterKey);
+        ASSERT_EQ(!c, !parameter);
+        if (!parameter)
+            return;
+        std::shared_ptr<IParameterDefinition> byName;
+        if (parameter->ParameterDefinition) {
+            const auto found = clone.ParameterDefinitions.find(parameter->ParameterDefinition->Name);
+            if (found != clone.ParameterDefinitions.end())
+                byName = found->second;
+        }
+        EXPECT_EQ(c->ParameterDefinition, byName);
+        EXPECT_EQ(c->Value, parameter->Value);
+    });
     for (const auto& e : expected) {
         SCOPED_TRACE(testing::Message() << "expected binding of " << testing::PrintToString(e.parameterKey));
         const auto& bound =
@@ -313,17 +305,20 @@ TEST_F(EditingProjectComponentTest, CloneBindsEveryParameterAsASearchByNameWould
             ASSERT_TRUE(clone);
             ExpectBoundAsSearchByNameGives(source, *clone, c.expected);
             // The public specification clone gives the same bindings against the clone's map.
+            IEditingProjectComponent alone;
             for (const auto& s : source.Specifications) {
-                if (!s.second)
-                    continue;
-                const auto alone = s.second->CloneWithExternalParameterDefinition(clone->ParameterDefinitions);
-                for (const auto& p : alone->Parameters) {
-                    if (p.second) {
-                        EXPECT_EQ(p.second->ParameterDefinition,
-                                  clone->Specifications.at(s.first)->Parameters.at(p.first)->ParameterDefinition);
-                    }
-                }
+                if (s.second)
+                    alone.Specifications[s.first] =
+                        s.second->CloneWithExternalParameterDefinition(clone->ParameterDefinitions);
             }
+            ForEachParameter(alone, [&clone](const std::wstring& specificationKey, const std::wstring& parameterKey,
+                                             const std::shared_ptr<IParameter>& parameter) {
+                if (parameter) {
+                    EXPECT_EQ(
+                        parameter->ParameterDefinition,
+                        clone->Specifications.at(specificationKey)->Parameters.at(parameterKey)->ParameterDefinition);
+                }
+            });
         }
     }
     EXPECT_EQ(warnings_, 0);
