@@ -217,6 +217,7 @@ struct RecordTraits<IEditingProjectComponent> {
                                TieEntries(std::map<std::wstring, std::shared_ptr<ISpecification>>()),
                                TieEntries(std::map<int, std::shared_ptr<ILegend>>()));
     }
+    // The texts and Number of Filled(), also those of the editing-component tests' sample.
     static void FillTexts(T& c)
     {
         c.Text1 = L"FCU-01";

@@ -38,16 +38,9 @@ std::shared_ptr<ILegend> Legend(long long id, const wchar_t* text)
 IEditingProjectComponent Sample()
 {
     IEditingProjectComponent c;
-    c.Text1 = L"FCU-01";
-    c.Text2 = L"风机盘管 fan coil unit with a name longer than the short buffer";
-    c.Text3 = L"t3";
-    c.Number = 12;
-    c.Text4 = L"t4";
-    c.Text5 = L"t5";
-    const auto width = Definition(L"Width", L"Number");
-    width->StorageType = L"Double";
-    const auto angle = Definition(L"Angle", L"Number");
-    angle->UnitType = L"Angle";
+    kestrel_test::RecordTraits<IEditingProjectComponent>::FillTexts(c);
+    const auto width = Definition(L"Width", L"Number", L"", L"Double");
+    const auto angle = Definition(L"Angle", L"Number", L"Angle");
     const auto kind = Definition(L"Kind", L"Enum");
     kind->EnumValues = {{L"1", L"卧式"}, {L"2", L"立式"}};
     c.ParameterDefinitions = {{L"Width", width}, {L"Angle", angle}, {L"Kind", kind}, {L"Empty", nullptr}};
