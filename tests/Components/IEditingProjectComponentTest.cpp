@@ -72,12 +72,12 @@ class EditingProjectComponentTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previous_ = plinth::DebugMessageMgr::SetReceiver([this](const plinth::DebugWarning&) { ++warnings_; });
+        m_previous = plinth::DebugMessageMgr::SetReceiver([this](const plinth::DebugWarning&) { ++m_warnings; });
     }
-    void TearDown() override { plinth::DebugMessageMgr::SetReceiver(previous_); }
+    void TearDown() override { plinth::DebugMessageMgr::SetReceiver(m_previous); }
 
-    int warnings_ = 0;
-    plinth::DebugMessageMgr::Receiver previous_;
+    int m_warnings = 0;
+    plinth::DebugMessageMgr::Receiver m_previous;
 };
 
 TEST_F(EditingProjectComponentTest, DefaultsAreEmptyAndEqual)
@@ -120,7 +120,7 @@ TEST_F(EditingProjectComponentTest, CloneIsDeepAndBindsParametersToItsOwnDefinit
 
     const auto clone = source.Clone();
     ASSERT_TRUE(clone);
-    EXPECT_EQ(warnings_, 0); // empty entries are kept quietly
+    EXPECT_EQ(m_warnings, 0); // empty entries are kept quietly
     EXPECT_EQ(clone->Text2, source.Text2);
     EXPECT_EQ(clone->Number, 12);
     EXPECT_EQ(KeysOf(clone->ParameterDefinitions), KeysOf(source.ParameterDefinitions));
@@ -179,7 +179,7 @@ TEST_F(EditingProjectComponentTest, ParametersWhoseDefinitionIsNotFoundByNameCom
             EXPECT_FALSE(parameter->ParameterDefinition);
         }
     });
-    EXPECT_EQ(warnings_, 0);
+    EXPECT_EQ(m_warnings, 0);
 }
 
 // What the clone's parameter under `parameterKey` of the specification under `specificationKey` must
@@ -314,7 +314,7 @@ TEST_F(EditingProjectComponentTest, CloneBindsEveryParameterAsASearchByNameWould
             });
         }
     }
-    EXPECT_EQ(warnings_, 0);
+    EXPECT_EQ(m_warnings, 0);
 }
 
 TEST_F(EditingProjectComponentTest, CloneBindsEveryParameterAtEverySizeOfItsIndex)
@@ -343,7 +343,7 @@ TEST_F(EditingProjectComponentTest, CloneBindsEveryParameterAtEverySizeOfItsInde
         ASSERT_TRUE(clone);
         ExpectBoundAsSearchByNameGives(source, *clone, named);
     }
-    EXPECT_EQ(warnings_, 0);
+    EXPECT_EQ(m_warnings, 0);
 }
 
 TEST_F(EditingProjectComponentTest, EqualityComparesContentNotAddresses)

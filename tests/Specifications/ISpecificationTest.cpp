@@ -42,17 +42,17 @@ class SpecificationCloneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previous_ = plinth::DebugMessageMgr::SetReceiver(
-            [this](const plinth::DebugWarning& warning) { warnings_.push_back(warning); });
+        m_previous = plinth::DebugMessageMgr::SetReceiver(
+            [this](const plinth::DebugWarning& warning) { m_warnings.push_back(warning); });
     }
     void TearDown() override
     {
-        plinth::DebugMessageMgr::SetReceiver(previous_);
-        EXPECT_TRUE(warnings_.empty()) << "no clone here comes out empty";
+        plinth::DebugMessageMgr::SetReceiver(m_previous);
+        EXPECT_TRUE(m_warnings.empty()) << "no clone here comes out empty";
     }
 
-    std::vector<plinth::DebugWarning> warnings_;
-    plinth::DebugMessageMgr::Receiver previous_;
+    std::vector<plinth::DebugWarning> m_warnings;
+    plinth::DebugMessageMgr::Receiver m_previous;
 };
 
 TEST(SpecificationTest, DefaultsAreEqualAndHoldNothing)
