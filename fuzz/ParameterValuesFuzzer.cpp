@@ -30,8 +30,9 @@ using kestrel_fuzz::Require;
 // library's two-decimal fixed notation, trailing zeros and then a bare point removed. Gives
 // false, leaving `shown` alone, where this and the library's Qt formatting are not defined alike:
 // a text the C grammar below does not take whole (Qt accepts more blanks and refuses overflow and
-// underflow), a value that is not finite, an exact tie at the third decimal (C rounds it to even,
-// Qt away from zero) and a negative zero (C keeps its sign, Qt drops it).
+// underflow), an exact tie at the third decimal (C rounds it to even, Qt away from zero) and a
+// negative zero (C keeps its sign, Qt drops it). Degrees past the largest double are "inf" or
+// "-inf" to both.
 bool IndependentDegrees(const std::wstring& value, std::wstring& shown)
 {
     const auto blank = [](wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); };
@@ -75,10 +76,14 @@ bool IndependentDegrees(const std::wstring& value, std::wstring& shown)
     const bool underflow = radians == 0 && number.find_first_of("123456789") < number.find_first_of("eE");
     if (!std::isfinite(radians) || underflow)
         return false;
-    const double degrees = (radians * 180.0) / 3.141592653589793;
+    // Times 180, then divided by pi; divided first where the product overflows (from about 1e306
+    // radians), so that finite degrees are shown as numbers.
+    double degrees = (radians * 180.0) / 3.141592653589793;
+    if (std::isinf(degrees))
+        degrees = (radians / 3.141592653589793) * 180.0;
     const double eighths = std::fabs(degrees - std::trunc(degrees)) * 8;
-    if (!std::isfinite(degrees) || (eighths == std::trunc(eighths) && std::fmod(eighths, 2) == 1) ||
-        (degrees == 0 && std::signbit(degrees)))
+    if (std::isfinite(degrees) &&
+        ((eighths == std::trunc(eighths) && std::fmod(eighths, 2) == 1) || (degrees == 0 && std::signbit(degrees))))
         return false;
 
     char text[400];

@@ -27,11 +27,9 @@ bool IEditingProjectComponent::operator!=(const IEditingProjectComponent& other)
 
 std::shared_ptr<IEditingProjectComponent> IEditingProjectComponent::Clone()
 {
-    auto spClone = std::make_shared<IEditingProjectComponent>();
-    if (!spClone) {
-        KESTREL_WARN_EMPTY_CLONE(EditingProjectComponentClone);
+    auto spClone = detail::MakeClone<IEditingProjectComponent>(KESTREL_CLONE_SITE(EditingProjectComponentClone));
+    if (!spClone)
         return nullptr;
-    }
     spClone->Text1 = Text1;
     spClone->Text2 = Text2;
     spClone->Text3 = Text3;

@@ -21,12 +21,7 @@ bool ILegend::operator!=(const ILegend& other)
 
 std::shared_ptr<ILegend> ILegend::Clone()
 {
-    auto spClone = std::make_shared<ILegend>(*this);
-    if (!spClone) {
-        KESTREL_WARN_EMPTY_CLONE(LegendClone);
-        return nullptr;
-    }
-    return spClone;
+    return detail::MakeClone<ILegend>(KESTREL_CLONE_SITE(LegendClone), *this);
 }
 
 std::wstring ILegend::GetTypeName(LegendType type)

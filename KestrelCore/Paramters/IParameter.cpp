@@ -45,7 +45,11 @@ bool AngleInDegrees(const std::wstring& value, std::wstring& shown)
     const double radians = trimmed.toDouble(&ok);
     if (!ok)
         return false;
-    const double degrees = (radians * 180.0) / kPi;
+    double degrees = (radians * 180.0) / kPi;
+    // From about 1e306 radians the product overflows although the degrees are finite; dividing
+    // first gives them. Only there: the order decides the last bit of every other result.
+    if (std::isinf(degrees) && std::isfinite(radians))
+        degrees = (radians / kPi) * 180.0;
     shown = QStringLiteral("%1").arg(degrees, 0, 'f', 2, QLatin1Char(' ')).toStdWString();
     CutTrailingZeros(shown);
     return true;
@@ -115,11 +119,9 @@ bool IParameter::operator!=(const IParameter& other)
 
 std::shared_ptr<IParameter> IParameter::Clone()
 {
-    auto spClone = std::make_shared<IParameter>();
-    if (!spClone) {
-        KESTREL_WARN_EMPTY_CLONE(ParameterClone);
+    auto spClone = detail::MakeClone<IParameter>(KESTREL_CLONE_SITE(ParameterClone));
+    if (!spClone)
         return nullptr;
-    }
     spClone->Value = Value;
     if (ParameterDefinition)
         spClone->ParameterDefinition = ParameterDefinition->Clone();
@@ -136,11 +138,9 @@ std::shared_ptr<IParameter> detail::CloneBoundParameter(const IParameter& source
                                                         const ParameterDefinitionMap& definitions,
                                                         const ClonedDefinitionIndex* index)
 {
-    auto spClone = std::make_shared<IParameter>();
-    if (!spClone) {
-        KESTREL_WARN_EMPTY_CLONE(ParameterCloneWithExternalDefinition);
+    auto spClone = detail::MakeClone<IParameter>(KESTREL_CLONE_SITE(ParameterCloneWithExternalDefinition));
+    if (!spClone)
         return nullptr;
-    }
     spClone->Value = source.Value;
     if (source.ParameterDefinition) {
         const std::shared_ptr<IParameterDefinition>* bound =

@@ -16,6 +16,23 @@ bool EqualsIgnoringCase(const std::wstring& text, const char* literal)
     return QString::fromStdWString(text).compare(QLatin1String(literal), Qt::CaseInsensitive) == 0;
 }
 
+// The value-type table `table` (IParameterDefinition's own), filled on first use, safely against
+// concurrent callers. File-local, so that it is no exported symbol.
+const std::vector<std::pair<std::wstring, std::wstring>>& FilledValueTypes(
+    std::vector<std::pair<std::wstring, std::wstring>>& table)
+{
+    static std::once_flag filled;
+    std::call_once(filled, [&table] {
+        table = {
+            {L"String", L"文本"},
+            {L"Int", L"整数"},
+            {L"Number", L"数值"},
+            {L"Logic", L"是/否"},
+        };
+    });
+    return table;
+}
+
 } // namespace
 
 IParameterDefinition::IParameterDefinition() = default;
@@ -40,34 +57,8 @@ bool IParameterDefinition::operator!=(const IParameterDefinition& other)
 
 std::shared_ptr<IParameterDefinition> IParameterDefinition::Clone()
 {
-    auto spParameterDefinition = std::make_shared<IParameterDefinition>(*this);
-    if (!spParameterDefinition) {
-        KESTREL_WARN_EMPTY_CLONE(ParameterDefinitionClone);
-        return nullptr;
-    }
-    return spParameterDefinition;
+    return detail::MakeClone<IParameterDefinition>(KESTREL_CLONE_SITE(ParameterDefinitionClone), *this);
 }
-
-namespace {
-
-// The value-type table `table` (IParameterDefinition's own), filled on first use, safely against
-// concurrent callers. File-local, so that it is no exported symbol.
-const std::vector<std::pair<std::wstring, std::wstring>>& FilledValueTypes(
-    std::vector<std::pair<std::wstring, std::wstring>>& table)
-{
-    static std::once_flag filled;
-    std::call_once(filled, [&table] {
-        table = {
-            {L"String", L"文本"},
-            {L"Int", L"整数"},
-            {L"Number", L"数值"},
-            {L"Logic", L"是/否"},
-        };
-    });
-    return table;
-}
-
-} // namespace
 
 std::vector<std::pair<std::wstring, std::wstring>> IParameterDefinition::GetAvailableValueTypes()
 {

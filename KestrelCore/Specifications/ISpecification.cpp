@@ -35,11 +35,9 @@ ParameterDefinitionMap ISpecification::GetDefinitions() const
 
 std::shared_ptr<ISpecification> ISpecification::Clone()
 {
-    auto spClone = std::make_shared<ISpecification>();
-    if (!spClone) {
-        KESTREL_WARN_EMPTY_CLONE(SpecificationClone);
+    auto spClone = detail::MakeClone<ISpecification>(KESTREL_CLONE_SITE(SpecificationClone));
+    if (!spClone)
         return nullptr;
-    }
     spClone->Text1 = Text1;
     spClone->Text2 = Text2;
     detail::CloneEntriesInto(Parameters, spClone->Parameters, [](IParameter& parameter) { return parameter.Clone(); });
@@ -56,11 +54,9 @@ std::shared_ptr<ISpecification> detail::CloneBoundSpecification(const ISpecifica
                                                                 const ParameterDefinitionMap& definitions,
                                                                 const ClonedDefinitionIndex* index)
 {
-    auto spClone = std::make_shared<ISpecification>();
-    if (!spClone) {
-        KESTREL_WARN_EMPTY_CLONE(SpecificationCloneWithExternalDefinition);
+    auto spClone = detail::MakeClone<ISpecification>(KESTREL_CLONE_SITE(SpecificationCloneWithExternalDefinition));
+    if (!spClone)
         return nullptr;
-    }
     spClone->Text1 = source.Text1;
     spClone->Text2 = source.Text2;
     detail::CloneEntriesInto(source.Parameters, spClone->Parameters, [&](const IParameter& parameter) {

@@ -7,6 +7,7 @@
 #include <KestrelCore/Categories/ICategoryProperty.h>
 #include <KestrelCore/Paramters/IParameterDefinition.h>
 
+#include "../Paramters/ParameterTraits.h"
 #include "../Support/ValueRecordTest.h"
 
 #include <memory>
@@ -62,6 +63,12 @@ struct RecordTraits<ICategory> {
         r.TextList = {L"o", L"", L"c"};
         return r;
     }
+    static T Sized(int extra)
+    {
+        T r = Make(L"other", true);
+        r.TextList = ShortTexts(SizedCount(Filled().TextList.size(), extra));
+        return r;
+    }
     static T MovedFrom() { return Filled(); } // moves copy
     static void Change(T& r) { r.TextList[2] += L"!"; }
 };
@@ -81,17 +88,11 @@ struct RecordTraits<ICategoryMapping> {
     }
     static T Filled() { return Make(Category::Filled(), LongText(L"mapped-to")); }
     static T Other() { return Make(Category::Other(), LongText(L"elsewhere")); }
+    static T Sized(int extra) { return Make(Category::Sized(extra), LongText(L"elsewhere")); }
     static T MovedFrom() { return Filled(); } // moves copy
     // A copy of a non-leaf mapping made a leaf must leave its source's category alone.
     static void Change(T& r) { r.Category.SetIsLeaf(true); }
 };
-
-inline std::shared_ptr<IParameterDefinition> Definition(const std::wstring& name)
-{
-    auto definition = std::make_shared<IParameterDefinition>();
-    definition->Name = name;
-    return definition;
-}
 
 template <>
 struct RecordTraits<ICategoryProperty> {
@@ -114,6 +115,14 @@ struct RecordTraits<ICategoryProperty> {
         T r;
         r.Text1 = L"x";
         r.ParameterDefinitions = {{L"Flow", Definition(L"Flow")}, {L"Zeta", Definition(L"Zeta")}};
+        return r;
+    }
+    static T Sized(int extra)
+    {
+        T r = Other();
+        r.ParameterDefinitions.clear();
+        for (const auto& key : ShortTexts(SizedCount(Filled().ParameterDefinitions.size(), extra)))
+            r.ParameterDefinitions[key] = Definition(key);
         return r;
     }
     static T MovedFrom() { return Filled(); } // moves copy

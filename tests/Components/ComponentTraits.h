@@ -14,6 +14,7 @@
 #include "../Specifications/SpecificationTraits.h"
 #include "../Support/ValueRecordTest.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -187,6 +188,15 @@ struct RecordTraits<IDetailedProjectComponent> {
         return r;
     }
     static T Other() { return OtherComponent<T>(); }
+    static T Sized(int extra)
+    {
+        const T filled = Filled();
+        T r = OtherComponent<T>();
+        r.TextList = ShortTexts(SizedCount(filled.TextList.size(), extra));
+        for (const auto& key : ShortTexts(SizedCount(filled.TextListMap.size(), extra)))
+            r.TextListMap[key] = {key};
+        return r;
+    }
     static T MovedFrom() { return FilledComponent<T>(); } // the inherited part kept, the detail gone
     static void Change(T& r) { r.TextListMap.at(L"b").push_back(L"added inside a mapped list"); }
 };
@@ -207,6 +217,7 @@ struct RecordTraits<IEditingProjectComponent> {
                                TieEntries(std::map<std::wstring, std::shared_ptr<ISpecification>>()),
                                TieEntries(std::map<int, std::shared_ptr<ILegend>>()));
     }
+    // The texts and Number of Filled(), also those of the editing-component tests' sample.
     static void FillTexts(T& c)
     {
         c.Text1 = L"FCU-01";
@@ -250,6 +261,21 @@ struct RecordTraits<IEditingProjectComponent> {
         r.Text1 = LongText(L"other");
         r.Specifications = {{L"S", std::make_shared<ISpecification>(RecordTraits<ISpecification>::Other())}};
         r.Legends = {{9, std::make_shared<ILegend>(RecordTraits<ILegend>::Other())}};
+        return r;
+    }
+    static T Sized(int extra)
+    {
+        const T filled = Filled();
+        T r = Other();
+        r.Specifications.clear();
+        r.Legends.clear();
+        for (const auto& key : ShortTexts(SizedCount(filled.ParameterDefinitions.size(), extra)))
+            r.ParameterDefinitions[key] = std::make_shared<IParameterDefinition>();
+        for (const auto& key : ShortTexts(SizedCount(filled.Specifications.size(), extra)))
+            r.Specifications[key] = std::make_shared<ISpecification>();
+        const auto legends = SizedCount(filled.Legends.size(), extra);
+        for (std::size_t i = 0; i < legends; ++i)
+            r.Legends[static_cast<int>(i)] = std::make_shared<ILegend>();
         return r;
     }
     static T MovedFrom() { return Filled(); } // no moves of its own: a move copies

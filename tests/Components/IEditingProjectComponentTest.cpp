@@ -20,16 +20,10 @@ using kestrel::ILegend;
 using kestrel::IParameter;
 using kestrel::IParameterDefinition;
 using kestrel::ISpecification;
+using kestrel_test::Definition;
+using kestrel_test::ForEachParameter;
 using kestrel_test::ObjectsOf;
 using kestrel_test::Parameter;
-
-std::shared_ptr<IParameterDefinition> Definition(const wchar_t* name, const wchar_t* valueType)
-{
-    auto d = std::make_shared<IParameterDefinition>();
-    d->Name = name;
-    d->ValueType = valueType;
-    return d;
-}
 
 std::shared_ptr<ILegend> Legend(long long id, const wchar_t* text)
 {
@@ -44,16 +38,9 @@ std::shared_ptr<ILegend> Legend(long long id, const wchar_t* text)
 IEditingProjectComponent Sample()
 {
     IEditingProjectComponent c;
-    c.Text1 = L"FCU-01";
-    c.Text2 = L"风机盘管 fan coil unit with a name longer than the short buffer";
-    c.Text3 = L"t3";
-    c.Number = 12;
-    c.Text4 = L"t4";
-    c.Text5 = L"t5";
-    const auto width = Definition(L"Width", L"Number");
-    width->StorageType = L"Double";
-    const auto angle = Definition(L"Angle", L"Number");
-    angle->UnitType = L"Angle";
+    kestrel_test::RecordTraits<IEditingProjectComponent>::FillTexts(c);
+    const auto width = Definition(L"Width", L"Number", L"", L"Double");
+    const auto angle = Definition(L"Angle", L"Number", L"Angle");
     const auto kind = Definition(L"Kind", L"Enum");
     kind->EnumValues = {{L"1", L"卧式"}, {L"2", L"立式"}};
     c.ParameterDefinitions = {{L"Width", width}, {L"Angle", angle}, {L"Kind", kind}, {L"Empty", nullptr}};
@@ -85,12 +72,12 @@ class EditingProjectComponentTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previous_ = plinth::DebugMessageMgr::SetReceiver([this](const plinth::DebugWarning&) { ++warnings_; });
+        m_previous = plinth::DebugMessageMgr::SetReceiver([this](const plinth::DebugWarning&) { ++m_warnings; });
     }
-    void TearDown() override { plinth::DebugMessageMgr::SetReceiver(previous_); }
+    void TearDown() override { plinth::DebugMessageMgr::SetReceiver(m_previous); }
 
-    int warnings_ = 0;
-    plinth::DebugMessageMgr::Receiver previous_;
+    int m_warnings = 0;
+    plinth::DebugMessageMgr::Receiver m_previous;
 };
 
 TEST_F(EditingProjectComponentTest, DefaultsAreEmptyAndEqual)
@@ -133,7 +120,7 @@ TEST_F(EditingProjectComponentTest, CloneIsDeepAndBindsParametersToItsOwnDefinit
 
     const auto clone = source.Clone();
     ASSERT_TRUE(clone);
-    EXPECT_EQ(warnings_, 0); // empty entries are kept quietly
+    EXPECT_EQ(m_warnings, 0); // empty entries are kept quietly
     EXPECT_EQ(clone->Text2, source.Text2);
     EXPECT_EQ(clone->Number, 12);
     EXPECT_EQ(KeysOf(clone->ParameterDefinitions), KeysOf(source.ParameterDefinitions));
@@ -151,19 +138,14 @@ TEST_F(EditingProjectComponentTest, CloneIsDeepAndBindsParametersToItsOwnDefinit
     for (const auto& d : clone->ParameterDefinitions)
         own.insert(d.second.get());
     int bound = 0;
-    for (const auto& s : clone->Specifications) {
-        if (!s.second)
-            continue;
-        for (const auto& p : s.second->Parameters) {
-            if (!p.second)
-                continue;
-            ASSERT_TRUE(p.second->ParameterDefinition);
-            EXPECT_EQ(own.count(p.second->ParameterDefinition.get()), 1u);
-            EXPECT_EQ(p.second->ParameterDefinition,
-                      clone->ParameterDefinitions.at(p.second->ParameterDefinition->Name));
-            ++bound;
-        }
-    }
+    ForEachParameter(*clone, [&](const auto&, const auto&, const std::shared_ptr<IParameter>& parameter) {
+        if (!parameter)
+            return;
+        ASSERT_TRUE(parameter->ParameterDefinition);
+        EXPECT_EQ(own.count(parameter->ParameterDefinition.get()), 1u);
+        EXPECT_EQ(parameter->ParameterDefinition, clone->ParameterDefinitions.at(parameter->ParameterDefinition->Name));
+        ++bound;
+    });
     EXPECT_EQ(bound, 5);
     EXPECT_TRUE(*clone == source);
     EXPECT_EQ(clone->Specifications.at(L"S")->Parameters.at(L"b")->GetDisplayValue(), L"90");
@@ -192,16 +174,12 @@ TEST_F(EditingProjectComponentTest, ParametersWhoseDefinitionIsNotFoundByNameCom
     source.ParameterDefinitions.clear();
     clone = source.Clone();
     ASSERT_TRUE(clone);
-    for (const auto& s : clone->Specifications) {
-        if (!s.second)
-            continue;
-        for (const auto& p : s.second->Parameters) {
-            if (p.second) {
-                EXPECT_FALSE(p.second->ParameterDefinition);
-            }
+    ForEachParameter(*clone, [](const auto&, const auto&, const std::shared_ptr<IParameter>& parameter) {
+        if (parameter) {
+            EXPECT_FALSE(parameter->ParameterDefinition);
         }
-    }
-    EXPECT_EQ(warnings_, 0);
+    });
+    EXPECT_EQ(m_warnings, 0);
 }
 
 // What the clone's parameter under `parameterKey` of the specification under `specificationKey` must
@@ -218,26 +196,26 @@ void ExpectBoundAsSearchByNameGives(const IEditingProjectComponent& source, cons
                                     const std::vector<ExpectedBinding>& expected)
 {
     for (const auto& s : source.Specifications) {
-        if (!s.second)
-            continue;
-        const auto& cloned = clone.Specifications.at(s.first)->Parameters;
-        ASSERT_EQ(KeysOf(cloned), KeysOf(s.second->Parameters));
-        for (const auto& p : s.second->Parameters) {
-            SCOPED_TRACE(testing::Message() << "parameter " << testing::PrintToString(p.first));
-            const auto& c = cloned.at(p.first);
-            ASSERT_EQ(!c, !p.second);
-            if (!p.second)
-                continue;
-            std::shared_ptr<IParameterDefinition> byName;
-            if (p.second->ParameterDefinition) {
-                const auto found = clone.ParameterDefinitions.find(p.second->ParameterDefinition->Name);
-                if (found != clone.ParameterDefinitions.end())
-                    byName = found->second;
-            }
-            EXPECT_EQ(c->ParameterDefinition, byName);
-            EXPECT_EQ(c->Value, p.second->Value);
+        if (s.second) {
+            ASSERT_EQ(KeysOf(clone.Specifications.at(s.first)->Parameters), KeysOf(s.second->Parameters));
         }
     }
+    ForEachParameter(source, [&clone](const std::wstring& specificationKey, const std::wstring& parameterKey,
+                                      const std::shared_ptr<IParameter>& parameter) {
+        SCOPED_TRACE(testing::Message() << "parameter " << testing::PrintToString(parameterKey));
+        const auto& c = clone.Specifications.at(specificationKey)->Parameters.at(parameterKey);
+        ASSERT_EQ(!c, !parameter);
+        if (!parameter)
+            return;
+        std::shared_ptr<IParameterDefinition> byName;
+        if (parameter->ParameterDefinition) {
+            const auto found = clone.ParameterDefinitions.find(parameter->ParameterDefinition->Name);
+            if (found != clone.ParameterDefinitions.end())
+                byName = found->second;
+        }
+        EXPECT_EQ(c->ParameterDefinition, byName);
+        EXPECT_EQ(c->Value, parameter->Value);
+    });
     for (const auto& e : expected) {
         SCOPED_TRACE(testing::Message() << "expected binding of " << testing::PrintToString(e.parameterKey));
         const auto& bound =
@@ -312,7 +290,7 @@ TEST_F(EditingProjectComponentTest, CloneBindsEveryParameterAsASearchByNameWould
             c.change(source);
             for (int i = 0; i < padding; ++i) {
                 const auto name = L"pad-" + std::to_wstring(i);
-                source.ParameterDefinitions[name] = Definition(name.c_str(), L"String");
+                source.ParameterDefinitions[name] = Definition(name, L"String");
                 source.Specifications.at(L"L")->Parameters[name] =
                     Parameter(source.ParameterDefinitions.at(name), L"x");
             }
@@ -320,20 +298,52 @@ TEST_F(EditingProjectComponentTest, CloneBindsEveryParameterAsASearchByNameWould
             ASSERT_TRUE(clone);
             ExpectBoundAsSearchByNameGives(source, *clone, c.expected);
             // The public specification clone gives the same bindings against the clone's map.
+            IEditingProjectComponent alone;
             for (const auto& s : source.Specifications) {
-                if (!s.second)
-                    continue;
-                const auto alone = s.second->CloneWithExternalParameterDefinition(clone->ParameterDefinitions);
-                for (const auto& p : alone->Parameters) {
-                    if (p.second) {
-                        EXPECT_EQ(p.second->ParameterDefinition,
-                                  clone->Specifications.at(s.first)->Parameters.at(p.first)->ParameterDefinition);
-                    }
-                }
+                if (s.second)
+                    alone.Specifications[s.first] =
+                        s.second->CloneWithExternalParameterDefinition(clone->ParameterDefinitions);
             }
+            ForEachParameter(alone, [&clone](const std::wstring& specificationKey, const std::wstring& parameterKey,
+                                             const std::shared_ptr<IParameter>& parameter) {
+                if (parameter) {
+                    EXPECT_EQ(
+                        parameter->ParameterDefinition,
+                        clone->Specifications.at(specificationKey)->Parameters.at(parameterKey)->ParameterDefinition);
+                }
+            });
         }
     }
-    EXPECT_EQ(warnings_, 0);
+    EXPECT_EQ(m_warnings, 0);
+}
+
+TEST_F(EditingProjectComponentTest, CloneBindsEveryParameterAtEverySizeOfItsIndex)
+{
+    // The clone's index of definitions doubles past 8, 16, 32, 64 and 128 definitions, staying at
+    // most half full, and moves to the heap past 64: at each of those counts it is at its fullest,
+    // and the parameters bound to a definition in no map search it for one it does not hold.
+    for (const int count : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129}) {
+        SCOPED_TRACE(testing::Message() << count << " definitions");
+        IEditingProjectComponent source;
+        auto specification = std::make_shared<ISpecification>();
+        for (int i = 0; i < count; ++i) {
+            const auto name = L"d" + std::to_wstring(i);
+            source.ParameterDefinitions[name] = Definition(name, L"String");
+            specification->Parameters[name] = Parameter(source.ParameterDefinitions.at(name), L"x");
+        }
+        // In no map: with a Name no key holds, and with the Name of a definition the map holds.
+        specification->Parameters[L"orphan"] = Parameter(Definition(L"orphan", L"String"), L"x");
+        specification->Parameters[L"namesake"] = Parameter(Definition(L"d0", L"String"), L"x");
+        specification->Parameters[L"unbound"] = Parameter(nullptr, L"x");
+        source.Specifications[L"S"] = specification;
+        const std::vector<ExpectedBinding> named = {
+            {L"S", L"d0", L"d0"}, {L"S", L"orphan", nullptr}, {L"S", L"namesake", L"d0"}, {L"S", L"unbound", nullptr}};
+
+        const auto clone = source.Clone();
+        ASSERT_TRUE(clone);
+        ExpectBoundAsSearchByNameGives(source, *clone, named);
+    }
+    EXPECT_EQ(m_warnings, 0);
 }
 
 TEST_F(EditingProjectComponentTest, EqualityComparesContentNotAddresses)

@@ -289,6 +289,37 @@ TYPED_TEST(CopyFailureTest, EveryAllocationOfACopyCanFailCleanly)
     ExpectCopiesFailCleanly(RecordName::GetName<TypeParam>(0), source, target);
 }
 
+// std::vector's assignment copies over the target's own elements only when it already holds at
+// least as many, and only then can a failure leave a mix of old and new ones; a map may reuse its
+// nodes. So every list and map is assigned over as many entries as the source's, and more, and fewer.
+template <typename T>
+class SizedCopyFailureTest : public testing::Test {
+protected:
+    void SetUp() override { WarmUpStaticTables(); }
+};
+
+using RecordsWithListsOrMaps =
+    testing::Types<IDetailedProjectComponent, IEditingProjectComponent, IParameterDefinition, ISpecification,
+                   kestrel::ICategory, kestrel::ICategoryMapping, kestrel::ICategoryProperty,
+                   kestrel::IPerformanceCurveDefinition, kestrel::IPerformanceCurve>;
+
+TYPED_TEST_SUITE(SizedCopyFailureTest, RecordsWithListsOrMaps, RecordName);
+
+TYPED_TEST(SizedCopyFailureTest, AssignmentsOverListsOfEveryLengthCanFailCleanly)
+{
+    using Traits = RecordTraits<TypeParam>;
+    const TypeParam source = Traits::Filled();
+    const struct {
+        int extra;
+        const char* entries;
+    } sizes[] = {{0, "as many entries"}, {1, "one entry more"}, {-1, "one entry fewer"}};
+    for (const auto& size : sizes) {
+        const std::string name =
+            RecordName::GetName<TypeParam>(0) + " copy assignment over lists and maps of " + size.entries;
+        EXPECT_GT(ExpectAssignmentFailsCleanly(name, source, Traits::Sized(size.extra)), 0);
+    }
+}
+
 class OperationFailureTest : public testing::Test {
 protected:
     void SetUp() override { WarmUpStaticTables(); }

@@ -17,12 +17,13 @@ class CloneWarningTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previous_ = DebugMessageMgr::SetReceiver([this](const DebugWarning& warning) { received_.push_back(warning); });
+        m_previous =
+            DebugMessageMgr::SetReceiver([this](const DebugWarning& warning) { m_received.push_back(warning); });
     }
-    void TearDown() override { DebugMessageMgr::SetReceiver(previous_); }
+    void TearDown() override { DebugMessageMgr::SetReceiver(m_previous); }
 
-    std::vector<DebugWarning> received_;
-    DebugMessageMgr::Receiver previous_;
+    std::vector<DebugWarning> m_received;
+    DebugMessageMgr::Receiver m_previous;
 };
 
 TEST_F(CloneWarningTest, PassesTheExactTextsOfEachSite)
@@ -44,10 +45,10 @@ TEST_F(CloneWarningTest, PassesTheExactTextsOfEachSite)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.function);
-        received_.clear();
+        m_received.clear();
         kestrel::detail::WarnEmptyClone(c.site, "/src/KestrelCore/Legends/ILegend.cpp", 42);
-        ASSERT_EQ(received_.size(), 1u);
-        const DebugWarning& w = received_.front();
+        ASSERT_EQ(m_received.size(), 1u);
+        const DebugWarning& w = m_received.front();
         EXPECT_EQ(w.file, "/src/KestrelCore/Legends/ILegend.cpp");
         EXPECT_EQ(w.line, 42);
         EXPECT_EQ(w.function, c.function);
@@ -61,10 +62,10 @@ TEST_F(CloneWarningTest, MacroPassesThisFileAndLine)
 {
     const int line = __LINE__ + 1;
     KESTREL_WARN_EMPTY_CLONE(LegendClone);
-    ASSERT_EQ(received_.size(), 1u);
-    EXPECT_EQ(received_.front().file, __FILE__);
-    EXPECT_EQ(received_.front().line, line);
-    EXPECT_EQ(received_.front().function, "kestrel::ILegend::Clone");
+    ASSERT_EQ(m_received.size(), 1u);
+    EXPECT_EQ(m_received.front().file, __FILE__);
+    EXPECT_EQ(m_received.front().line, line);
+    EXPECT_EQ(m_received.front().function, "kestrel::ILegend::Clone");
 }
 
 TEST(DebugMessageMgrTest, DefaultWriterPrintsOneReadableLine)

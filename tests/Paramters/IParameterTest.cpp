@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
+#include <cstdio>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -17,23 +18,16 @@ using kestrel::IParameter;
 using kestrel::IParameterDefinition;
 using kestrel::ParameterDefinitionMap;
 using kestrel_test::Bound;
+using kestrel_test::Definition;
 using Rows = std::vector<std::pair<std::wstring, std::wstring>>;
 
-std::shared_ptr<IParameterDefinition> Definition(const std::wstring& valueType, const std::wstring& unitType = L"",
-                                                 const std::wstring& storageType = L"")
-{
-    auto d = std::make_shared<IParameterDefinition>();
-    d->Name = L"参数 Param";
-    d->ValueType = valueType;
-    d->UnitType = unitType;
-    d->StorageType = storageType;
-    return d;
-}
+// The Name of every definition here.
+const wchar_t* const kName = L"参数 Param";
 
 // The enumeration used throughout: key 1 shows Red, key 2 shows Green.
 std::shared_ptr<IParameterDefinition> RedGreen(const std::wstring& unitType = L"")
 {
-    auto d = Definition(L"Enum", unitType);
+    auto d = Definition(kName, L"Enum", unitType);
     d->EnumValues = {{L"1", L"Red"}, {L"2", L"Green"}};
     return d;
 }
@@ -42,7 +36,7 @@ std::shared_ptr<IParameterDefinition> RedGreen(const std::wstring& unitType = L"
 TEST(LogicTableTest, GetDisplayValueFillsTheTableOnFirstUse)
 {
     kestrel_test::ExpectPassesInFreshProcess(
-        [] { EXPECT_EQ(Bound(Definition(L"Logic"), L"true").GetDisplayValue(), L"是"); });
+        [] { EXPECT_EQ(Bound(Definition(kName, L"Logic"), L"true").GetDisplayValue(), L"是"); });
 }
 
 TEST(LogicTableTest, HoldsTwoRowsInOrderOnEveryCall)
@@ -52,7 +46,7 @@ TEST(LogicTableTest, HoldsTwoRowsInOrderOnEveryCall)
     EXPECT_EQ(first, expected);
     first.clear(); // a copy: the table itself stays whole
     EXPECT_EQ(IParameter::GetLogicValues(), expected);
-    EXPECT_EQ(Bound(Definition(L"Logic"), L"false").GetDisplayValue(), L"否");
+    EXPECT_EQ(Bound(Definition(kName, L"Logic"), L"false").GetDisplayValue(), L"否");
 }
 
 TEST(LogicTableTest, GetLogicStorageStr)
@@ -86,7 +80,7 @@ TEST(ParameterTest, WithoutADefinitionEverythingIsRefusedButTheValue)
     EXPECT_TRUE(p != self);
     IParameter other = p;
     EXPECT_FALSE(p == other);
-    IParameter bound = Bound(Definition(L"String"), p.Value);
+    IParameter bound = Bound(Definition(kName, L"String"), p.Value);
     EXPECT_FALSE(p == bound);
     EXPECT_FALSE(bound == p);
 }
@@ -132,7 +126,7 @@ TEST(ParameterSetValueTest, AnEnumerationRefusesOtherTextsAndKeepsTheValueHeld)
 
 TEST(ParameterSetValueTest, AnEmptyEnumerationRefusesEveryNewText)
 {
-    IParameter p = Bound(Definition(L"Enum"), L"old");
+    IParameter p = Bound(Definition(kName, L"Enum"), L"old");
     EXPECT_FALSE(p.SetValue(L"new"));
     EXPECT_FALSE(p.SetValue(L""));
     EXPECT_EQ(p.Value, L"old");
@@ -143,7 +137,7 @@ TEST(ParameterSetValueTest, NoOtherValueTypeRestrictsTheValue)
 {
     for (const wchar_t* valueType : {L"Logic", L"Int", L"Number", L"String", L"enum", L"Enum ", L""}) {
         SCOPED_TRACE(testing::Message() << "'" << valueType << "'");
-        auto d = Definition(valueType);
+        auto d = Definition(kName, valueType);
         d->EnumValues = {{L"1", L"Red"}};
         IParameter p = Bound(d, L"1");
         EXPECT_TRUE(p.SetValue(L"not a key"));
@@ -210,7 +204,7 @@ TEST(ParameterDisplayValueTest, ShowsLabelsYesNoAndDegrees)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.valueType << " / " << c.unitType << " / '" << c.value << "'");
-        auto d = Definition(c.valueType, c.unitType);
+        auto d = Definition(kName, c.valueType, c.unitType);
         if (d->ValueType == L"Enum")
             d->EnumValues = RedGreen()->EnumValues;
         const IParameter p = Bound(d, c.value);
@@ -219,9 +213,48 @@ TEST(ParameterDisplayValueTest, ShowsLabelsYesNoAndDegrees)
     }
 }
 
+// Past about 1e306 radians, 180 times the value overflows although its degrees are finite; they
+// are shown all the same, and below that edge the degrees keep the last bit the product order
+// gives them. Each case gives the degrees as a double, written out independently of the library.
+TEST(ParameterDisplayValueTest, LargeAnglesShowTheirFiniteDegreesOnBothSidesOfTheOverflow)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const wchar_t* radians;
+        double degrees;
+    } cases[] = {
+        // The last value whose product is finite, and one below it where dividing by pi first
+        // would give 5.722072760592547e307.
+        {L"9.98718408256842e305", 5.722234971514056e307},
+        {L"9.986900971102118e305", 5.722072760592548e307},
+        // The first value whose product overflows, and larger ones up to the largest degrees.
+        {L"9.987184082568422e305", 5.722234971514057e307},
+        {L"-9.987184082568422e305", -5.722234971514057e307},
+        {L"1e306", 5.729577951308232e307},
+        {L"2e306", 1.1459155902616465e308},
+        {L"-3e306", -1.7188733853924698e308},
+        {L"3.1375664143845866e306", 1.7976931348623157e308},
+        {L"-3.1375664143845866e306", -1.7976931348623157e308},
+        // Degrees past the largest double, and infinity itself.
+        {L"3.137566414384587e306", inf},
+        {L"-3.137566414384587e306", -inf},
+        {L"1.7976931348623157e308", inf},
+        {L"inf", inf},
+        {L"-inf", -inf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "'" << c.radians << "'");
+        char text[400];
+        std::snprintf(text, sizeof text, "%.0f", c.degrees); // whole numbers, all digits exact
+        const std::string expected = text;
+        EXPECT_EQ(Bound(Definition(kName, L"Number", L"Angle"), c.radians).GetDisplayValue(),
+                  std::wstring(expected.begin(), expected.end()));
+    }
+}
+
 TEST(ParameterTest, GetEnumValuesInKeyOrderWhateverTheValueType)
 {
-    auto d = Definition(L"String");
+    auto d = Definition(kName, L"String");
     d->EnumValues.emplace(L"b", L"Green");
     d->EnumValues.emplace(L"a", L"Red");
     d->EnumValues.emplace(L"10", L"Blue");
@@ -284,8 +317,8 @@ TEST(ParameterEqualityTest, ComparesValuesByStorageType)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.storageType << ": '" << c.left << "' vs '" << c.right << "'");
-        IParameter left = Bound(Definition(L"Number", L"", c.storageType), c.left);
-        IParameter right = Bound(Definition(L"Number", L"", c.storageType), c.right);
+        IParameter left = Bound(Definition(kName, L"Number", L"", c.storageType), c.left);
+        IParameter right = Bound(Definition(kName, L"Number", L"", c.storageType), c.right);
         EXPECT_EQ(left == right, c.equal);
         EXPECT_EQ(right == left, c.equal);
         EXPECT_EQ(left != right, !c.equal);
@@ -294,8 +327,8 @@ TEST(ParameterEqualityTest, ComparesValuesByStorageType)
 
 TEST(ParameterEqualityTest, TheLeftDefinitionsStorageTypeDecides)
 {
-    IParameter asDouble = Bound(Definition(L"Number", L"", L"Double"), L"1");
-    IParameter asInteger = Bound(Definition(L"Number", L"", L"Integer"), L"1.0");
+    IParameter asDouble = Bound(Definition(kName, L"Number", L"", L"Double"), L"1");
+    IParameter asInteger = Bound(Definition(kName, L"Number", L"", L"Integer"), L"1.0");
     EXPECT_TRUE(asDouble == asInteger);
     EXPECT_FALSE(asInteger == asDouble);
 }
@@ -307,17 +340,24 @@ TEST(ParameterEqualityTest, DistinctParametersAreUnequalPairwise)
     renamed->Name = L"参数 param";
     auto relabelled = RedGreen();
     relabelled->EnumValues[L"2"] = L"green";
-    IParameter distinct[] = {
-        Bound(shared, L"1"),
-        Bound(shared, L"2"),
-        Bound(renamed, L"1"),
-        Bound(relabelled, L"1"),
-        Bound(Definition(L"Logic"), L"1"),
+    const struct {
+        const char* name;
+        IParameter parameter;
+    } cases[] = {
+        {"key 1 of a definition", Bound(shared, L"1")},
+        {"key 2 of that definition", Bound(shared, L"2")},
+        {"key 1 of a definition of another Name", Bound(renamed, L"1")},
+        {"key 1 of a definition with another label", Bound(relabelled, L"1")},
+        {"1 of a logic definition", Bound(Definition(kName, L"Logic"), L"1")},
     };
-    for (size_t i = 0; i < std::size(distinct); ++i) {
-        for (size_t j = 0; j < std::size(distinct); ++j) {
-            SCOPED_TRACE(testing::Message() << i << " vs " << j);
-            EXPECT_EQ(distinct[i] == distinct[j], i == j);
+    // Every pair, each side a copy sharing the case's definition: equal on the diagonal only.
+    for (const auto& left : cases) {
+        for (const auto& right : cases) {
+            SCOPED_TRACE(testing::Message() << left.name << " vs " << right.name);
+            IParameter l = left.parameter;
+            const bool same = &left == &right;
+            EXPECT_EQ(l == right.parameter, same);
+            EXPECT_EQ(l != right.parameter, !same);
         }
     }
 }
@@ -446,7 +486,7 @@ TEST(ParameterEditabilityTest, ValueEditableUnlessFlag5WithoutFlag6)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "Flag5 " << c.flag5 << ", Flag6 " << c.flag6);
-        IParameter p = Bound(Definition(L"String"), L"");
+        IParameter p = Bound(Definition(kName, L"String"), L"");
         p.ParameterDefinition->Flag5 = c.flag5;
         p.ParameterDefinition->Flag6 = c.flag6;
         EXPECT_EQ(p.IsValueEditable(), c.editable);
@@ -467,7 +507,7 @@ TEST(ParameterEditabilityTest, OtherQueriesAskTheDefinition)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        IParameter p = Bound(Definition(L"String"), L"");
+        IParameter p = Bound(Definition(kName, L"String"), L"");
         c.set(*p.ParameterDefinition);
         EXPECT_EQ(p.IsDeleteable(), c.deletable);
         EXPECT_EQ(p.IsNameEditable(), c.editable);
@@ -480,8 +520,8 @@ TEST(ParameterEditabilityTest, OtherQueriesAskTheDefinition)
 // Whether two values compare equal under `storageType`, either way round.
 bool ValuesMatch(const wchar_t* storageType, const std::wstring& left, const std::wstring& right)
 {
-    IParameter l = Bound(Definition(L"Number", L"", storageType), left);
-    IParameter r = Bound(Definition(L"Number", L"", storageType), right);
+    IParameter l = Bound(Definition(kName, L"Number", L"", storageType), left);
+    IParameter r = Bound(Definition(kName, L"Number", L"", storageType), right);
     EXPECT_EQ(l == r, r == l) << "the comparison is symmetric here";
     return l == r;
 }
@@ -553,7 +593,7 @@ TEST(ParameterNumberTextTest, BlanksAroundTheNumberAndTheMinusSign)
             EXPECT_FALSE(ValuesMatch(storageType, L"\u2212" + b + L"7", L"-7"));
         }
         // An angle is trimmed by the same rule before it is read.
-        EXPECT_EQ(Bound(Definition(L"Number", L"Angle"), b + L"\u22121.5707963267948966" + b).GetDisplayValue(),
+        EXPECT_EQ(Bound(Definition(kName, L"Number", L"Angle"), b + L"\u22121.5707963267948966" + b).GetDisplayValue(),
                   L"-90");
     }
 
@@ -619,9 +659,9 @@ TEST(ParameterNumberTextTest, BlanksAroundTheNumberAndTheMinusSign)
     };
     ExpectMatches(cases);
 
-    EXPECT_EQ(Bound(Definition(L"Number", L"Angle"), L"\u200B0.5").GetDisplayValue(), L"\u200B0.5");
-    EXPECT_EQ(Bound(Definition(L"Logic"), L"\u3000TRUE\u00A0").GetDisplayValue(), L"是");
-    EXPECT_EQ(Bound(Definition(L"Logic"), L"\u200BTRUE").GetDisplayValue(), L"\u200BTRUE");
+    EXPECT_EQ(Bound(Definition(kName, L"Number", L"Angle"), L"\u200B0.5").GetDisplayValue(), L"\u200B0.5");
+    EXPECT_EQ(Bound(Definition(kName, L"Logic"), L"\u3000TRUE\u00A0").GetDisplayValue(), L"是");
+    EXPECT_EQ(Bound(Definition(kName, L"Logic"), L"\u200BTRUE").GetDisplayValue(), L"\u200BTRUE");
 }
 
 // The awkward forms a number text takes, read as Qt 5's QString::toInt in base 10 and toDouble read
@@ -686,6 +726,26 @@ TEST(ParameterNumberTextTest, AwkwardFormsAreReadAsQtReadsThem)
         {L"Double", L"1\u066B5", L"1.5", false}, // Arabic decimal separator
         {L"Integer", mathematicalBoldOne, L"1", false},
         {L"Double", mathematicalBoldOne + L".5", L"1.5", false},
+        // Characters past U+FFFF whose low 16 bits are a digit, a sign, a point, a blank or an
+        // exponent: none of them is one.
+        {L"Integer", L"\U00010031", L"1", false},
+        {L"Double", L"\U00010031", L"1", false},
+        {L"Integer", L"4\U00010032", L"42", false},
+        {L"Double", L"4\U00010032", L"42", false},
+        {L"Integer", L"\U0001002D1", L"-1", false},
+        {L"Double", L"\U0001002D1", L"-1", false},
+        {L"Integer", L"\U0001002B1", L"1", false},
+        {L"Double", L"\U0001002B1", L"1", false},
+        {L"Integer", L"\U000122121", L"-1", false}, // low bits U+2212, the minus sign
+        {L"Double", L"\U000122121", L"-1", false},
+        {L"Double", L"1\U0001002E5", L"1.5", false},
+        {L"Double", L"\U0001002E5", L"0.5", false},
+        {L"Integer", L"\U000100201", L"1", false},
+        {L"Double", L"1\U00010020", L"1", false},
+        {L"Integer", L"\U000130001", L"1", false}, // low bits U+3000, the ideographic space
+        {L"Double", L"1\U000100A0", L"1", false},  // low bits U+00A0, the no-break space
+        {L"Double", L"1\U000100653", L"1000", false},
+        {L"Double", L"1\U000100453", L"1000", false},
         // A NUL anywhere, the end included, makes the text no number.
         {L"Integer", L"1" + nul + L"2", L"1", false},
         {L"Integer", L"1" + nul + L"2", L"12", false},

@@ -62,9 +62,30 @@ struct RecordTraits<IParameterDefinition> {
         return r;
     }
     static T Other() { return Make(L"Other", L"Logic"); }
+    static T Sized(int extra)
+    {
+        T r = Other();
+        for (const auto& key : ShortTexts(SizedCount(Filled().EnumValues.size(), extra)))
+            r.EnumValues[key] = key;
+        return r;
+    }
     static T MovedFrom() { return Filled(); } // moves copy
     static void Change(T& r) { r.EnumValues.at(L"2") += L"!"; }
 };
+
+// A definition of `name` with the given value, unit and storage types; every other member keeps
+// its default.
+inline std::shared_ptr<IParameterDefinition> Definition(const std::wstring& name, const std::wstring& valueType = L"",
+                                                        const std::wstring& unitType = L"",
+                                                        const std::wstring& storageType = L"")
+{
+    auto d = std::make_shared<IParameterDefinition>();
+    d->Name = name;
+    d->ValueType = valueType;
+    d->UnitType = unitType;
+    d->StorageType = storageType;
+    return d;
+}
 
 // A parameter bound to `definition` (which may be null) holding `value`; ValueSpecified is left false.
 inline IParameter Bound(std::shared_ptr<IParameterDefinition> definition, const std::wstring& value)

@@ -52,6 +52,16 @@ struct RecordTraits<IPerformanceCurveDefinition> {
     }
     static T Filled() { return Make(L"filled", 3, 2.5, -7); }
     static T Other() { return Make(L"other", 5, -1.0, 12); }
+    static T Sized(int extra)
+    {
+        T r = Make(L"other", 0, -1.0, 12);
+        for (const auto& text : ShortTexts(SizedCount(Filled().CoefficientDefinitions.size(), extra))) {
+            ICoefficientDefinition definition;
+            definition.Text1 = definition.Text2 = text;
+            r.CoefficientDefinitions.push_back(definition);
+        }
+        return r;
+    }
     static T MovedFrom()
     {
         T r;
@@ -109,6 +119,17 @@ struct RecordTraits<IPerformanceCurve> {
     // Three coefficients and ten points; Other has five and two, so assignments shrink and grow.
     static T Filled() { return Make(L"filled", 3, 10, 0.75); }
     static T Other() { return Make(L"other", 5, 2, 40.0); }
+    static T Sized(int extra)
+    {
+        const T filled = Filled();
+        T r = Make(L"other", 0, static_cast<int>(SizedCount(filled.Points.size(), extra)), 40.0);
+        for (const auto& text : ShortTexts(SizedCount(filled.Coefficients.size(), extra))) {
+            ICoefficient coefficient;
+            coefficient.Definition.Text1 = coefficient.Definition.Text2 = text;
+            r.Coefficients.push_back(coefficient);
+        }
+        return r;
+    }
     static T MovedFrom()
     {
         T r;

@@ -20,16 +20,8 @@ using kestrel::IParameter;
 using kestrel::IParameterDefinition;
 using kestrel::ISpecification;
 using kestrel::ParameterDefinitionMap;
+using kestrel_test::Definition;
 using kestrel_test::Parameter;
-
-std::shared_ptr<IParameterDefinition> Definition(const std::wstring& name)
-{
-    auto d = std::make_shared<IParameterDefinition>();
-    d->Name = name;
-    d->ValueType = L"Number";
-    d->StorageType = L"Double";
-    return d;
-}
 
 // Width and height share one definition; depth has its own; "empty" holds no parameter.
 ISpecification Sample()
@@ -37,10 +29,10 @@ ISpecification Sample()
     ISpecification s;
     s.Text1 = L"规格 A";
     s.Text2 = L"a text long enough to live outside the short-string buffer";
-    auto size = Definition(L"Size");
+    auto size = Definition(L"Size", L"Number", L"", L"Double");
     s.Parameters[L"width"] = Parameter(size, L"1.5");
     s.Parameters[L"height"] = Parameter(size, L"2");
-    s.Parameters[L"depth"] = Parameter(Definition(L"Depth"), L"0.5");
+    s.Parameters[L"depth"] = Parameter(Definition(L"Depth", L"Number", L"", L"Double"), L"0.5");
     s.Parameters[L"empty"] = nullptr;
     return s;
 }
@@ -50,17 +42,17 @@ class SpecificationCloneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previous_ = plinth::DebugMessageMgr::SetReceiver(
-            [this](const plinth::DebugWarning& warning) { warnings_.push_back(warning); });
+        m_previous = plinth::DebugMessageMgr::SetReceiver(
+            [this](const plinth::DebugWarning& warning) { m_warnings.push_back(warning); });
     }
     void TearDown() override
     {
-        plinth::DebugMessageMgr::SetReceiver(previous_);
-        EXPECT_TRUE(warnings_.empty()) << "no clone here comes out empty";
+        plinth::DebugMessageMgr::SetReceiver(m_previous);
+        EXPECT_TRUE(m_warnings.empty()) << "no clone here comes out empty";
     }
 
-    std::vector<plinth::DebugWarning> warnings_;
-    plinth::DebugMessageMgr::Receiver previous_;
+    std::vector<plinth::DebugWarning> m_warnings;
+    plinth::DebugMessageMgr::Receiver m_previous;
 };
 
 TEST(SpecificationTest, DefaultsAreEqualAndHoldNothing)
@@ -72,7 +64,8 @@ TEST(SpecificationTest, DefaultsAreEqualAndHoldNothing)
     EXPECT_TRUE(a == b);
     EXPECT_FALSE(a != b);
     EXPECT_TRUE(a.GetDefinitions().empty());
-    for (const auto& clone : {a.Clone(), a.CloneWithExternalParameterDefinition({{L"Size", Definition(L"Size")}})}) {
+    for (const auto& clone : {a.Clone(), a.CloneWithExternalParameterDefinition(
+                                             {{L"Size", Definition(L"Size", L"Number", L"", L"Double")}})}) {
         ASSERT_TRUE(clone);
         EXPECT_TRUE(clone->Text1.empty() && clone->Text2.empty() && clone->Parameters.empty());
         EXPECT_TRUE(*clone == a);
@@ -114,16 +107,30 @@ TEST(SpecificationEqualityTest, ComparesTextsAndParametersByContent)
     const kestrel_test::ChangeCase<ISpecification> cases[] = {
         {"nothing", [](ISpecification&) {}, true},
         {"a distinct but equal parameter",
-         [](ISpecification& s) { s.Parameters[L"depth"] = Parameter(Definition(L"Depth"), L"0.5"); }, true},
+         [](ISpecification& s) {
+             s.Parameters[L"depth"] = Parameter(Definition(L"Depth", L"Number", L"", L"Double"), L"0.5");
+         },
+         true},
         {"a value equal as a number",
-         [](ISpecification& s) { s.Parameters[L"width"] = Parameter(Definition(L"Size"), L"1.50"); }, true},
+         [](ISpecification& s) {
+             s.Parameters[L"width"] = Parameter(Definition(L"Size", L"Number", L"", L"Double"), L"1.50");
+         },
+         true},
         {"Text1", [](ISpecification& s) { s.Text1 = L"规格 a"; }, false},
         {"Text2", [](ISpecification& s) { s.Text2.clear(); }, false},
-        {"a value", [](ISpecification& s) { s.Parameters[L"width"] = Parameter(Definition(L"Size"), L"1.6"); }, false},
-        {"a definition", [](ISpecification& s) { s.Parameters[L"depth"] = Parameter(Definition(L"depth"), L"0.5"); },
+        {"a value",
+         [](ISpecification& s) {
+             s.Parameters[L"width"] = Parameter(Definition(L"Size", L"Number", L"", L"Double"), L"1.6");
+         },
+         false},
+        {"a definition",
+         [](ISpecification& s) {
+             s.Parameters[L"depth"] = Parameter(Definition(L"depth", L"Number", L"", L"Double"), L"0.5");
+         },
          false},
         {"an entry emptied", [](ISpecification& s) { s.Parameters[L"depth"] = nullptr; }, false},
-        {"an empty entry filled", [](ISpecification& s) { s.Parameters[L"empty"] = Parameter(Definition(L""), L""); },
+        {"an empty entry filled",
+         [](ISpecification& s) { s.Parameters[L"empty"] = Parameter(Definition(L"", L"Number", L"", L"Double"), L""); },
          false},
         {"an extra entry", [](ISpecification& s) { s.Parameters[L"extra"] = nullptr; }, false},
         {"a missing entry", [](ISpecification& s) { s.Parameters.erase(L"empty"); }, false},
@@ -165,7 +172,7 @@ TEST(SpecificationDefinitionsTest, SharesEachDefinitionOnceUnderItsName)
 {
     ISpecification s = Sample();
     s.Parameters[L"loose"] = Parameter(nullptr, L"1");
-    auto unnamed = Definition(L"");
+    auto unnamed = Definition(L"", L"Number", L"", L"Double");
     s.Parameters[L"unnamed"] = Parameter(unnamed, L"");
 
     const ParameterDefinitionMap definitions = s.GetDefinitions();
@@ -178,9 +185,9 @@ TEST(SpecificationDefinitionsTest, SharesEachDefinitionOnceUnderItsName)
 
 TEST(SpecificationDefinitionsTest, TheGreaterKeyWinsANameCollision)
 {
-    auto first = Definition(L"Size");
-    auto second = Definition(L"Size");
-    auto third = Definition(L"Size");
+    auto first = Definition(L"Size", L"Number", L"", L"Double");
+    auto second = Definition(L"Size", L"Number", L"", L"Double");
+    auto third = Definition(L"Size", L"Number", L"", L"Double");
     ISpecification s;
     // Inserted out of key order: the winner is decided by key, not by insertion.
     s.Parameters[L"b"] = Parameter(second, L"");
@@ -251,9 +258,9 @@ TEST_F(SpecificationCloneTest, ExternalCloneBindsToTheDefinitionsOfTheMap)
     }
 
     // Bound to another map's definitions by name; names absent from it leave no definition.
-    auto size = Definition(L"Size");
-    const auto other =
-        source.CloneWithExternalParameterDefinition({{L"Size", size}, {L"Unused", Definition(L"Unused")}});
+    auto size = Definition(L"Size", L"Number", L"", L"Double");
+    const auto other = source.CloneWithExternalParameterDefinition(
+        {{L"Size", size}, {L"Unused", Definition(L"Unused", L"Number", L"", L"Double")}});
     ASSERT_TRUE(other);
     EXPECT_EQ(other->Parameters.at(L"width")->ParameterDefinition.get(), size.get());
     EXPECT_EQ(other->Parameters.at(L"height")->ParameterDefinition.get(), size.get());
@@ -274,9 +281,9 @@ TEST_F(SpecificationCloneTest, ExternalCloneBindsToTheDefinitionsOfTheMap)
 TEST_F(SpecificationCloneTest, ParametersWhoseDefinitionsShareANameShareTheMapsOne)
 {
     ISpecification source;
-    source.Parameters[L"a"] = Parameter(Definition(L"Size"), L"1");
-    source.Parameters[L"b"] = Parameter(Definition(L"Size"), L"2");
-    auto size = Definition(L"Size");
+    source.Parameters[L"a"] = Parameter(Definition(L"Size", L"Number", L"", L"Double"), L"1");
+    source.Parameters[L"b"] = Parameter(Definition(L"Size", L"Number", L"", L"Double"), L"2");
+    auto size = Definition(L"Size", L"Number", L"", L"Double");
     const auto clone = source.CloneWithExternalParameterDefinition({{L"Size", size}});
     ASSERT_TRUE(clone);
     EXPECT_EQ(clone->Parameters.at(L"a")->ParameterDefinition.get(), size.get());

@@ -61,6 +61,14 @@ struct RecordTraits<ISpecification> {
         r.Parameters = {{L"z", std::make_shared<IParameter>(RecordTraits<IParameter>::Other())}};
         return r;
     }
+    static T Sized(int extra)
+    {
+        T r = Other();
+        r.Parameters.clear();
+        for (const auto& key : ShortTexts(SizedCount(Filled().Parameters.size(), extra)))
+            r.Parameters[key] = std::make_shared<IParameter>(RecordTraits<IParameter>::Other());
+        return r;
+    }
     static T MovedFrom() { return Filled(); } // moves copy
     static void Change(T& r) { r.Parameters.erase(L"a"); }
 };

@@ -12,21 +12,27 @@
 
 namespace {
 
-std::atomic<long long> g_liveBlocks{0};
-std::atomic<bool> g_counting{false};
-std::atomic<long long> g_requests{0}; // allocations asked for while counting
-std::atomic<long long> g_failAt{0};   // the request that fails; 0 for none
+// What the replaced operators keep for the whole program; constant-initialised, so that it is
+// ready for the first allocation, made before main.
+struct AllocationCounts {
+    std::atomic<long long> m_liveBlocks{0};
+    std::atomic<bool> m_counting{false};
+    std::atomic<long long> m_requests{0}; // allocations asked for while counting
+    std::atomic<long long> m_failAt{0};   // the request that fails; 0 for none
+};
+AllocationCounts counts;
 
 void* Allocate(std::size_t size) noexcept
 {
     // Relaxed: the counts are read by the thread that made the allocations, and the benchmarks
     // count through here too, so the bookkeeping stays as light as it can.
-    if (g_counting.load(std::memory_order_relaxed) &&
-        g_requests.fetch_add(1, std::memory_order_relaxed) + 1 == g_failAt.load(std::memory_order_relaxed))
+    if (counts.m_counting.load(std::memory_order_relaxed) &&
+        counts.m_requests.fetch_add(1, std::memory_order_relaxed) + 1 ==
+            counts.m_failAt.load(std::memory_order_relaxed))
         return nullptr;
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block)
-        g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
+        counts.m_liveBlocks.fetch_add(1, std::memory_order_relaxed);
     return block;
 }
 
@@ -41,7 +47,7 @@ void Release(void* block) noexcept
 {
     if (!block)
         return;
-    g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
+    counts.m_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
     std::free(block);
 }
 
@@ -49,21 +55,21 @@ void Release(void* block) noexcept
 
 long long kestrel_test::LiveAllocations()
 {
-    return g_liveBlocks.load();
+    return counts.m_liveBlocks.load();
 }
 
 void kestrel_test::StartFailingAllocation(long long failAt)
 {
-    g_requests = 0;
-    g_failAt = failAt;
-    g_counting = true;
+    counts.m_requests = 0;
+    counts.m_failAt = failAt;
+    counts.m_counting = true;
 }
 
 long long kestrel_test::StopFailingAllocation()
 {
-    g_counting = false;
-    g_failAt = 0;
-    return g_requests.load();
+    counts.m_counting = false;
+    counts.m_failAt = 0;
+    return counts.m_requests.load();
 }
 
 void* operator new(std::size_t size)

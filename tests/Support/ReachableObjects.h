@@ -9,6 +9,20 @@
 
 namespace kestrel_test {
 
+// Calls visit(specificationKey, parameterKey, parameter) for every entry of the parameters of the
+// specifications a component holds, in key order; an empty entry is visited with its empty
+// pointer, and an empty specification has no entries.
+template <typename Visit>
+void ForEachParameter(const kestrel::IEditingProjectComponent& c, Visit&& visit)
+{
+    for (const auto& s : c.Specifications) {
+        if (!s.second)
+            continue;
+        for (const auto& p : s.second->Parameters)
+            visit(s.first, p.first, p.second);
+    }
+}
+
 // Every object a component reaches, by address: its definitions, specifications and legends, the
 // specifications' parameters and the parameters' definitions.
 inline std::set<const void*> ObjectsOf(const kestrel::IEditingProjectComponent& c)
@@ -16,16 +30,13 @@ inline std::set<const void*> ObjectsOf(const kestrel::IEditingProjectComponent& 
     std::set<const void*> objects;
     for (const auto& d : c.ParameterDefinitions)
         objects.insert(d.second.get());
-    for (const auto& s : c.Specifications) {
+    for (const auto& s : c.Specifications)
         objects.insert(s.second.get());
-        if (!s.second)
-            continue;
-        for (const auto& p : s.second->Parameters) {
-            objects.insert(p.second.get());
-            if (p.second)
-                objects.insert(p.second->ParameterDefinition.get());
-        }
-    }
+    ForEachParameter(c, [&objects](const auto&, const auto&, const auto& parameter) {
+        objects.insert(parameter.get());
+        if (parameter)
+            objects.insert(parameter->ParameterDefinition.get());
+    });
     for (const auto& l : c.Legends)
         objects.insert(l.second.get());
     objects.erase(nullptr);

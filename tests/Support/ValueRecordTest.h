@@ -12,12 +12,17 @@
 //   Other()         a different filled T, to assign over;
 //   MovedFrom()     the T that Filled() must leave behind once moved from;
 //   Change(T&)      changes a deeply held member (a nested text, a list element);
+//   Sized(extra)    (records with a list or map) a T to assign over whose every list and map
+//                   holds `extra` more entries than Filled()'s (fewer when negative), with other
+//                   contents: short texts where Filled()'s are long, so that a copy over it
+//                   allocates part way through a list;
 //   Storage(const T&) (moving records only) the buffers of its texts and lists.
 //
 // Tie is how the suites compare every member of a record.
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -39,6 +44,21 @@ template <typename T>
 auto Tie(const T& record)
 {
     return RecordTraits<T>::Tie(record);
+}
+
+// `count` short texts, "o0", "o1", ...: a longer text copied over one of them allocates.
+inline std::vector<std::wstring> ShortTexts(std::size_t count)
+{
+    std::vector<std::wstring> texts;
+    for (std::size_t i = 0; i < count; ++i)
+        texts.push_back(L"o" + std::to_wstring(i));
+    return texts;
+}
+
+// Filled()'s count of entries `filled` with `extra` more, for a Sized() target.
+inline std::size_t SizedCount(std::size_t filled, int extra)
+{
+    return static_cast<std::size_t>(static_cast<long long>(filled) + extra);
 }
 
 // The Tie of every element, in order.
