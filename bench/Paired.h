@@ -1,8 +1,8 @@
 #pragma once
 
 // Runs a path beside its baselines in the same benchmark: each iteration runs the path and every
-// baseline once, in an order that turns with each iteration, each timed alone. The path's time is
-// the iteration time; each baseline's mean time and the ratio of the path's total to the
+// baseline in one round for each of them to lead, each run timed alone. The path's time per run
+// is the iteration time; each baseline's mean time and the ratio of the path's total to the
 // baseline's are reported as counters named after the baseline, so that noise from the rest of
 // the machine falls on both sides alike. Every side starts from a settled heap (below).
 
@@ -52,28 +52,40 @@ inline void SettleHeap()
 
 inline void RunPaired(benchmark::State& state, const Measured& path, const std::vector<NamedBaseline>& baselines)
 {
+    const std::size_t sides = baselines.size() + 1;
+    const auto runSide = [&](std::size_t side) {
+        SettleHeap();
+        return side == 0 ? path() : baselines[side - 1].second();
+    };
+    // One untimed round first: whatever the benchmark before this one left on the heap, every
+    // timed side then starts where a side of this same workload has just released its objects.
+    for (std::size_t side = 0; side < sides; ++side)
+        runSide(side);
+
     double pathSeconds = 0;
     std::vector<double> baselineSeconds(baselines.size(), 0.0);
-    std::size_t turn = 0;
     for (auto _ : state) {
-        // Turn the order, so that neither side always runs on the other's warm caches.
-        const std::size_t sides = baselines.size() + 1;
-        for (std::size_t i = 0; i < sides; ++i) {
-            const std::size_t side = (turn + i) % sides;
-            SettleHeap();
-            if (side == 0) {
-                const double seconds = path();
-                state.SetIterationTime(seconds);
-                pathSeconds += seconds;
-            } else {
-                baselineSeconds[side - 1] += baselines[side - 1].second();
+        // One round for each side to lead, so that within every iteration each side runs once in
+        // every place, after every other side, and none always runs on another's warm caches
+        // (a workload large enough for a single iteration is measured alike).
+        double iterationSeconds = 0;
+        for (std::size_t lead = 0; lead < sides; ++lead) {
+            for (std::size_t i = 0; i < sides; ++i) {
+                const std::size_t side = (lead + i) % sides;
+                const double seconds = runSide(side);
+                if (side == 0)
+                    iterationSeconds += seconds;
+                else
+                    baselineSeconds[side - 1] += seconds;
             }
         }
-        ++turn;
+        state.SetIterationTime(iterationSeconds / static_cast<double>(sides));
+        pathSeconds += iterationSeconds;
     }
-    const double iterations = static_cast<double>(state.iterations());
+    // Times per run of each side: an iteration ran each of them `sides` times.
+    const double runs = static_cast<double>(state.iterations()) * static_cast<double>(sides);
     for (std::size_t b = 0; b < baselines.size(); ++b) {
-        state.counters[baselines[b].first] = baselineSeconds[b] * 1e9 / iterations;
+        state.counters[baselines[b].first] = baselineSeconds[b] * 1e9 / runs;
         state.counters[baselines[b].first + " ratio"] = pathSeconds / baselineSeconds[b];
     }
 }

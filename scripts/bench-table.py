@@ -40,6 +40,13 @@ def load(path):
     return repetitions
 
 
+def cpu_model(path):
+    """The processor the results were measured on, as kestrel-bench names it in their context."""
+    with open(path, encoding="utf-8") as f:
+        context = json.load(f)["context"]
+    return context.get("cpu_model", f"not named ({context.get('num_cpus', '?')} CPUs)")
+
+
 def median(runs, key):
     return statistics.median(run[key] for run in runs)
 
@@ -96,6 +103,7 @@ def main():
                          f"{ratio:.2f}", spread(runs, baseline + " ratio"), "" if limit is None else f"<= {limit}",
                          verdict])
     count = max(len(runs) for runs in results.values())
+    print(f"CPU: {cpu_model(sys.argv[1])}")
     print(f"Medians over {count} repetitions; ratio: path time over baseline time, measured side by side;")
     print("spread: the lowest and the highest ratio of the repetitions.\n")
     table(rows, ["path", "against", "time", "baseline", "ratio", "spread", "target", ""])
