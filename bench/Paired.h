@@ -1,8 +1,8 @@
 #pragma once
 
 // Runs a path beside its baselines in the same benchmark: each iteration runs the path and every
-// baseline in one round for each of them to lead, each run timed alone. The path's time per run
-// is the iteration time; each baseline's mean time and the ratio of the path's total to the
+// baseline once, in an order that turns with each iteration, each timed alone. The path's time is
+// the iteration time; each baseline's mean time and the ratio of the path's total to the
 // baseline's are reported as counters named after the baseline, so that noise from the rest of
 // the machine falls on both sides alike. Every side starts from a settled heap (below).
 
@@ -17,6 +17,9 @@
 
 #if defined(__GLIBC__) // defined by the C library's headers that <cstdlib> brings in
 #  include <malloc.h>
+#endif
+#if defined(__linux__)
+#  include <sys/resource.h>
 #endif
 
 namespace kestrel_bench {
@@ -50,6 +53,17 @@ inline void SettleHeap()
 #endif
 }
 
+// The times the kernel has taken this thread off its CPU for another so far; -1 where unknown.
+inline double Preemptions()
+{
+#if defined(__linux__)
+    rusage usage{};
+    if (getrusage(RUSAGE_THREAD, &usage) == 0)
+        return static_cast<double>(usage.ru_nivcsw);
+#endif
+    return -1;
+}
+
 inline void RunPaired(benchmark::State& state, const Measured& path, const std::vector<NamedBaseline>& baselines)
 {
     const std::size_t sides = baselines.size() + 1;
@@ -62,30 +76,37 @@ inline void RunPaired(benchmark::State& state, const Measured& path, const std::
     for (std::size_t side = 0; side < sides; ++side)
         runSide(side);
 
+    // The side that leads a round turns with every round of every benchmark, so that no side
+    // always runs first or on another's warm caches, not even on a workload large enough to be
+    // measured in one iteration per repetition.
+    static std::size_t turn = 0;
+    const double preemptedBefore = Preemptions();
+    const auto start = std::chrono::steady_clock::now();
     double pathSeconds = 0;
     std::vector<double> baselineSeconds(baselines.size(), 0.0);
     for (auto _ : state) {
-        // One round for each side to lead, so that within every iteration each side runs once in
-        // every place, after every other side, and none always runs on another's warm caches
-        // (a workload large enough for a single iteration is measured alike).
-        double iterationSeconds = 0;
-        for (std::size_t lead = 0; lead < sides; ++lead) {
-            for (std::size_t i = 0; i < sides; ++i) {
-                const std::size_t side = (lead + i) % sides;
-                const double seconds = runSide(side);
-                if (side == 0)
-                    iterationSeconds += seconds;
-                else
-                    baselineSeconds[side - 1] += seconds;
+        for (std::size_t i = 0; i < sides; ++i) {
+            const std::size_t side = (turn + i) % sides;
+            const double seconds = runSide(side);
+            if (side == 0) {
+                state.SetIterationTime(seconds);
+                pathSeconds += seconds;
+            } else {
+                baselineSeconds[side - 1] += seconds;
             }
         }
-        state.SetIterationTime(iterationSeconds / static_cast<double>(sides));
-        pathSeconds += iterationSeconds;
+        ++turn;
     }
-    // Times per run of each side: an iteration ran each of them `sides` times.
-    const double runs = static_cast<double>(state.iterations()) * static_cast<double>(sides);
+    // A repetition that another process interrupted measured that process too, on one side more
+    // than on the other: the table names the paths that had such repetitions. The kernel's own
+    // work takes the CPU a few times a second; a process sharing it, a hundred times and more.
+    if (preemptedBefore >= 0) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["preemptions per s"] = (Preemptions() - preemptedBefore) / seconds;
+    }
+    const double iterations = static_cast<double>(state.iterations());
     for (std::size_t b = 0; b < baselines.size(); ++b) {
-        state.counters[baselines[b].first] = baselineSeconds[b] * 1e9 / runs;
+        state.counters[baselines[b].first] = baselineSeconds[b] * 1e9 / iterations;
         state.counters[baselines[b].first + " ratio"] = pathSeconds / baselineSeconds[b];
     }
 }
