@@ -136,24 +136,23 @@ std::shared_ptr<IParameter> detail::CloneBoundParameter(const IParameter& source
                                                         const ParameterDefinitionMap& definitions,
                                                         const ClonedDefinitionIndex* index)
 {
-    // The definition is found first, so that its reads overlap the making of the clone.
-    const std::shared_ptr<IParameterDefinition>* bound = nullptr;
-    if (source.ParameterDefinition) {
-        bound = index ? index->Find(source.ParameterDefinition.get()) : nullptr;
-        if (!bound) {
-            const auto found = definitions.find(source.ParameterDefinition->Name);
-            if (found != definitions.end())
-                bound = &found->second;
-        }
-    }
     auto spClone = std::make_shared<IParameter>();
     if (!spClone) {
         KESTREL_WARN_EMPTY_CLONE(ParameterCloneWithExternalDefinition);
         return nullptr;
     }
     spClone->Value = source.Value;
-    if (bound)
-        spClone->ParameterDefinition = *bound;
+    if (source.ParameterDefinition) {
+        const std::shared_ptr<IParameterDefinition>* bound =
+            index ? index->Find(source.ParameterDefinition.get()) : nullptr;
+        if (!bound) {
+            const auto found = definitions.find(source.ParameterDefinition->Name);
+            if (found != definitions.end())
+                bound = &found->second;
+        }
+        if (bound)
+            spClone->ParameterDefinition = *bound;
+    }
     spClone->ValueSpecified = source.ValueSpecified;
     return spClone;
 }
