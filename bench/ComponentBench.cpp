@@ -116,18 +116,18 @@ double TimeMaking(Make make)
 void Clone(benchmark::State& state, const WorkloadShape* shape)
 {
     IEditingProjectComponent& source = Component(*shape);
-    long long allocations = 0;
-    const Measured clone = [&] {
-        kestrel_test::StartFailingAllocation(0); // count only
-        const double seconds = TimeMaking([&] { return source.Clone(); });
-        allocations += kestrel_test::StopFailingAllocation();
-        return seconds;
-    };
+    // Counted on a clone of its own, untimed, as the count is the same for every clone: counting
+    // takes a locked add in operator new for each allocation, which the baselines do not pay and
+    // which alone made up a tenth of a clone's time on some processors.
+    kestrel_test::StartFailingAllocation(0); // count only
+    source.Clone().reset();
+    const long long allocations = kestrel_test::StopFailingAllocation();
+    const Measured clone = [&] { return TimeMaking([&] { return source.Clone(); }); };
     RunPaired(state, clone,
               {{"baseline", [&] { return TimeMaking([&] { return CopyBuild(source, false); }); }},
                {"baseline+lookups", [&] { return TimeMaking([&] { return CopyBuild(source, true); }); }}});
     state.counters["elements"] = static_cast<double>(ElementCount(source));
-    state.counters["allocations"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocations"] = static_cast<double>(allocations);
     state.counters["minimum"] = static_cast<double>(MinimumCloneAllocations(source));
 }
 

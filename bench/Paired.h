@@ -18,6 +18,9 @@
 #if defined(__GLIBC__) // defined by the C library's headers that <cstdlib> brings in
 #  include <malloc.h>
 #endif
+#if defined(__linux__)
+#  include <sys/resource.h>
+#endif
 
 namespace kestrel_bench {
 
@@ -50,26 +53,56 @@ inline void SettleHeap()
 #endif
 }
 
+// The times the kernel has taken this thread off its CPU for another so far; -1 where unknown.
+inline double Preemptions()
+{
+#if defined(__linux__)
+    rusage usage{};
+    if (getrusage(RUSAGE_THREAD, &usage) == 0)
+        return static_cast<double>(usage.ru_nivcsw);
+#endif
+    return -1;
+}
+
 inline void RunPaired(benchmark::State& state, const Measured& path, const std::vector<NamedBaseline>& baselines)
 {
+    const std::size_t sides = baselines.size() + 1;
+    const auto runSide = [&](std::size_t side) {
+        SettleHeap();
+        return side == 0 ? path() : baselines[side - 1].second();
+    };
+    // One untimed round first: whatever the benchmark before this one left on the heap, every
+    // timed side then starts where a side of this same workload has just released its objects.
+    for (std::size_t side = 0; side < sides; ++side)
+        runSide(side);
+
+    // The side that leads a round turns with every round of every benchmark, so that no side
+    // always runs first or on another's warm caches, not even on a workload large enough to be
+    // measured in one iteration per repetition.
+    static std::size_t turn = 0;
+    const double preemptedBefore = Preemptions();
+    const auto start = std::chrono::steady_clock::now();
     double pathSeconds = 0;
     std::vector<double> baselineSeconds(baselines.size(), 0.0);
-    std::size_t turn = 0;
     for (auto _ : state) {
-        // Turn the order, so that neither side always runs on the other's warm caches.
-        const std::size_t sides = baselines.size() + 1;
         for (std::size_t i = 0; i < sides; ++i) {
             const std::size_t side = (turn + i) % sides;
-            SettleHeap();
+            const double seconds = runSide(side);
             if (side == 0) {
-                const double seconds = path();
                 state.SetIterationTime(seconds);
                 pathSeconds += seconds;
             } else {
-                baselineSeconds[side - 1] += baselines[side - 1].second();
+                baselineSeconds[side - 1] += seconds;
             }
         }
         ++turn;
+    }
+    // A repetition that another process interrupted measured that process too, on one side more
+    // than on the other: the table names the paths that had such repetitions. The kernel's own
+    // work takes the CPU a few times a second; a process sharing it, a hundred times and more.
+    if (preemptedBefore >= 0) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["preemptions per s"] = (Preemptions() - preemptedBefore) / seconds;
     }
     const double iterations = static_cast<double>(state.iterations());
     for (std::size_t b = 0; b < baselines.size(); ++b) {

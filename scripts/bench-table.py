@@ -21,6 +21,8 @@ SIZES = ["small", "medium", "large", "xlarge"]
 FLAT = [("Clone/", 1.10)]
 # Blocks a clone may take beyond the fewest possible: the one block of its definitions index.
 INDEX_BLOCKS = 1
+# More times a second than the kernel's own work takes the CPU: another process shared it.
+PREEMPTIONS_PER_S = 20
 SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
@@ -38,6 +40,13 @@ def load(path):
         values["time"] = run["real_time"] * SCALE[run["time_unit"]]
         repetitions[run["run_name"].removesuffix("/manual_time")].append(values)
     return repetitions
+
+
+def cpu_model(path):
+    """The processor the results were measured on, as kestrel-bench names it in their context."""
+    with open(path, encoding="utf-8") as f:
+        context = json.load(f)["context"]
+    return context.get("cpu_model", f"not named ({context.get('num_cpus', '?')} CPUs)")
 
 
 def median(runs, key):
@@ -96,6 +105,7 @@ def main():
                          f"{ratio:.2f}", spread(runs, baseline + " ratio"), "" if limit is None else f"<= {limit}",
                          verdict])
     count = max(len(runs) for runs in results.values())
+    print(f"CPU: {cpu_model(sys.argv[1])}")
     print(f"Medians over {count} repetitions; ratio: path time over baseline time, measured side by side;")
     print("spread: the lowest and the highest ratio of the repetitions.\n")
     table(rows, ["path", "against", "time", "baseline", "ratio", "spread", "target", ""])
@@ -119,6 +129,15 @@ def main():
                      show_time(median(runs, "baseline") / elements), f"{median(runs, 'baseline ratio'):.2f}"])
     if rows:
         table(rows, ["per element", "elements", "time", "baseline", "ratio"])
+
+    disturbed = []
+    for name in names:
+        count = sum(run.get("preemptions per s", 0) > PREEMPTIONS_PER_S for run in results[name])
+        if count:
+            disturbed.append(f"{name} ({count} of {len(results[name])})")
+    if disturbed:
+        print("Repetitions in which another process shared the CPU (their ratios measured it too; repeat the "
+              "run\nwhen one of these misses its target): " + ", ".join(disturbed) + "\n")
 
     for prefix, limit in FLAT:
         ratios = [median(results[n], "baseline ratio") for n in names if n.startswith(prefix)]

@@ -3,10 +3,19 @@
 # baseline with repetitions interleaved at random, and prints the table of times, ratios,
 # allocations per clone and per-element times. Arguments go to the benchmark program, e.g.
 # --benchmark_filter=Clone. KESTREL_BENCH_REPETITIONS sets the number of repetitions (default 9).
+# With --plot, also draws each path's time per element against the workload size beside its
+# floors, naming the CPU, as build/bench/scaling.svg (with gnuplot).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh python3
+plot=
+arguments=()
+for argument in "$@"; do
+    if [ "$argument" = --plot ]; then plot=build/bench/scaling.svg; else arguments+=("$argument"); fi
+done
+set -- ${arguments[@]+"${arguments[@]}"}
+
+scripts/install-deps.sh python3 ${plot:+gnuplot-nox}
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 cmake --workflow --preset bench >/dev/null
 
@@ -19,3 +28,4 @@ build/bench/bench/kestrel-bench \
     --benchmark_out="$results" --benchmark_out_format=json \
     "$@" >"$log" 2>&1 || { cat "$log"; exit 1; }
 python3 scripts/bench-table.py "$results"
+[ -z "$plot" ] || python3 scripts/bench-plot.py "$results" "$plot"

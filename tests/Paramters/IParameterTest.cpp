@@ -684,6 +684,10 @@ TEST(ParameterNumberTextTest, AwkwardFormsAreReadAsQtReadsThem)
         {L"Double", L"e3", L"1000", false},
         {L"Integer", L"1e3", L"1000", false},
         {L"Integer", L"5.", L"5", false},
+        // One decimal point at most; many digits round as one correctly rounded conversion does.
+        {L"Double", L"1.2.3", L"1.2", false},
+        {L"Double", L"1..5", L"1.5", false},
+        {L"Double", L"0.1000000000000000055511151231257827", L"0.1", true},
         // Signs: one, directly before the digits.
         {L"Integer", L"+-1", L"-1", false},
         {L"Integer", L"++1", L"1", false},

@@ -7,7 +7,9 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
+#include <system_error>
 
 namespace kestrel {
 namespace detail {
@@ -44,6 +46,55 @@ public:
 private:
     QChar m_units[kInPlaceUnits];
     qsizetype m_size = 0;
+};
+
+// The plain decimal form that most stored numbers take, narrowed to ASCII: a sign, then ASCII
+// digits, with (where `point` allows) one point that has digits on both sides; nothing else, no
+// blank, no exponent. Qt 5 and Qt 6 read every text of this form alike, and as the standard
+// library's conversions do: an int with its range checked, a double rounded correctly (no such
+// text of up to kInPlaceUnits units overflows or underflows), so those read it in place of Qt's.
+// A leading plus sign is dropped, as std::from_chars takes none.
+class PlainDecimal {
+public:
+    // False when `text` is longer than kInPlaceUnits or not of the form.
+    bool Take(const std::wstring& text, bool point)
+    {
+        if (text.size() > kInPlaceUnits)
+            return false;
+        std::size_t i = 0;
+        if (!text.empty() && (text[0] == L'-' || text[0] == L'+')) {
+            if (text[0] == L'-')
+                m_chars[m_size++] = '-';
+            ++i;
+        }
+        bool digitBefore = false;
+        for (; i < text.size(); ++i) {
+            const wchar_t unit = text[i];
+            if (unit >= L'0' && unit <= L'9') {
+                digitBefore = true;
+            } else if (unit == L'.' && point && digitBefore) {
+                point = false; // one only
+                digitBefore = false;
+            } else {
+                return false;
+            }
+            m_chars[m_size++] = static_cast<char>(unit);
+        }
+        return digitBefore; // digits last, so no bare sign, no empty text and no trailing point
+    }
+
+    template <typename Number>
+    Number Read(bool* ok) const
+    {
+        Number number = 0;
+        const auto read = std::from_chars(m_chars, m_chars + m_size, number);
+        *ok = read.ec == std::errc() && read.ptr == m_chars + m_size;
+        return *ok ? number : 0;
+    }
+
+private:
+    char m_chars[kInPlaceUnits];
+    std::size_t m_size = 0;
 };
 
 #if QT_VERSION_MAJOR < 6
@@ -83,6 +134,9 @@ int IntAsQt5(QChar* units, qsizetype size, bool* ok)
 
 int TextToInt(const std::wstring& text, bool* ok)
 {
+    PlainDecimal plain;
+    if (plain.Take(text, false))
+        return plain.Read<int>(ok);
     InPlaceUtf16 number;
     if (!number.Take(text))
         return TextToIntThroughQString(text, ok);
@@ -91,6 +145,9 @@ int TextToInt(const std::wstring& text, bool* ok)
 
 double TextToDouble(const std::wstring& text, bool* ok)
 {
+    PlainDecimal plain;
+    if (plain.Take(text, true))
+        return plain.Read<double>(ok);
     InPlaceUtf16 number;
     if (!number.Take(text))
         return TextToDoubleThroughQString(text, ok);
