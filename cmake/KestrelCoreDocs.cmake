@@ -6,7 +6,7 @@ find_package(Doxygen REQUIRED)
 
 set(DOXYGEN_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}")
 set(DOXYGEN_FILE_PATTERNS "*.h")
-set(DOXYGEN_EXCLUDE "${PROJECT_SOURCE_DIR}/KestrelCore/Library/Internal")
+set(DOXYGEN_EXCLUDE_PATTERNS "*/Internal/*") # the library's private headers
 set(DOXYGEN_STRIP_FROM_PATH "${PROJECT_SOURCE_DIR}")
 set(DOXYGEN_STRIP_FROM_INC_PATH "${PROJECT_SOURCE_DIR}")
 # The records carry members the library never reads, said once per record: list them anyway.
