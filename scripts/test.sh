@@ -14,21 +14,21 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The steps, in the order they start. One line each: name | after | command | what it checks.
+# The steps, in the order they start (the longest chains first). One line each: name | after | command | what it checks.
 # "after" names the steps (separated by blanks) that must have finished before this one starts,
 # because it uses a build folder of theirs; a step runs whether they passed or not. A new check is
 # one more line here (and its packages, if it needs any, in `packages` below).
 read -r -d '' steps_table <<'STEPS' || true
 format    |           | scripts/check-format.sh            | the layout of every C++ file against .clang-format
 default   |           | cmake --workflow --preset default  | the suites with GCC against Qt 5 (Debug); the examples and benchmarks compiled
+memcheck  | default   | scripts/check-memory.sh            | the default build's suites under valgrind's memcheck: no errors, no leaks
 sanitize  |           | cmake --workflow --preset sanitize | the suites under AddressSanitizer and UndefinedBehaviorSanitizer
 tsan      |           | cmake --workflow --preset tsan     | the suites under ThreadSanitizer
 fuzz      |           | scripts/check-fuzz.sh              | every libFuzzer target for a minute from its seed corpus, all at once
 qt6       |           | cmake --workflow --preset qt6      | the suites against Qt 6, the library built as the package is
-clang     |           | cmake --workflow --preset clang    | the suites compiled by clang++
-memcheck  | default   | scripts/check-memory.sh            | the default build's suites under valgrind's memcheck: no errors, no leaks
 consumers | qt6       | scripts/check-consumers.sh         | the installed package and add_subdirectory, used by tests/consumer (Qt 5 and Qt 6)
 abi       | consumers | scripts/check-abi.sh               | the ABI of the Qt 5 and Qt 6 builds against the baseline under abi/
+clang     |           | cmake --workflow --preset clang    | the suites compiled by clang++
 mingw     |           | scripts/check-mingw.sh             | the headers, the sources without Qt and the consumers compiled by mingw-w64
 docs      |           | cmake --workflow --preset docs     | the API reference, any Doxygen warning an error
 STEPS
