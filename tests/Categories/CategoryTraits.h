@@ -7,7 +7,7 @@
 #include <KestrelCore/Categories/ICategoryProperty.h>
 #include <KestrelCore/Paramters/IParameterDefinition.h>
 
-#include "../Support/ValueRecordTest.h"
+#include "Support/ValueRecordTest.h"
 
 #include <memory>
 #include <string>
