@@ -183,7 +183,7 @@ done
     for i in "${selected[@]}"; do
         printf '%-10s  %-6s  %7d  %s\n' "${names[i]}" "${state[$i]}" "${seconds[$i]}" "$logs/${names[i]}.log"
     done
-    printf '%-10s  %-6s  %7d  (%d steps, at most %d at once, %d cores)\n' total \
+    printf '%-10s  %-6s  %7d  (steps: %d, at most %d at once, on %d cores)\n' total \
         "$([ "$failed" -eq 0 ] && echo passed || echo failed)" "$total" "${#selected[@]}" "$at_once" "$cores"
 } | tee "$logs/summary.txt"
 [ "$failed" -eq 0 ]
