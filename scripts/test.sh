@@ -14,22 +14,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The steps, in the order they start (the longest chains first). One line each: name | after | command | what it checks.
-# "after" names the steps (separated by blanks) that must have finished before this one starts,
-# because it uses a build folder of theirs; a step runs whether they passed or not. A new check is
-# one more line here (and its packages, if it needs any, in `packages` below).
+# The steps, one line each: name | after | command | what it checks. They start in this order as
+# slots free up, so a long step, or the head of a long chain, goes near the top. "after" names the
+# steps (separated by blanks) that must have finished before this one starts, because it uses a
+# build folder of theirs; a step runs whether they passed or not. A new check is one more line
+# here (and its packages, if it needs any, in `packages` below).
 read -r -d '' steps_table <<'STEPS' || true
 format    |           | scripts/check-format.sh            | the layout of every C++ file against .clang-format
-default   |           | cmake --workflow --preset default  | the suites with GCC against Qt 5 (Debug); the examples and benchmarks compiled
-memcheck  | default   | scripts/check-memory.sh            | the default build's suites under valgrind's memcheck: no errors, no leaks
+default   |           | cmake --workflow --preset default  | the suites, GCC and Qt 5 (Debug); the examples and benchmarks compiled
+memcheck  | default   | scripts/check-memory.sh            | the default build's suites under valgrind: no memory errors, no leaks
 sanitize  |           | cmake --workflow --preset sanitize | the suites under AddressSanitizer and UndefinedBehaviorSanitizer
 tsan      |           | cmake --workflow --preset tsan     | the suites under ThreadSanitizer
-fuzz      |           | scripts/check-fuzz.sh              | every libFuzzer target for a minute from its seed corpus, all at once
+fuzz      |           | scripts/check-fuzz.sh              | each libFuzzer target for a minute from its seed corpus, all at once
 qt6       |           | cmake --workflow --preset qt6      | the suites against Qt 6, the library built as the package is
-consumers | qt6       | scripts/check-consumers.sh         | the installed package and add_subdirectory, used by tests/consumer (Qt 5 and Qt 6)
+consumers | qt6       | scripts/check-consumers.sh         | tests/consumer built on the installed package and by add_subdirectory
 abi       | consumers | scripts/check-abi.sh               | the ABI of the Qt 5 and Qt 6 builds against the baseline under abi/
 clang     |           | cmake --workflow --preset clang    | the suites compiled by clang++
-mingw     |           | scripts/check-mingw.sh             | the headers, the sources without Qt and the consumers compiled by mingw-w64
+mingw     |           | scripts/check-mingw.sh             | headers, sources without Qt and consumers compiled by mingw-w64
 docs      |           | cmake --workflow --preset docs     | the API reference, any Doxygen warning an error
 STEPS
 # Packages that steps need beyond scripts/install-deps.sh's own, installed once before any starts
@@ -77,8 +78,8 @@ while [ $# -gt 0 ]; do
     -h | --help) usage ;;
     -*) echo "Unknown option $1" >&2; usage ;;
     *)
-        index_of "$1" >/dev/null || { echo "No step named '$1'; scripts/test.sh --list names them" >&2; exit 2; }
-        selected+=("$(index_of "$1")")
+        i=$(index_of "$1") || { echo "No step named '$1'; scripts/test.sh --list names them" >&2; exit 2; }
+        [[ " ${selected[*]} " == *" $i "* ]] || selected+=("$i")
         shift
         ;;
     esac
