@@ -21,14 +21,14 @@ cd "$(dirname "$0")/.."
 # here (and its packages, if it needs any, in `packages` below).
 read -r -d '' steps_table <<'STEPS' || true
 format    |           | scripts/check-format.sh            | the layout of every C++ file against .clang-format
+qt6       |           | cmake --workflow --preset qt6      | the suites against Qt 6, the library built as the package is
 default   |           | cmake --workflow --preset default  | the suites, GCC and Qt 5 (Debug); the examples and benchmarks compiled
+consumers | qt6       | scripts/check-consumers.sh         | tests/consumer built on the installed package and by add_subdirectory
+abi       | consumers | scripts/check-abi.sh               | the ABI of the Qt 5 and Qt 6 builds against the baseline under abi/
 memcheck  | default   | scripts/check-memory.sh            | the default build's suites under valgrind: no memory errors, no leaks
 sanitize  |           | cmake --workflow --preset sanitize | the suites under AddressSanitizer and UndefinedBehaviorSanitizer
 tsan      |           | cmake --workflow --preset tsan     | the suites under ThreadSanitizer
 fuzz      |           | scripts/check-fuzz.sh              | each libFuzzer target for a minute from its seed corpus, all at once
-qt6       |           | cmake --workflow --preset qt6      | the suites against Qt 6, the library built as the package is
-consumers | qt6       | scripts/check-consumers.sh         | tests/consumer built on the installed package and by add_subdirectory
-abi       | consumers | scripts/check-abi.sh               | the ABI of the Qt 5 and Qt 6 builds against the baseline under abi/
 clang     |           | cmake --workflow --preset clang    | the suites compiled by clang++
 mingw     |           | scripts/check-mingw.sh             | headers, sources without Qt and consumers compiled by mingw-w64
 docs      |           | cmake --workflow --preset docs     | the API reference, any Doxygen warning an error
