@@ -8,7 +8,7 @@
 #        scripts/test.sh --list                  prints every step with what it checks
 #
 # --jobs N (or KESTREL_TEST_JOBS) is the number of steps run at once; the default is a third of
-# the cores, at least 2. Each step builds with CMAKE_BUILD_PARALLEL_LEVEL jobs (by default twice
+# the cores, at least 1. Each step builds with CMAKE_BUILD_PARALLEL_LEVEL jobs (by default twice
 # the cores shared out among the steps at once), and CTest runs a preset's tests 8 at a time
 # (CMakePresets.json).
 set -euo pipefail
@@ -85,9 +85,11 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ ${#selected[@]} -gt 0 ] || selected=("${!names[@]}")
+# On a few cores, steps side by side only slow each other down (measured on two: a tenth slower
+# than one at a time), so a step has at least three cores to itself.
 if [ -z "$at_once" ]; then
-    at_once=$(((cores + 2) / 3))
-    [ "$at_once" -ge 2 ] || at_once=2
+    at_once=$((cores / 3))
+    [ "$at_once" -ge 1 ] || at_once=1
 fi
 [[ $at_once =~ ^[1-9][0-9]*$ ]] || { echo "--jobs takes a number of steps, not '$at_once'" >&2; exit 2; }
 [ "$at_once" -le ${#selected[@]} ] || at_once=${#selected[@]}
