@@ -22,6 +22,7 @@
 
 #include <KestrelCore/Library/Export.h>
 #include <KestrelCore/Library/Namespace.h>
+#include <KestrelCore/Library/Version.h>
 
 #include <KestrelCore/Paramters/IParameter.h>
 #include <KestrelCore/Paramters/IParameterDefinition.h>

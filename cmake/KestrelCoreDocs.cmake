@@ -6,9 +6,9 @@ find_package(Doxygen REQUIRED)
 
 set(DOXYGEN_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}")
 set(DOXYGEN_FILE_PATTERNS "*.h")
-set(DOXYGEN_EXCLUDE "${PROJECT_SOURCE_DIR}/KestrelCore/Library/Internal")
-set(DOXYGEN_STRIP_FROM_PATH "${PROJECT_SOURCE_DIR}")
-set(DOXYGEN_STRIP_FROM_INC_PATH "${PROJECT_SOURCE_DIR}")
+set(DOXYGEN_EXCLUDE_PATTERNS "*/Internal/*") # the library's private headers
+set(DOXYGEN_STRIP_FROM_PATH "${PROJECT_SOURCE_DIR}" "${KESTREL_GENERATED_INCLUDE_DIR}")
+set(DOXYGEN_STRIP_FROM_INC_PATH "${PROJECT_SOURCE_DIR}" "${KESTREL_GENERATED_INCLUDE_DIR}")
 # The records carry members the library never reads, said once per record: list them anyway.
 set(DOXYGEN_EXTRACT_ALL YES)
 set(DOXYGEN_JAVADOC_AUTOBRIEF YES)
@@ -22,6 +22,7 @@ set(DOXYGEN_QUIET YES)
 
 doxygen_add_docs(kestrel-docs
     "${PROJECT_SOURCE_DIR}/KestrelCore"
+    "${KESTREL_GENERATED_INCLUDE_DIR}/KestrelCore/Library/Version.h"
     "${PROJECT_SOURCE_DIR}/platform/PlinthDevService/DebugMessageMgr.h"
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     COMMENT "API reference in ${PROJECT_BINARY_DIR}/html")

@@ -23,6 +23,9 @@ install(DIRECTORY "${PROJECT_SOURCE_DIR}/KestrelCore/"
     COMPONENT KestrelCore_Development
     FILES_MATCHING PATTERN "*.h"
     PATTERN "Internal" EXCLUDE)
+install(FILES "${KESTREL_GENERATED_INCLUDE_DIR}/KestrelCore/Library/Version.h"
+    DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/KestrelCore/Library"
+    COMPONENT KestrelCore_Development)
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/platform/PlinthDevService/"
     DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/PlinthDevService"
     COMPONENT KestrelCore_Development

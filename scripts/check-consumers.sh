@@ -38,6 +38,7 @@ export PKG_CONFIG_PATH=${pc_file%/*}
 libdir=$(pkg-config --variable=libdir KestrelCore)
 # shellcheck disable=SC2046 # the flags are meant to split into words
 "${CXX:-c++}" -std=c++17 -Wall -Wextra -Wpedantic -Werror -o "$work/kestrel-consumer-pc" \
+    -DKESTREL_EXPECTED_VERSION="\"$(pkg-config --modversion KestrelCore)\"" \
     tests/consumer/main.cpp $(pkg-config --cflags --libs KestrelCore) -Wl,-rpath,"$libdir"
 "$work/kestrel-consumer-pc"
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test executable of the default build under valgrind's memcheck, each as one process,
-# and fails on any memory error and on any definite or indirect leak.
+# Runs every test executable of the default build under valgrind's memcheck, each as one process
+# and all at once, and fails on any memory error and on any definite or indirect leak.
 #
 # The allocation tests replace the global operator new and delete; valgrind is told to keep its own
 # replacements to the shared libraries (somalloc=nouserintercepts), so that the executable's
@@ -13,11 +13,24 @@ cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
 cmake --build --preset default
 
-for suite in kestrel-tests kestrel-allocation-tests kestrel-thread-tests kestrel-internal-tests; do
-    echo "memcheck: $suite"
+# The suites run side by side, each valgrind being one thread (one allocation test alone takes
+# most of the time, so cutting the suites finer gains nothing); the reports follow in turn.
+suites=(kestrel-tests kestrel-allocation-tests kestrel-thread-tests kestrel-internal-tests)
+reports=build/default/memcheck
+mkdir -p "$reports"
+pids=()
+for suite in "${suites[@]}"; do
     valgrind --quiet --error-exitcode=1 --leak-check=full --show-leak-kinds=definite,indirect \
         --errors-for-leak-kinds=definite,indirect --track-origins=yes \
         --soname-synonyms=somalloc=nouserintercepts --suppressions=scripts/valgrind.supp \
-        "build/default/tests/$suite" --gtest_brief=1
+        "build/default/tests/$suite" --gtest_brief=1 >"$reports/$suite.log" 2>&1 &
+    pids+=($!)
 done
+status=0
+for i in "${!suites[@]}"; do
+    if wait "${pids[i]}"; then result=clean; else result=FAILED; status=1; fi
+    echo "memcheck: ${suites[i]} $result"
+    cat "$reports/${suites[i]}.log"
+done
+[ "$status" -eq 0 ] || { echo "memcheck: errors or leaks found" >&2; exit 1; }
 echo "memcheck: no errors, no leaks"

@@ -1,27 +1,192 @@
 #!/usr/bin/env bash
-# Checks the layout of the C++ files against .clang-format; builds and runs the whole test suite
-# through CTest with GCC against Qt 5, with GCC against Qt 6 and with clang against Qt 5; compiles
-# what can be compiled for Windows with mingw-w64; checks the installed package with the consumer
-# project (C++17 and C++20, g++ and clang++, Qt 5 and Qt 6) and the ABI of both Qt builds against
-# the baseline under abi/; builds the API reference, where any Doxygen warning fails the run; then
-# runs the suite again under AddressSanitizer and UndefinedBehaviorSanitizer, under valgrind's
-# memcheck and under ThreadSanitizer, and runs each fuzzer for a minute.
+# The full test command, what CI runs: every check of the project as a named step. Each step
+# builds what it needs itself and writes its own log under build/test-logs/; steps that do not
+# share a build folder run side by side, and a failed step never stops the others. The run ends
+# with a table of every step run (result, seconds, log) and fails when any step failed.
+#
+# Usage: scripts/test.sh [--jobs N] [STEP ...]   runs the steps named, all of them by default
+#        scripts/test.sh --list                  prints every step with what it checks
+#
+# --jobs N (or KESTREL_TEST_JOBS) is the number of steps run at once; the default is a third of
+# the cores, at least 1. Each step builds with CMAKE_BUILD_PARALLEL_LEVEL jobs (by default twice
+# the cores shared out among the steps at once), and CTest runs a preset's tests 8 at a time
+# (CMakePresets.json).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh valgrind libclang-rt-14-dev
-export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+# The steps, one line each: name | after | command | what it checks. They start in this order as
+# slots free up, so a long step, or the head of a long chain, goes near the top. "after" names the
+# steps (separated by blanks) that must have finished before this one starts, because it uses a
+# build folder of theirs; a step runs whether they passed or not. A new check is one more line
+# here (and its packages, if it needs any, in `packages` below).
+read -r -d '' steps_table <<'STEPS' || true
+format    |           | scripts/check-format.sh            | the layout of every C++ file against .clang-format
+qt6       |           | cmake --workflow --preset qt6      | the suites against Qt 6, the library built as the package is
+default   |           | cmake --workflow --preset default  | the suites, GCC and Qt 5 (Debug); the examples and benchmarks compiled
+consumers | qt6       | scripts/check-consumers.sh         | tests/consumer built on the installed package and by add_subdirectory
+abi       | consumers | scripts/check-abi.sh               | the ABI of the Qt 5 and Qt 6 builds against the baseline under abi/
+memcheck  | default   | scripts/check-memory.sh            | the default build's suites under valgrind: no memory errors, no leaks
+sanitize  |           | cmake --workflow --preset sanitize | the suites under AddressSanitizer and UndefinedBehaviorSanitizer
+tsan      |           | cmake --workflow --preset tsan     | the suites under ThreadSanitizer
+fuzz      |           | scripts/check-fuzz.sh              | each libFuzzer target for a minute from its seed corpus, all at once
+clang     |           | cmake --workflow --preset clang    | the suites compiled by clang++
+mingw     |           | scripts/check-mingw.sh             | headers, sources without Qt and consumers compiled by mingw-w64
+docs      |           | cmake --workflow --preset docs     | the API reference, any Doxygen warning an error
+STEPS
+# Packages that steps need beyond scripts/install-deps.sh's own, installed once before any starts
+# (two package installs cannot run at once).
+packages=(valgrind libclang-rt-14-dev)
 
-scripts/check-format.sh
-cmake --workflow --preset default
-cmake --workflow --preset qt6
-cmake --workflow --preset clang
-scripts/check-mingw.sh
-scripts/check-consumers.sh
-scripts/check-abi.sh
-cmake --workflow --preset docs
-cmake --workflow --preset sanitize
-scripts/check-memory.sh
-cmake --workflow --preset tsan
-cmake --workflow --preset fuzz
-grep -hE "Testing:|^stat::number_of_executed_units" build/fuzz/Testing/Temporary/LastTest.log
+logs=build/test-logs
+
+names=() after=() commands=() descriptions=()
+while IFS='|' read -r name deps command description; do
+    name=$(echo $name)
+    [ -n "$name" ] || continue
+    names+=("$name")
+    after+=("$(echo $deps)")
+    commands+=("$(echo "$command" | sed 's/^ *//; s/ *$//')")
+    descriptions+=("$(echo "$description" | sed 's/^ *//; s/ *$//')")
+done <<<"$steps_table"
+
+index_of() {
+    local i
+    for i in "${!names[@]}"; do
+        [ "${names[i]}" = "$1" ] && { echo "$i"; return 0; }
+    done
+    return 1
+}
+
+usage() {
+    echo "Usage: scripts/test.sh [--jobs N] [STEP ...]   (scripts/test.sh --list names the steps)" >&2
+    exit 2
+}
+
+cores=$(nproc)
+at_once=${KESTREL_TEST_JOBS:-}
+selected=()
+while [ $# -gt 0 ]; do
+    case $1 in
+    --list)
+        for i in "${!names[@]}"; do
+            printf '%-10s %s%s\n' "${names[i]}" "${descriptions[i]}" "${after[i]:+ (after ${after[i]})}"
+        done
+        exit 0
+        ;;
+    --jobs) [ $# -ge 2 ] || usage; at_once=$2; shift 2 ;;
+    --jobs=*) at_once=${1#--jobs=}; shift ;;
+    -h | --help) usage ;;
+    -*) echo "Unknown option $1" >&2; usage ;;
+    *)
+        i=$(index_of "$1") || { echo "No step named '$1'; scripts/test.sh --list names them" >&2; exit 2; }
+        [[ " ${selected[*]} " == *" $i "* ]] || selected+=("$i")
+        shift
+        ;;
+    esac
+done
+[ ${#selected[@]} -gt 0 ] || selected=("${!names[@]}")
+# On a few cores, steps side by side only slow each other down (measured on two: a tenth slower
+# than one at a time), so a step has at least three cores to itself.
+if [ -z "$at_once" ]; then
+    at_once=$((cores / 3))
+    [ "$at_once" -ge 1 ] || at_once=1
+fi
+[[ $at_once =~ ^[1-9][0-9]*$ ]] || { echo "--jobs takes a number of steps, not '$at_once'" >&2; exit 2; }
+[ "$at_once" -le ${#selected[@]} ] || at_once=${#selected[@]}
+# Steps side by side have phases that leave cores idle (configuring, linking, tests, valgrind),
+# so together they may ask for up to twice the cores; a step alone asks for all of them.
+if [ -z "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ]; then
+    CMAKE_BUILD_PARALLEL_LEVEL=$(((2 * cores + at_once - 1) / at_once))
+    [ "$CMAKE_BUILD_PARALLEL_LEVEL" -le "$cores" ] || CMAKE_BUILD_PARALLEL_LEVEL=$cores
+    [ "$CMAKE_BUILD_PARALLEL_LEVEL" -ge 2 ] || CMAKE_BUILD_PARALLEL_LEVEL=2
+fi
+export CMAKE_BUILD_PARALLEL_LEVEL
+
+scripts/install-deps.sh "${packages[@]}"
+mkdir -p "$logs"
+
+# State of each selected step: waiting, running, passed or failed.
+declare -A state=() pid_step=() started=() seconds=()
+for i in "${selected[@]}"; do
+    state[$i]=waiting
+done
+
+now() { echo "${EPOCHREALTIME/./}"; } # microseconds
+run_start=$(now)
+elapsed() { echo $((($(now) - run_start + 500000) / 1000000)); }
+
+# True when every step that step $1 runs after has finished or is not part of this run.
+ready() {
+    local dep j
+    for dep in ${after[$1]}; do
+        j=$(index_of "$dep")
+        case ${state[$j]:-} in
+        waiting | running) return 1 ;;
+        esac
+    done
+}
+
+start() {
+    local i=$1 log=$logs/${names[$1]}.log
+    {
+        echo "# scripts/test.sh step ${names[i]}: ${commands[i]}"
+        echo "# started $(date -u '+%F %T') UTC, CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL"
+    } >"$log"
+    # Its own process group, so that an interrupted run can stop the whole step.
+    setsid bash -c "${commands[i]}" >>"$log" 2>&1 </dev/null &
+    pid_step[$!]=$i
+    started[$i]=$(now)
+    state[$i]=running
+    printf '[%4d s] %-10s started\n' "$(elapsed)" "${names[i]}"
+}
+
+stop_all() {
+    local pid
+    for pid in "${!pid_step[@]}"; do
+        kill -TERM -- "-$pid" 2>/dev/null || true
+    done
+    echo "Interrupted; the logs are under $logs/" >&2
+    exit 130
+}
+trap stop_all INT TERM
+
+running=0
+while :; do
+    for i in "${selected[@]}"; do
+        [ "$running" -lt "$at_once" ] || break
+        if [ "${state[$i]}" = waiting ] && ready "$i"; then
+            start "$i"
+            running=$((running + 1))
+        fi
+    done
+    [ "$running" -gt 0 ] || break
+    status=0
+    wait -n -p finished "${!pid_step[@]}" || status=$?
+    i=${pid_step[$finished]}
+    unset "pid_step[$finished]"
+    running=$((running - 1))
+    seconds[$i]=$((($(now) - started[$i] + 500000) / 1000000))
+    if [ "$status" -eq 0 ]; then state[$i]=passed; else state[$i]=failed; fi
+    printf '[%4d s] %-10s %s in %d s\n' "$(elapsed)" "${names[i]}" "${state[$i]}" "${seconds[$i]}"
+done
+total=$(elapsed)
+
+# The end of each failed step's log, then the table (also kept as $logs/summary.txt).
+failed=0
+for i in "${selected[@]}"; do
+    [ "${state[$i]}" = failed ] || continue
+    failed=$((failed + 1))
+    echo
+    echo "==== ${names[i]} failed; the end of $logs/${names[i]}.log:"
+    tail -n 40 "$logs/${names[i]}.log"
+done
+{
+    echo
+    printf '%-10s  %-6s  %7s  %s\n' step result seconds log
+    for i in "${selected[@]}"; do
+        printf '%-10s  %-6s  %7d  %s\n' "${names[i]}" "${state[$i]}" "${seconds[$i]}" "$logs/${names[i]}.log"
+    done
+    printf '%-10s  %-6s  %7d  (steps: %d, at most %d at once, on %d cores)\n' total \
+        "$([ "$failed" -eq 0 ] && echo passed || echo failed)" "$total" "${#selected[@]}" "$at_once" "$cores"
+} | tee "$logs/summary.txt"
+[ "$failed" -eq 0 ]

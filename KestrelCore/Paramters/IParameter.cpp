@@ -1,8 +1,8 @@
 #include <KestrelCore/Paramters/IParameter.h>
 
-#include <KestrelCore/Library/Internal/BoundClone.h>
 #include <KestrelCore/Library/Internal/CloneWarning.h>
 #include <KestrelCore/Library/Internal/NumberText.h>
+#include <KestrelCore/Paramters/Internal/BoundParameterClone.h>
 
 #include <QLatin1Char>
 #include <QString>

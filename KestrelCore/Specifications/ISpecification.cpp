@@ -1,8 +1,8 @@
 #include <KestrelCore/Specifications/ISpecification.h>
 
-#include <KestrelCore/Library/Internal/BoundClone.h>
 #include <KestrelCore/Library/Internal/CloneWarning.h>
 #include <KestrelCore/Library/Internal/SharedMaps.h>
+#include <KestrelCore/Specifications/Internal/BoundSpecificationClone.h>
 
 namespace kestrel {
 

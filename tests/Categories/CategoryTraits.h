@@ -7,8 +7,8 @@
 #include <KestrelCore/Categories/ICategoryProperty.h>
 #include <KestrelCore/Paramters/IParameterDefinition.h>
 
-#include "../Paramters/ParameterTraits.h"
-#include "../Support/ValueRecordTest.h"
+#include "Paramters/ParameterTraits.h"
+#include "Support/ValueRecordTest.h"
 
 #include <memory>
 #include <string>

@@ -9,10 +9,10 @@
 #include <KestrelCore/Components/IPublicComponent.h>
 #include <KestrelCore/Components/ProjectComponentExistingCheck.h>
 
-#include "../Legends/LegendTraits.h"
-#include "../Paramters/ParameterTraits.h"
-#include "../Specifications/SpecificationTraits.h"
-#include "../Support/ValueRecordTest.h"
+#include "Legends/LegendTraits.h"
+#include "Paramters/ParameterTraits.h"
+#include "Specifications/SpecificationTraits.h"
+#include "Support/ValueRecordTest.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include <PlinthDevService/DebugMessageMgr.h>
 
-#include "../Support/ChangeCases.h"
-#include "../Support/ReachableObjects.h"
 #include "ComponentTraits.h"
+#include "Support/ChangeCases.h"
+#include "Support/ReachableObjects.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <KestrelCore/Legends/ILegend.h>
 
-#include "../Support/ValueRecordTest.h"
+#include "Support/ValueRecordTest.h"
 
 #include <string>
 #include <tuple>

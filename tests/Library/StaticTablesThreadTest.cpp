@@ -8,7 +8,7 @@
 #include <KestrelCore/Paramters/IParameter.h>
 #include <KestrelCore/Paramters/IParameterDefinition.h>
 
-#include "../Support/FreshProcess.h"
+#include "Support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include <KestrelCore/Paramters/IParameterDefinition.h>
 
-#include "../Support/ChangeCases.h"
-#include "../Support/FreshProcess.h"
 #include "ParameterTraits.h"
+#include "Support/ChangeCases.h"
+#include "Support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include <KestrelCore/Paramters/IParameter.h>
 #include <KestrelCore/Paramters/IParameterDefinition.h>
 
-#include "../Support/FreshProcess.h"
 #include "ParameterTraits.h"
+#include "Support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 

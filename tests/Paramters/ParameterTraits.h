@@ -6,7 +6,7 @@
 #include <KestrelCore/Paramters/IParameter.h>
 #include <KestrelCore/Paramters/IParameterDefinition.h>
 
-#include "../Support/ValueRecordTest.h"
+#include "Support/ValueRecordTest.h"
 
 #include <map>
 #include <memory>

@@ -10,7 +10,7 @@
 #include <KestrelCore/PerformanceCurves/ILimit.h>
 #include <KestrelCore/PerformanceCurves/IXYPoint.h>
 
-#include "../Support/ValueRecordTest.h"
+#include "Support/ValueRecordTest.h"
 
 #include <string>
 #include <tuple>

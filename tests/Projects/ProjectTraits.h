@@ -4,7 +4,7 @@
 
 #include <KestrelCore/Projects/IProject.h>
 
-#include "../Support/ValueRecordTest.h"
+#include "Support/ValueRecordTest.h"
 
 #include <string>
 #include <tuple>

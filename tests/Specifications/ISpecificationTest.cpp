@@ -4,8 +4,8 @@
 
 #include <PlinthDevService/DebugMessageMgr.h>
 
-#include "../Support/ChangeCases.h"
 #include "SpecificationTraits.h"
+#include "Support/ChangeCases.h"
 
 #include <gtest/gtest.h>
 

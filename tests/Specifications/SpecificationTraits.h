@@ -4,8 +4,8 @@
 
 #include <KestrelCore/Specifications/ISpecification.h>
 
-#include "../Paramters/ParameterTraits.h"
-#include "../Support/ValueRecordTest.h"
+#include "Paramters/ParameterTraits.h"
+#include "Support/ValueRecordTest.h"
 
 #include <map>
 #include <memory>

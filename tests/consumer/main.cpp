@@ -4,8 +4,17 @@
 
 #include <iostream>
 #include <memory>
+#include <string>
 #include <typeinfo>
 #include <utility>
+
+// A consumer tests the version it compiles against, as the macros of KestrelCore/Library/Version.h
+// allow.
+#if !defined(KESTREL_VERSION) || KESTREL_VERSION < 10000 || KESTREL_VERSION >= 20000
+#  error "this consumer is written for KestrelCore 1.x"
+#endif
+static_assert(KESTREL_VERSION == KESTREL_VERSION_MAJOR * 10000 + KESTREL_VERSION_MINOR * 100 + KESTREL_VERSION_PATCH,
+              "KESTREL_VERSION combines the three parts");
 
 namespace {
 
@@ -24,6 +33,11 @@ void Check(bool ok, const char* what)
 int main()
 {
     using namespace kestrel;
+
+    // The headers' version is the one of the package they came with (its CMake or pkg-config version).
+    const std::string version = std::to_string(KESTREL_VERSION_MAJOR) + '.' + std::to_string(KESTREL_VERSION_MINOR) +
+                                '.' + std::to_string(KESTREL_VERSION_PATCH);
+    Check(version == KESTREL_EXPECTED_VERSION, "the headers' version is the package's");
 
     // Static members are constructed when the library loads.
     Check(IComponent::FileSuffix == L"qcx", "IComponent::FileSuffix is \"qcx\"");

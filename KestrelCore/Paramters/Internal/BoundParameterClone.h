@@ -1,8 +1,8 @@
 #pragma once
 
-// The clones that bind each parameter to a definition of a given definitions map, and the index
-// that lets a component's clone bind its parameters without searching that map by name.
-// Internal to KestrelCore; not installed.
+// The clone that binds a parameter to a definition of a given definitions map, and the index that
+// lets a component's clone bind its parameters without searching that map by name. Internal to
+// KestrelCore; not installed.
 
 #include <KestrelCore/Paramters/IParameterDefinition.h>
 
@@ -13,7 +13,6 @@
 namespace kestrel {
 
 struct IParameter;
-struct ISpecification;
 
 namespace detail {
 
@@ -97,12 +96,6 @@ private:
 // The warning of an empty clone is IParameter::CloneWithExternalParameterDefinition's.
 std::shared_ptr<IParameter> CloneBoundParameter(const IParameter& source, const ParameterDefinitionMap& definitions,
                                                 const ClonedDefinitionIndex* index);
-
-// A clone of `source` whose parameters are CloneBoundParameter of its own; empty entries stay
-// empty. The warning of an empty clone is ISpecification::CloneWithExternalParameterDefinition's.
-std::shared_ptr<ISpecification> CloneBoundSpecification(const ISpecification& source,
-                                                        const ParameterDefinitionMap& definitions,
-                                                        const ClonedDefinitionIndex* index);
 
 } // namespace detail
 } // namespace kestrel
