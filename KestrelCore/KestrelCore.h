@@ -52,3 +52,5 @@
 #include <KestrelCore/PerformanceCurves/IXYPoint.h>
 
 #include <KestrelCore/Projects/IProject.h>
+
+#include <KestrelCore/Storage/Differences.h>

@@ -1,0 +1,1016 @@
+#include <KestrelCore/Storage/Differences.h>
+
+#include <KestrelCore/KestrelCore.h>
+#include <KestrelCore/Library/Internal/ParameterValues.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace kestrel {
+
+namespace {
+
+// Whether a member takes part in its record's operator==. Members that do not are skipped by the
+// equality view and compared by the member-by-member one.
+constexpr bool kCompared = true;
+constexpr bool kNotCompared = false;
+
+// Two doubles are the same stored value when their bits are, or when both are NaN (the stored
+// form has one text for every NaN).
+bool SameDouble(double left, double right)
+{
+    if (std::isnan(left) || std::isnan(right))
+        return std::isnan(left) && std::isnan(right);
+    std::uint64_t l = 0;
+    std::uint64_t r = 0;
+    std::memcpy(&l, &left, sizeof l);
+    std::memcpy(&r, &right, sizeof r);
+    return l == r;
+}
+
+// A double in its shortest form that reads back to the same bits; NaN and the infinities, which
+// JSON has no number for, as "NaN", "Infinity" and "-Infinity".
+std::wstring DoubleText(double value)
+{
+    if (std::isnan(value))
+        return L"NaN";
+    if (std::isinf(value))
+        return value < 0 ? L"-Infinity" : L"Infinity";
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::wstring(buffer, result.ptr);
+}
+
+std::wstring BoolText(bool value)
+{
+    return value ? L"true" : L"false";
+}
+
+// Appends `text` as a JSON string: quotes, backslash and control characters escaped, every other
+// code unit as it is.
+void AppendJsonString(std::wstring& out, const std::wstring& text)
+{
+    out += L'"';
+    for (const wchar_t unit : text) {
+        switch (unit) {
+        case L'"':
+            out += L"\\\"";
+            break;
+        case L'\\':
+            out += L"\\\\";
+            break;
+        case L'\n':
+            out += L"\\n";
+            break;
+        case L'\r':
+            out += L"\\r";
+            break;
+        case L'\t':
+            out += L"\\t";
+            break;
+        case L'\b':
+            out += L"\\b";
+            break;
+        case L'\f':
+            out += L"\\f";
+            break;
+        default:
+            if (static_cast<std::uint32_t>(unit) < 0x20) {
+                static const wchar_t hex[] = L"0123456789abcdef";
+                out += L"\\u00";
+                out += hex[(unit >> 4) & 0xF];
+                out += hex[unit & 0xF];
+            } else {
+                out += unit;
+            }
+        }
+    }
+    out += L'"';
+}
+
+std::wstring KeyText(const std::wstring& key)
+{
+    return key;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The members of every record, in declaration order, which is the order of the stored form. Each
+// function hands the members of two records of one kind to a visitor: the walk that compares
+// them, or the writer of one record's compact text (which is given the same record twice).
+
+template <typename V>
+void Members(V& v, const IParameterDefinition& a, const IParameterDefinition& b)
+{
+    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
+    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
+    v.Text(L"Text3", a.Text3, b.Text3, kCompared);
+    v.Text(L"Text4", a.Text4, b.Text4, kCompared);
+    v.Bool(L"Flag1", a.Flag1, b.Flag1, kCompared);
+    v.Bool(L"Flag2", a.Flag2, b.Flag2, kCompared);
+    v.Bool(L"Flag3", a.Flag3, b.Flag3, kCompared);
+    v.Bool(L"Flag4", a.Flag4, b.Flag4, kCompared);
+    v.Bool(L"Flag5", a.Flag5, b.Flag5, kNotCompared);
+    v.Bool(L"Flag6", a.Flag6, b.Flag6, kCompared);
+    v.Text(L"Name", a.Name, b.Name, kCompared);
+    v.Text(L"UnitType", a.UnitType, b.UnitType, kNotCompared);
+    v.Text(L"StorageType", a.StorageType, b.StorageType, kNotCompared);
+    v.Text(L"Text5", a.Text5, b.Text5, kCompared);
+    v.Text(L"Text6", a.Text6, b.Text6, kCompared);
+    v.Text(L"ValueType", a.ValueType, b.ValueType, kCompared);
+    v.Map(L"EnumValues", a.EnumValues, b.EnumValues);
+    v.Bool(L"Flag7", a.Flag7, b.Flag7, kCompared);
+    v.Bool(L"Flag8", a.Flag8, b.Flag8, kCompared);
+    v.Bool(L"Flag9", a.Flag9, b.Flag9, kCompared);
+}
+
+template <typename V>
+void Members(V& v, const IParameter& a, const IParameter& b)
+{
+    v.ParameterValue(a, b);
+    v.Pointer(L"ParameterDefinition", a.ParameterDefinition, b.ParameterDefinition);
+    v.Bool(L"ValueSpecified", a.ValueSpecified, b.ValueSpecified, kNotCompared);
+}
+
+template <typename V>
+void Members(V& v, const ISpecification& a, const ISpecification& b)
+{
+    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
+    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
+    v.Map(L"Parameters", a.Parameters, b.Parameters);
+}
+
+template <typename V>
+void Members(V& v, const IComponent& a, const IComponent& b)
+{
+    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
+    v.Text(L"Name", a.Name, b.Name, kCompared);
+    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
+    v.Text(L"Text3", a.Text3, b.Text3, kCompared);
+    v.Text(L"Text4", a.Text4, b.Text4, kCompared);
+    v.Text(L"Text5", a.Text5, b.Text5, kCompared);
+    v.Text(L"Text6", a.Text6, b.Text6, kCompared);
+}
+
+template <typename V>
+void Members(V& v, const IPublicComponent& a, const IPublicComponent& b)
+{
+    Members(v, static_cast<const IComponent&>(a), static_cast<const IComponent&>(b));
+}
+
+template <typename V>
+void Members(V& v, const IProjectComponent& a, const IProjectComponent& b)
+{
+    Members(v, static_cast<const IComponent&>(a), static_cast<const IComponent&>(b));
+    v.Int(L"Number1", a.Number1, b.Number1);
+    v.Int(L"Number2", a.Number2, b.Number2);
+    v.Text(L"Text7", a.Text7, b.Text7, kCompared);
+    v.Text(L"Text8", a.Text8, b.Text8, kCompared);
+    v.Text(L"Status", a.Status, b.Status, kCompared);
+    v.Text(L"Text9", a.Text9, b.Text9, kCompared);
+    v.Double(L"Value", a.Value, b.Value);
+    v.Bool(L"IsSyncable", a.IsSyncable, b.IsSyncable, kCompared);
+    v.Bool(L"IsUpdatable", a.IsUpdatable, b.IsUpdatable, kCompared);
+    v.Text(L"VersionInLocalDb", a.VersionInLocalDb, b.VersionInLocalDb, kCompared);
+    v.Text(L"VersionInDocument", a.VersionInDocument, b.VersionInDocument, kCompared);
+}
+
+template <typename V>
+void Members(V& v, const ProjectComponentExistingCheck& a, const ProjectComponentExistingCheck& b)
+{
+    v.Bool(L"Flag", a.Flag, b.Flag, kCompared);
+    v.Int(L"Number", a.Number, b.Number);
+}
+
+template <typename V>
+void Members(V& v, const IDetailedProjectComponent& a, const IDetailedProjectComponent& b)
+{
+    Members(v, static_cast<const IProjectComponent&>(a), static_cast<const IProjectComponent&>(b));
+    v.List(L"TextList", a.TextList, b.TextList);
+    v.Map(L"TextListMap", a.TextListMap, b.TextListMap);
+    v.Pair(L"TextPair1", a.TextPair1, b.TextPair1);
+    v.Pair(L"TextPair2", a.TextPair2, b.TextPair2);
+    v.Pair(L"TextPair3", a.TextPair3, b.TextPair3);
+}
+
+template <typename V>
+void Members(V& v, const ILegend& a, const ILegend& b)
+{
+    v.LongLong(L"Id", a.Id, b.Id);
+    v.Text(L"Text1", a.Text1, b.Text1, kNotCompared);
+    v.Int(L"Number", a.Number, b.Number, kNotCompared);
+    v.Text(L"Text2", a.Text2, b.Text2, kNotCompared);
+    v.Text(L"Text3", a.Text3, b.Text3, kNotCompared);
+}
+
+template <typename V>
+void Members(V& v, const IEditingProjectComponent& a, const IEditingProjectComponent& b)
+{
+    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
+    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
+    v.Text(L"Text3", a.Text3, b.Text3, kCompared);
+    v.Int(L"Number", a.Number, b.Number);
+    v.Text(L"Text4", a.Text4, b.Text4, kCompared);
+    v.Text(L"Text5", a.Text5, b.Text5, kCompared);
+    v.Map(L"ParameterDefinitions", a.ParameterDefinitions, b.ParameterDefinitions);
+    v.Map(L"Specifications", a.Specifications, b.Specifications);
+    v.Map(L"Legends", a.Legends, b.Legends);
+}
+
+template <typename V>
+void Members(V& v, const ICategory& a, const ICategory& b)
+{
+    v.Int(L"Number1", a.Number1, b.Number1);
+    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
+    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
+    v.Int(L"Number2", a.Number2, b.Number2);
+    v.Text(L"Text3", a.Text3, b.Text3, kCompared);
+    v.Double(L"Value", a.Value, b.Value);
+    v.Int(L"Number3", a.Number3, b.Number3);
+    v.Text(L"Text4", a.Text4, b.Text4, kCompared);
+    v.Text(L"Text5", a.Text5, b.Text5, kCompared);
+    v.List(L"TextList", a.TextList, b.TextList);
+    v.Int(L"Number4", a.Number4, b.Number4);
+    v.Bool(L"m_IsLeaf", a.m_IsLeaf, b.m_IsLeaf, kCompared);
+}
+
+template <typename V>
+void Members(V& v, const ICategoryMapping& a, const ICategoryMapping& b)
+{
+    v.Object(L"Category", a.Category, b.Category);
+    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
+}
+
+template <typename V>
+void Members(V& v, const ICategoryProperty& a, const ICategoryProperty& b)
+{
+    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
+    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
+    v.Map(L"ParameterDefinitions", a.ParameterDefinitions, b.ParameterDefinitions);
+}
+
+template <typename V>
+void Members(V& v, const IAxis& a, const IAxis& b)
+{
+    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
+    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
+    v.Text(L"Text3", a.Text3, b.Text3, kCompared);
+}
+
+template <typename V>
+void Members(V& v, const ICoefficientDefinition& a, const ICoefficientDefinition& b)
+{
+    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
+    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
+}
+
+template <typename V>
+void Members(V& v, const ICoefficient& a, const ICoefficient& b)
+{
+    v.Object(L"Definition", a.Definition, b.Definition);
+    v.Double(L"Value", a.Value, b.Value);
+}
+
+template <typename V>
+void Members(V& v, const IConditionDefinition& a, const IConditionDefinition& b)
+{
+    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
+    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
+    v.Text(L"Text3", a.Text3, b.Text3, kCompared);
+}
+
+template <typename V>
+void Members(V& v, const ICondition& a, const ICondition& b)
+{
+    v.Object(L"Definition", a.Definition, b.Definition);
+    v.Double(L"Value", a.Value, b.Value);
+}
+
+template <typename V>
+void Members(V& v, const IXYPoint& a, const IXYPoint& b)
+{
+    v.Double(L"X", a.X, b.X);
+    v.Double(L"Y", a.Y, b.Y);
+}
+
+template <typename V>
+void Members(V& v, const ILimit& a, const ILimit& b)
+{
+    v.Double(L"Min", a.Min, b.Min);
+    v.Double(L"Max", a.Max, b.Max);
+}
+
+template <typename V>
+void Members(V& v, const IPerformanceCurveDefinition& a, const IPerformanceCurveDefinition& b)
+{
+    v.Double(L"Value", a.Value, b.Value);
+    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
+    v.Int(L"Number", a.Number, b.Number);
+    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
+    v.Text(L"Text3", a.Text3, b.Text3, kCompared);
+    v.Text(L"Text4", a.Text4, b.Text4, kCompared);
+    v.List(L"CoefficientDefinitions", a.CoefficientDefinitions, b.CoefficientDefinitions);
+    v.Object(L"XAxis", a.XAxis, b.XAxis);
+    v.Object(L"YAxis", a.YAxis, b.YAxis);
+    v.Object(L"ConditionDefinition", a.ConditionDefinition, b.ConditionDefinition);
+}
+
+template <typename V>
+void Members(V& v, const IPerformanceCurve& a, const IPerformanceCurve& b)
+{
+    v.Double(L"Value1", a.Value1, b.Value1);
+    v.Double(L"Value2", a.Value2, b.Value2);
+    v.List(L"Coefficients", a.Coefficients, b.Coefficients);
+    v.List(L"Points", a.Points, b.Points);
+    v.Object(L"Limit", a.Limit, b.Limit);
+}
+
+template <typename V>
+void Members(V& v, const IProject& a, const IProject& b)
+{
+    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
+    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The compact text of one value: what an entry holds for a map entry or list element present on
+// one side only, or for a record behind a pointer empty on the other side.
+
+class CompactText {
+public:
+    explicit CompactText(std::wstring& out) : m_out(out) {}
+
+    template <typename T>
+    void WriteRecord(const T& record)
+    {
+        m_out += L'{';
+        m_first = true;
+        Members(*this, record, record);
+        m_out += L'}';
+        m_first = false;
+    }
+
+    void Text(const wchar_t* name, const std::wstring& value, const std::wstring&, bool = kCompared)
+    {
+        Name(name);
+        AppendJsonString(m_out, value);
+    }
+    void Bool(const wchar_t* name, bool value, bool, bool = kCompared)
+    {
+        Name(name);
+        m_out += BoolText(value);
+    }
+    void Int(const wchar_t* name, int value, int, bool = kCompared)
+    {
+        Name(name);
+        m_out += std::to_wstring(value);
+    }
+    void LongLong(const wchar_t* name, long long value, long long)
+    {
+        Name(name);
+        m_out += std::to_wstring(value);
+    }
+    void Double(const wchar_t* name, double value, double)
+    {
+        Name(name);
+        Value(value);
+    }
+    void ParameterValue(const IParameter& parameter, const IParameter&)
+    {
+        Text(L"Value", parameter.Value, parameter.Value);
+    }
+    template <typename T>
+    void Object(const wchar_t* name, const T& value, const T&)
+    {
+        Name(name);
+        Value(value);
+    }
+    template <typename T>
+    void Pointer(const wchar_t* name, const std::shared_ptr<T>& value, const std::shared_ptr<T>&)
+    {
+        Name(name);
+        Value(value);
+    }
+    template <typename T>
+    void List(const wchar_t* name, const std::vector<T>& list, const std::vector<T>&)
+    {
+        Name(name);
+        Value(list);
+    }
+    template <typename M>
+    void Map(const wchar_t* name, const M& map, const M&)
+    {
+        Name(name);
+        Value(map);
+    }
+    void Pair(const wchar_t* name, const std::pair<std::wstring, std::wstring>& pair,
+              const std::pair<std::wstring, std::wstring>&)
+    {
+        Name(name);
+        Value(pair);
+    }
+
+    // One value of any kind the records hold.
+    void Value(const std::wstring& text) { AppendJsonString(m_out, text); }
+    void Value(double number) { m_out += std::isfinite(number) ? DoubleText(number) : L'"' + DoubleText(number) + L'"'; }
+    template <typename T>
+    void Value(const std::shared_ptr<T>& pointer)
+    {
+        if (pointer)
+            WriteRecord(*pointer);
+        else
+            m_out += L"null";
+    }
+    template <typename T>
+    void Value(const std::vector<T>& list)
+    {
+        m_out += L'[';
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i != 0)
+                m_out += L',';
+            Value(list[i]);
+        }
+        m_out += L']';
+    }
+    template <typename Key, typename T>
+    void Value(const std::map<Key, T>& map)
+    {
+        m_out += L'{';
+        bool first = true;
+        for (const auto& entry : map) {
+            if (!first)
+                m_out += L',';
+            first = false;
+            AppendJsonString(m_out, KeyText(entry.first));
+            m_out += L':';
+            Value(entry.second);
+        }
+        m_out += L'}';
+    }
+    void Value(const std::pair<std::wstring, std::wstring>& pair)
+    {
+        m_out += L'[';
+        Value(pair.first);
+        m_out += L',';
+        Value(pair.second);
+        m_out += L']';
+    }
+    template <typename T>
+    void Value(const T& record)
+    {
+        WriteRecord(record);
+    }
+
+private:
+    void Name(const wchar_t* name)
+    {
+        if (!m_first)
+            m_out += L',';
+        m_first = false;
+        AppendJsonString(m_out, name);
+        m_out += L':';
+    }
+
+    std::wstring& m_out;
+    bool m_first = true;
+};
+
+template <typename T>
+std::wstring TextOf(const T& value)
+{
+    std::wstring out;
+    CompactText(out).Value(value);
+    return out;
+}
+
+std::wstring TextOf(const std::wstring& text)
+{
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The walk that compares two records and lists where they differ.
+
+// One step of a place: a member name, a map key or a list index. The place is spelled out only
+// when a difference is found there, so an equal member costs no text.
+struct Step {
+    const wchar_t* name = nullptr;
+    const std::wstring* key = nullptr;
+    long long number = 0; // an integer key or a list index, when neither of the above is set
+};
+
+void AppendPointerToken(std::wstring& place, const std::wstring& token)
+{
+    for (const wchar_t unit : token) {
+        if (unit == L'~')
+            place += L"~0";
+        else if (unit == L'/')
+            place += L"~1";
+        else
+            place += unit;
+    }
+}
+
+class Walk {
+public:
+    // `exact`: compare every member exactly (the member-by-member view, and the equality view of
+    // records without ==). `sharing`: also compare which pointers share one object.
+    Walk(bool exact, bool sharing) : m_exact(exact), m_sharing(sharing) { m_steps.reserve(16); }
+
+    std::vector<Difference> Take() { return std::move(m_found); }
+
+    // The records' members, through Members().
+    void Text(const wchar_t* name, const std::wstring& a, const std::wstring& b, bool compared)
+    {
+        if ((m_exact || compared) && a != b) {
+            const Into into(*this, name);
+            Changed(a, b);
+        }
+    }
+    void Bool(const wchar_t* name, bool a, bool b, bool compared)
+    {
+        if ((m_exact || compared) && a != b) {
+            const Into into(*this, name);
+            Changed(BoolText(a), BoolText(b));
+        }
+    }
+    void Int(const wchar_t* name, int a, int b, bool compared = kCompared)
+    {
+        if ((m_exact || compared) && a != b) {
+            const Into into(*this, name);
+            Changed(std::to_wstring(a), std::to_wstring(b));
+        }
+    }
+    void LongLong(const wchar_t* name, long long a, long long b)
+    {
+        if (a != b) {
+            const Into into(*this, name);
+            Changed(std::to_wstring(a), std::to_wstring(b));
+        }
+    }
+    void Double(const wchar_t* name, double a, double b)
+    {
+        if (!SameDouble(a, b)) {
+            const Into into(*this, name);
+            Changed(DoubleText(a), DoubleText(b));
+        }
+    }
+    // Exact only: the equality view compares a parameter through Parameter().
+    void ParameterValue(const IParameter& a, const IParameter& b)
+    {
+        if (a.Value != b.Value) {
+            const Into into(*this, L"Value");
+            ValueChanged(a, b);
+        }
+    }
+    template <typename T>
+    void Object(const wchar_t* name, const T& a, const T& b)
+    {
+        const Into into(*this, name);
+        Members(*this, a, b);
+    }
+    template <typename T>
+    void Pointer(const wchar_t* name, const std::shared_ptr<T>& a, const std::shared_ptr<T>& b)
+    {
+        const Into into(*this, name);
+        Element(a, b);
+    }
+    template <typename T>
+    void List(const wchar_t* name, const std::vector<T>& a, const std::vector<T>& b)
+    {
+        const Into into(*this, name);
+        const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+        for (std::size_t i = 0; i < common; ++i) {
+            const Into at(*this, static_cast<long long>(i));
+            Element(a[i], b[i]);
+        }
+        for (std::size_t i = common; i < a.size(); ++i) {
+            const Into at(*this, static_cast<long long>(i));
+            Emit(Difference::Removed, TextOf(a[i]), std::wstring());
+        }
+        for (std::size_t i = common; i < b.size(); ++i) {
+            const Into at(*this, static_cast<long long>(i));
+            Emit(Difference::Added, std::wstring(), TextOf(b[i]));
+        }
+    }
+    // Both maps are ordered by key, so one walk side by side finds every key of one side only.
+    template <typename M>
+    void Map(const wchar_t* name, const M& a, const M& b)
+    {
+        const Into into(*this, name);
+        auto l = a.begin();
+        auto r = b.begin();
+        while (l != a.end() || r != b.end()) {
+            if (r == b.end() || (l != a.end() && l->first < r->first)) {
+                const Into at(*this, l->first);
+                Emit(Difference::Removed, TextOf(l->second), std::wstring());
+                Seen(l->second, m_seenBefore);
+                ++l;
+            } else if (l == a.end() || r->first < l->first) {
+                const Into at(*this, r->first);
+                Emit(Difference::Added, std::wstring(), TextOf(r->second));
+                Seen(r->second, m_seenAfter);
+                ++r;
+            } else {
+                if (!SkipEqual(l->second, r->second)) {
+                    const Into at(*this, l->first);
+                    Element(l->second, r->second);
+                }
+                ++l;
+                ++r;
+            }
+        }
+    }
+    void Pair(const wchar_t* name, const std::pair<std::wstring, std::wstring>& a,
+              const std::pair<std::wstring, std::wstring>& b)
+    {
+        const Into into(*this, name);
+        Element(a, b);
+    }
+
+    // Two parameters as IParameter::operator== compares them: unequal when either has no
+    // definition, else the values by the first one's StorageType, then the definitions by content.
+    void Parameter(const IParameter& a, const IParameter& b)
+    {
+        if (!a.ParameterDefinition || !b.ParameterDefinition) {
+            if (a.Value != b.Value) {
+                const Into into(*this, L"Value");
+                ValueChanged(a, b);
+            }
+            const Into into(*this, L"ParameterDefinition");
+            Changed(TextOf(a.ParameterDefinition), TextOf(b.ParameterDefinition));
+            return;
+        }
+        if (!detail::ParameterValuesMatch(a.ParameterDefinition->StorageType, a.Value, b.Value)) {
+            const Into into(*this, L"Value");
+            ValueChanged(a, b);
+        }
+        const Into into(*this, L"ParameterDefinition");
+        Element(a.ParameterDefinition, b.ParameterDefinition);
+    }
+
+private:
+    // Adds a step to the place for as long as it lives.
+    class Into {
+    public:
+        Into(Walk& walk, const wchar_t* name) : m_walk(walk) { m_walk.m_steps.push_back(Step{name, nullptr, 0}); }
+        Into(Walk& walk, const std::wstring& key) : m_walk(walk) { m_walk.m_steps.push_back(Step{nullptr, &key, 0}); }
+        Into(Walk& walk, long long number) : m_walk(walk) { m_walk.m_steps.push_back(Step{nullptr, nullptr, number}); }
+        Into(const Into&) = delete;
+        Into& operator=(const Into&) = delete;
+        ~Into() { m_walk.m_steps.pop_back(); }
+
+    private:
+        Walk& m_walk;
+    };
+
+    std::wstring Place() const
+    {
+        std::wstring place;
+        for (const Step& step : m_steps) {
+            place += L'/';
+            if (step.name)
+                place += step.name;
+            else if (step.key)
+                AppendPointerToken(place, *step.key);
+            else
+                place += std::to_wstring(step.number);
+        }
+        return place;
+    }
+
+    void Emit(Difference::Kind what, std::wstring before, std::wstring after)
+    {
+        Difference d;
+        d.Place = Place();
+        d.What = what;
+        d.Before = std::move(before);
+        d.After = std::move(after);
+        m_found.push_back(std::move(d));
+    }
+    void Changed(std::wstring before, std::wstring after) { Emit(Difference::Changed, std::move(before), std::move(after)); }
+    void ValueChanged(const IParameter& a, const IParameter& b)
+    {
+        Changed(a.Value, b.Value);
+        m_found.back().DisplayBefore = a.GetDisplayValue();
+        m_found.back().DisplayAfter = b.GetDisplayValue();
+    }
+
+    // The elements of lists, maps and pairs.
+    void Element(const std::wstring& a, const std::wstring& b)
+    {
+        if (a != b)
+            Changed(a, b);
+    }
+    void Element(const IXYPoint& a, const IXYPoint& b) { Members(*this, a, b); }
+    void Element(const ICoefficient& a, const ICoefficient& b) { Members(*this, a, b); }
+    void Element(const ICoefficientDefinition& a, const ICoefficientDefinition& b) { Members(*this, a, b); }
+    void Element(const std::vector<std::wstring>& a, const std::vector<std::wstring>& b)
+    {
+        const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+        for (std::size_t i = 0; i < common; ++i) {
+            if (a[i] != b[i]) {
+                const Into at(*this, static_cast<long long>(i));
+                Changed(a[i], b[i]);
+            }
+        }
+        for (std::size_t i = common; i < a.size(); ++i) {
+            const Into at(*this, static_cast<long long>(i));
+            Emit(Difference::Removed, a[i], std::wstring());
+        }
+        for (std::size_t i = common; i < b.size(); ++i) {
+            const Into at(*this, static_cast<long long>(i));
+            Emit(Difference::Added, std::wstring(), b[i]);
+        }
+    }
+    void Element(const std::pair<std::wstring, std::wstring>& a, const std::pair<std::wstring, std::wstring>& b)
+    {
+        if (a.first != b.first) {
+            const Into at(*this, 0LL);
+            Changed(a.first, b.first);
+        }
+        if (a.second != b.second) {
+            const Into at(*this, 1LL);
+            Changed(a.second, b.second);
+        }
+    }
+
+    // Whether the equality view may pass over two map entries without a look inside: those whose
+    // own operator!= says they are equal. Everything else is walked.
+    template <typename T>
+    bool SkipEqual(const T&, const T&) const
+    {
+        return false;
+    }
+    bool SkipEqual(const std::shared_ptr<IParameterDefinition>& a, const std::shared_ptr<IParameterDefinition>& b) const
+    {
+        // A definition equals itself by content, whatever the view.
+        if (a == b && !m_sharing)
+            return true;
+        return !m_exact && a && b && !(*a != *b);
+    }
+    bool SkipEqual(const std::shared_ptr<IParameter>& a, const std::shared_ptr<IParameter>& b) const
+    {
+        // The same parameter may still differ from itself (without a definition) when compared
+        // through ==, so only its own operator!= may pass over it.
+        if (m_exact)
+            return a == b && !m_sharing;
+        return a && b && !(*a != *b);
+    }
+    bool SkipEqual(const std::shared_ptr<ILegend>& a, const std::shared_ptr<ILegend>& b) const
+    {
+        if (m_exact)
+            return a == b && !m_sharing;
+        return a && b && !(*a != *b);
+    }
+    bool SkipEqual(const std::shared_ptr<ISpecification>& a, const std::shared_ptr<ISpecification>& b) const
+    {
+        // A specification is walked rather than compared first, so that its parameters are
+        // compared once; in the exact view the same object holds the same members.
+        return m_exact && !m_sharing && a == b;
+    }
+
+    // Two pointers: empty on one side only is one change; in the member-by-member view, pointers
+    // that share differently are one change; otherwise the objects' members are compared.
+    template <typename T>
+    void Element(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b)
+    {
+        if (!a || !b) {
+            if (a || b) {
+                Changed(TextOf(a), TextOf(b));
+                Seen(a, m_seenBefore);
+                Seen(b, m_seenAfter);
+            }
+            return;
+        }
+        if (m_sharing) {
+            const std::wstring place = Place();
+            const auto before = m_seenBefore.emplace(a.get(), place);
+            const auto after = m_seenAfter.emplace(b.get(), place);
+            if (!before.second || !after.second) {
+                // At least one side was met before: the two agree only when both were first met
+                // at one place, where their members were compared.
+                const std::wstring& firstBefore = before.first->second;
+                const std::wstring& firstAfter = after.first->second;
+                if (firstBefore != firstAfter)
+                    Changed(SharingText(*a, before.second, firstBefore), SharingText(*b, after.second, firstAfter));
+                return;
+            }
+        } else if (SkipEqual(a, b)) {
+            return;
+        }
+        Contents(*a, *b);
+    }
+
+    void Contents(const IParameter& a, const IParameter& b)
+    {
+        if (m_exact)
+            Members(*this, a, b);
+        else
+            Parameter(a, b);
+    }
+    template <typename T>
+    void Contents(const T& a, const T& b)
+    {
+        Members(*this, a, b);
+    }
+
+    template <typename T>
+    static std::wstring SharingText(const T& object, bool firstHere, const std::wstring& firstPlace)
+    {
+        if (firstHere)
+            return TextOf(object);
+        return L"shared with " + (firstPlace.empty() ? std::wstring(L"/") : firstPlace);
+    }
+
+    // Notes, for the member-by-member view, that the objects an entry on one side only holds were
+    // met at this place, so that pointers to them further on compare as sharing them.
+    template <typename T>
+    void Seen(const T&, std::unordered_map<const void*, std::wstring>&)
+    {
+    }
+    template <typename T>
+    void Seen(const std::shared_ptr<T>& pointer, std::unordered_map<const void*, std::wstring>& seen)
+    {
+        if (m_sharing && pointer)
+            Note(*pointer, Place(), seen);
+    }
+    void Note(const IParameterDefinition& definition, const std::wstring& place,
+              std::unordered_map<const void*, std::wstring>& seen)
+    {
+        seen.emplace(&definition, place);
+    }
+    void Note(const ILegend& legend, const std::wstring& place, std::unordered_map<const void*, std::wstring>& seen)
+    {
+        seen.emplace(&legend, place);
+    }
+    void Note(const IParameter& parameter, const std::wstring& place,
+              std::unordered_map<const void*, std::wstring>& seen)
+    {
+        if (seen.emplace(&parameter, place).second && parameter.ParameterDefinition)
+            seen.emplace(parameter.ParameterDefinition.get(), place + L"/ParameterDefinition");
+    }
+    void Note(const ISpecification& specification, const std::wstring& place,
+              std::unordered_map<const void*, std::wstring>& seen)
+    {
+        if (!seen.emplace(&specification, place).second)
+            return;
+        for (const auto& entry : specification.Parameters) {
+            if (entry.second) {
+                std::wstring at = place + L"/Parameters/";
+                AppendPointerToken(at, entry.first);
+                Note(*entry.second, at, seen);
+            }
+        }
+    }
+
+    bool m_exact;
+    bool m_sharing;
+    std::vector<Step> m_steps;
+    std::vector<Difference> m_found;
+    // Member by member: each object met, by address, with the place it was first met at.
+    std::unordered_map<const void*, std::wstring> m_seenBefore;
+    std::unordered_map<const void*, std::wstring> m_seenAfter;
+};
+
+// Records whose operator== the equality view follows; every other record is compared member by
+// member in both views, sharing only in the second.
+template <typename T>
+struct HasEquality : std::false_type {};
+template <>
+struct HasEquality<IParameterDefinition> : std::true_type {};
+template <>
+struct HasEquality<IParameter> : std::true_type {};
+template <>
+struct HasEquality<ISpecification> : std::true_type {};
+template <>
+struct HasEquality<IEditingProjectComponent> : std::true_type {};
+template <>
+struct HasEquality<ILegend> : std::true_type {};
+
+template <typename T>
+void WalkRecord(Walk& walk, const T& a, const T& b)
+{
+    Members(walk, a, b);
+}
+
+void WalkRecord(Walk& walk, const IParameter& a, const IParameter& b)
+{
+    walk.Parameter(a, b);
+}
+
+template <typename T>
+std::vector<Difference> DifferencesOf(const T& before, const T& after, DifferenceView view)
+{
+    const bool memberByMember = view == DifferenceView::MemberByMember;
+    Walk walk(memberByMember || !HasEquality<T>::value, memberByMember);
+    if (memberByMember || !HasEquality<T>::value)
+        Members(walk, before, after);
+    else
+        WalkRecord(walk, before, after);
+    return walk.Take();
+}
+
+// A value as the rendering shows it: on one line, an empty text as "".
+void AppendShown(std::wstring& out, const std::wstring& value)
+{
+    if (value.empty()) {
+        out += L"\"\"";
+        return;
+    }
+    for (const wchar_t unit : value) {
+        if (unit == L'\\') {
+            out += L"\\\\";
+        } else if (static_cast<std::uint32_t>(unit) < 0x20 || unit == 0x2028 || unit == 0x2029) {
+            std::wstring escaped;
+            AppendJsonString(escaped, std::wstring(1, unit));
+            if (escaped.size() == 4) { // "\n"
+                out += escaped.substr(1, 2);
+            } else {
+                static const wchar_t hex[] = L"0123456789abcdef";
+                out += L"\\u";
+                for (int shift = 12; shift >= 0; shift -= 4)
+                    out += hex[(static_cast<std::uint32_t>(unit) >> shift) & 0xF];
+            }
+        } else {
+            out += unit;
+        }
+    }
+}
+
+} // namespace
+
+#define KESTREL_DIFFERENCES_OF(Record)                                                                                 \
+    std::vector<Difference> GetDifferences(const Record& before, const Record& after, DifferenceView view)             \
+    {                                                                                                                  \
+        return DifferencesOf(before, after, view);                                                                     \
+    }
+
+KESTREL_DIFFERENCES_OF(IParameterDefinition)
+KESTREL_DIFFERENCES_OF(IParameter)
+KESTREL_DIFFERENCES_OF(ISpecification)
+KESTREL_DIFFERENCES_OF(IComponent)
+KESTREL_DIFFERENCES_OF(IPublicComponent)
+KESTREL_DIFFERENCES_OF(IProjectComponent)
+KESTREL_DIFFERENCES_OF(ProjectComponentExistingCheck)
+KESTREL_DIFFERENCES_OF(IDetailedProjectComponent)
+KESTREL_DIFFERENCES_OF(IEditingProjectComponent)
+KESTREL_DIFFERENCES_OF(ILegend)
+KESTREL_DIFFERENCES_OF(ICategory)
+KESTREL_DIFFERENCES_OF(ICategoryMapping)
+KESTREL_DIFFERENCES_OF(ICategoryProperty)
+KESTREL_DIFFERENCES_OF(IAxis)
+KESTREL_DIFFERENCES_OF(ICoefficientDefinition)
+KESTREL_DIFFERENCES_OF(ICoefficient)
+KESTREL_DIFFERENCES_OF(IConditionDefinition)
+KESTREL_DIFFERENCES_OF(ICondition)
+KESTREL_DIFFERENCES_OF(IXYPoint)
+KESTREL_DIFFERENCES_OF(ILimit)
+KESTREL_DIFFERENCES_OF(IPerformanceCurveDefinition)
+KESTREL_DIFFERENCES_OF(IPerformanceCurve)
+KESTREL_DIFFERENCES_OF(IProject)
+
+#undef KESTREL_DIFFERENCES_OF
+
+std::wstring RenderDifferences(const std::vector<Difference>& differences)
+{
+    std::wstring out;
+    for (const Difference& d : differences) {
+        out += d.Place.empty() ? std::wstring(L"/") : d.Place;
+        switch (d.What) {
+        case Difference::Added:
+            out += L" added ";
+            AppendShown(out, d.After);
+            break;
+        case Difference::Removed:
+            out += L" removed ";
+            AppendShown(out, d.Before);
+            break;
+        case Difference::Changed:
+            out += L" changed ";
+            AppendShown(out, d.Before);
+            out += L" -> ";
+            AppendShown(out, d.After);
+            break;
+        }
+        if (!d.DisplayBefore.empty() || !d.DisplayAfter.empty()) {
+            out += L" (shown ";
+            AppendShown(out, d.DisplayBefore);
+            out += L" -> ";
+            AppendShown(out, d.DisplayAfter);
+            out += L')';
+        }
+        out += L'\n';
+    }
+    return out;
+}
+
+} // namespace kestrel
