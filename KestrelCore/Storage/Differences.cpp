@@ -10,8 +10,8 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,25 +24,28 @@ namespace {
 constexpr bool kCompared = true;
 constexpr bool kNotCompared = false;
 
-// Two doubles are the same stored value when their bits are, or when both are NaN (the stored
-// form has one text for every NaN).
-bool SameDouble(double left, double right)
+std::uint64_t BitsOf(double value)
 {
-    if (std::isnan(left) || std::isnan(right))
-        return std::isnan(left) && std::isnan(right);
-    std::uint64_t l = 0;
-    std::uint64_t r = 0;
-    std::memcpy(&l, &left, sizeof l);
-    std::memcpy(&r, &right, sizeof r);
-    return l == r;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
-// A double in its shortest form that reads back to the same bits; NaN and the infinities, which
-// JSON has no number for, as "NaN", "Infinity" and "-Infinity".
+// A double as the stored form writes it: the shortest number text that reads back to the same
+// bits ("-0" included); the infinities as "Infinity" and "-Infinity", the default quiet NaN as
+// "NaN" and any other NaN as "NaN:0x" and the 16 hex digits of its bits.
 std::wstring DoubleText(double value)
 {
-    if (std::isnan(value))
-        return L"NaN";
+    if (std::isnan(value)) {
+        const std::uint64_t bits = BitsOf(value);
+        if (bits == 0x7ff8000000000000ULL)
+            return L"NaN";
+        static const wchar_t hex[] = L"0123456789abcdef";
+        std::wstring text = L"NaN:0x";
+        for (int shift = 60; shift >= 0; shift -= 4)
+            text += hex[(bits >> shift) & 0xF];
+        return text;
+    }
     if (std::isinf(value))
         return value < 0 ? L"-Infinity" : L"Infinity";
     char buffer[32];
@@ -85,7 +88,7 @@ void AppendJsonString(std::wstring& out, const std::wstring& text)
             break;
         default:
             if (static_cast<std::uint32_t>(unit) < 0x20) {
-                static const wchar_t hex[] = L"0123456789abcdef";
+                static const wchar_t hex[] = L"0123456789ABCDEF";
                 out += L"\\u00";
                 out += hex[(unit >> 4) & 0xF];
                 out += hex[unit & 0xF];
@@ -420,7 +423,10 @@ public:
 
     // One value of any kind the records hold.
     void Value(const std::wstring& text) { AppendJsonString(m_out, text); }
-    void Value(double number) { m_out += std::isfinite(number) ? DoubleText(number) : L'"' + DoubleText(number) + L'"'; }
+    void Value(double number)
+    {
+        m_out += std::isfinite(number) ? DoubleText(number) : L'"' + DoubleText(number) + L'"';
+    }
     template <typename T>
     void Value(const std::shared_ptr<T>& pointer)
     {
@@ -457,11 +463,11 @@ public:
     }
     void Value(const std::pair<std::wstring, std::wstring>& pair)
     {
-        m_out += L'[';
+        m_out += L"{\"first\":";
         Value(pair.first);
-        m_out += L',';
+        m_out += L",\"second\":";
         Value(pair.second);
-        m_out += L']';
+        m_out += L'}';
     }
     template <typename T>
     void Value(const T& record)
@@ -523,7 +529,11 @@ class Walk {
 public:
     // `exact`: compare every member exactly (the member-by-member view, and the equality view of
     // records without ==). `sharing`: also compare which pointers share one object.
-    Walk(bool exact, bool sharing) : m_exact(exact), m_sharing(sharing) { m_steps.reserve(16); }
+    Walk(bool exact, bool sharing) : m_exact(exact), m_sharing(sharing)
+    {
+        m_steps.reserve(16);
+        m_steps.push_back(Step{L"record", nullptr, 0}); // where the stored form holds the record
+    }
 
     std::vector<Difference> Take() { return std::move(m_found); }
 
@@ -558,7 +568,7 @@ public:
     }
     void Double(const wchar_t* name, double a, double b)
     {
-        if (!SameDouble(a, b)) {
+        if (BitsOf(a) != BitsOf(b)) {
             const Into into(*this, name);
             Changed(DoubleText(a), DoubleText(b));
         }
@@ -696,7 +706,10 @@ private:
         d.After = std::move(after);
         m_found.push_back(std::move(d));
     }
-    void Changed(std::wstring before, std::wstring after) { Emit(Difference::Changed, std::move(before), std::move(after)); }
+    void Changed(std::wstring before, std::wstring after)
+    {
+        Emit(Difference::Changed, std::move(before), std::move(after));
+    }
     void ValueChanged(const IParameter& a, const IParameter& b)
     {
         Changed(a.Value, b.Value);
@@ -734,11 +747,11 @@ private:
     void Element(const std::pair<std::wstring, std::wstring>& a, const std::pair<std::wstring, std::wstring>& b)
     {
         if (a.first != b.first) {
-            const Into at(*this, 0LL);
+            const Into at(*this, L"first");
             Changed(a.first, b.first);
         }
         if (a.second != b.second) {
-            const Into at(*this, 1LL);
+            const Into at(*this, L"second");
             Changed(a.second, b.second);
         }
     }
@@ -828,7 +841,9 @@ private:
     {
         if (firstHere)
             return TextOf(object);
-        return L"shared with " + (firstPlace.empty() ? std::wstring(L"/") : firstPlace);
+        std::wstring reference = L"{\"$ref\":";
+        AppendJsonString(reference, firstPlace);
+        return reference + L'}';
     }
 
     // Notes, for the member-by-member view, that the objects an entry on one side only holds were
@@ -884,17 +899,23 @@ private:
 // Records whose operator== the equality view follows; every other record is compared member by
 // member in both views, sharing only in the second.
 template <typename T>
-struct HasEquality : std::false_type {};
+struct HasEquality : std::false_type {
+};
 template <>
-struct HasEquality<IParameterDefinition> : std::true_type {};
+struct HasEquality<IParameterDefinition> : std::true_type {
+};
 template <>
-struct HasEquality<IParameter> : std::true_type {};
+struct HasEquality<IParameter> : std::true_type {
+};
 template <>
-struct HasEquality<ISpecification> : std::true_type {};
+struct HasEquality<ISpecification> : std::true_type {
+};
 template <>
-struct HasEquality<IEditingProjectComponent> : std::true_type {};
+struct HasEquality<IEditingProjectComponent> : std::true_type {
+};
 template <>
-struct HasEquality<ILegend> : std::true_type {};
+struct HasEquality<ILegend> : std::true_type {
+};
 
 template <typename T>
 void WalkRecord(Walk& walk, const T& a, const T& b)
@@ -948,11 +969,11 @@ void AppendShown(std::wstring& out, const std::wstring& value)
 
 } // namespace
 
-#define KESTREL_DIFFERENCES_OF(Record)                                                                                 \
-    std::vector<Difference> GetDifferences(const Record& before, const Record& after, DifferenceView view)             \
-    {                                                                                                                  \
-        return DifferencesOf(before, after, view);                                                                     \
-    }
+#define KESTREL_DIFFERENCES_OF(Record) \
+  std::vector<Difference> GetDifferences(const Record& before, const Record& after, DifferenceView view) \
+  { \
+    return DifferencesOf(before, after, view); \
+  }
 
 KESTREL_DIFFERENCES_OF(IParameterDefinition)
 KESTREL_DIFFERENCES_OF(IParameter)
@@ -984,7 +1005,7 @@ std::wstring RenderDifferences(const std::vector<Difference>& differences)
 {
     std::wstring out;
     for (const Difference& d : differences) {
-        out += d.Place.empty() ? std::wstring(L"/") : d.Place;
+        out += d.Place;
         switch (d.What) {
         case Difference::Added:
             out += L" added ";

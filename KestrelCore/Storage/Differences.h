@@ -20,10 +20,10 @@ enum class DifferenceView : int {
     /// from itself. For a record with ==, the list is empty exactly when == gives true. A record
     /// without == is compared member by member, except that sharing is not looked at.
     Equality = 0,
-    /// Every member, every text exactly and every double bit for bit (any NaN matches any NaN),
-    /// and sharing: where one record has two pointers at one object and the other two distinct
-    /// objects, that is a difference. The list is empty exactly when the two stored forms are the
-    /// same bytes.
+    /// Every member, every text exactly and every double bit for bit, and sharing: where one
+    /// record has two pointers at one object and the other two distinct objects, that is a
+    /// difference. The list is empty exactly when the two records' stored forms (WriteJson) are
+    /// the same bytes.
     MemberByMember = 1,
 };
 
@@ -35,14 +35,19 @@ struct Difference {
         Changed = 2, ///< The place is in both, with different values.
     };
 
-    /// Where: the JSON Pointer of the member in the record's stored form, relative to the record
-    /// (L"/Specifications/FP-34/Parameters/Angle/Value"; "~" and "/" in a key are written "~0"
-    /// and "~1"). Empty for the record itself.
+    /// Where: the JSON Pointer of the member in the record's stored form, the document WriteJson
+    /// writes (L"/record/Specifications/FP-34/Parameters/Angle/Value"; "~" and "/" in a key are
+    /// written "~0" and "~1"). Inside an object the stored form writes as a reference (a shared
+    /// one met before), the place names the member as if the object were written there in full.
     std::wstring Place;
     Kind What = Changed;
-    /// The value in the first record, as text: a text as it is, a number in its shortest exact
-    /// form, "true" or "false", "null" for an empty pointer, and for a record (an added map entry,
-    /// a pointer that was empty) its compact stored form. Empty when What is Added.
+    /// The value in the first record, as text: a text as it is, a number as the stored form writes
+    /// it (a double in its shortest exact form, "NaN", "Infinity"), "true" or "false", "null" for
+    /// an empty pointer, and for anything else (a record behind a pointer empty on the other side,
+    /// a map entry or list element on one side only) its compact JSON as the stored form writes
+    /// it, shared objects in full; member by member, a pointer that shares differently is the
+    /// object's JSON where it is first met and {"$ref":"<place first met>"} where it was met
+    /// before. Empty when What is Added.
     std::wstring Before;
     /// The value in the second record, as Before gives it. Empty when What is Removed.
     std::wstring After;
@@ -70,8 +75,7 @@ KESTREL_CORE_API std::vector<Difference> GetDifferences(const IComponent& before
                                                         DifferenceView view = DifferenceView::Equality);
 KESTREL_CORE_API std::vector<Difference> GetDifferences(const IPublicComponent& before, const IPublicComponent& after,
                                                         DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IProjectComponent& before,
-                                                        const IProjectComponent& after,
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const IProjectComponent& before, const IProjectComponent& after,
                                                         DifferenceView view = DifferenceView::Equality);
 KESTREL_CORE_API std::vector<Difference> GetDifferences(const ProjectComponentExistingCheck& before,
                                                         const ProjectComponentExistingCheck& after,
@@ -88,8 +92,7 @@ KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICategory& before,
                                                         DifferenceView view = DifferenceView::Equality);
 KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICategoryMapping& before, const ICategoryMapping& after,
                                                         DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICategoryProperty& before,
-                                                        const ICategoryProperty& after,
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICategoryProperty& before, const ICategoryProperty& after,
                                                         DifferenceView view = DifferenceView::Equality);
 KESTREL_CORE_API std::vector<Difference> GetDifferences(const IAxis& before, const IAxis& after,
                                                         DifferenceView view = DifferenceView::Equality);
@@ -110,8 +113,7 @@ KESTREL_CORE_API std::vector<Difference> GetDifferences(const ILimit& before, co
 KESTREL_CORE_API std::vector<Difference> GetDifferences(const IPerformanceCurveDefinition& before,
                                                         const IPerformanceCurveDefinition& after,
                                                         DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IPerformanceCurve& before,
-                                                        const IPerformanceCurve& after,
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const IPerformanceCurve& before, const IPerformanceCurve& after,
                                                         DifferenceView view = DifferenceView::Equality);
 KESTREL_CORE_API std::vector<Difference> GetDifferences(const IProject& before, const IProject& after,
                                                         DifferenceView view = DifferenceView::Equality);
@@ -119,8 +121,7 @@ KESTREL_CORE_API std::vector<Difference> GetDifferences(const IProject& before, 
 
 /// The differences for logs and people, one line each, ending in a newline:
 /// `<place> changed <before> -> <after>`, `<place> added <after>` or `<place> removed <before>`,
-/// a parameter's Value followed by ` (shown <display before> -> <display after>)`. The record
-/// itself is the place "/". In the values a backslash, a control character and a line or paragraph
+/// a parameter's Value followed by ` (shown <display before> -> <display after>)`. In the values a backslash, a control character and a line or paragraph
 /// separator are written as JSON escapes them (`\\`, `\n`, `\u2028`), and an empty text as `""`,
 /// so every difference stays on its line. Empty for no differences.
 KESTREL_CORE_API std::wstring RenderDifferences(const std::vector<Difference>& differences);
