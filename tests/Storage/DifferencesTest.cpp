@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cwchar>
 #include <limits>
 #include <memory>
 #include <random>
@@ -53,16 +55,17 @@ std::wstring Render(const std::vector<Difference>& differences)
 // deeply held member changed) compared in both views.
 
 template <typename T>
-class EveryRecordDifferences : public ::testing::Test {};
+class EveryRecordDifferences : public ::testing::Test {
+};
 
-using EveryRecord = ::testing::Types<IParameterDefinition, IParameter, ISpecification, kestrel::IComponent,
-                                     kestrel::IPublicComponent, kestrel::IProjectComponent,
-                                     kestrel::ProjectComponentExistingCheck, kestrel::IDetailedProjectComponent,
-                                     IEditingProjectComponent, ILegend, kestrel::ICategory, kestrel::ICategoryMapping,
-                                     kestrel::ICategoryProperty, kestrel::IAxis, kestrel::ICoefficientDefinition,
-                                     kestrel::ICoefficient, kestrel::IConditionDefinition, kestrel::ICondition,
-                                     kestrel::IXYPoint, kestrel::ILimit, kestrel::IPerformanceCurveDefinition,
-                                     kestrel::IPerformanceCurve, kestrel::IProject>;
+using EveryRecord =
+    ::testing::Types<IParameterDefinition, IParameter, ISpecification, kestrel::IComponent, kestrel::IPublicComponent,
+                     kestrel::IProjectComponent, kestrel::ProjectComponentExistingCheck,
+                     kestrel::IDetailedProjectComponent, IEditingProjectComponent, ILegend, kestrel::ICategory,
+                     kestrel::ICategoryMapping, kestrel::ICategoryProperty, kestrel::IAxis,
+                     kestrel::ICoefficientDefinition, kestrel::ICoefficient, kestrel::IConditionDefinition,
+                     kestrel::ICondition, kestrel::IXYPoint, kestrel::ILimit, kestrel::IPerformanceCurveDefinition,
+                     kestrel::IPerformanceCurve, kestrel::IProject>;
 TYPED_TEST_SUITE(EveryRecordDifferences, EveryRecord);
 
 TYPED_TEST(EveryRecordDifferences, EqualityViewAgreesWithEqualityAndMemberViewWithEveryMember)
@@ -150,9 +153,19 @@ public:
     void Parameter(IParameter& p)
     {
         switch (m_in.Below(6)) {
-        case 0: // a number of any shape, or one within or beyond the tolerance of "1"
-            p.Value = m_in.Text({L"1.0000005", L"1.000002", L"1", L"01", L"true", L"0.9999995"});
+        case 0: { // a number moved within or beyond the tolerance, or written another way
+            wchar_t* end = nullptr;
+            const double number = std::wcstod(p.Value.c_str(), &end);
+            if (end == p.Value.c_str()) {
+                p.Value = m_in.Text({L"1.0000005", L"1.000002", L"1", L"01", L"true", L"0.9999995"});
+                break;
+            }
+            static const double moves[] = {0, 5e-7, -9.9e-7, 1.01e-6, -3e-6};
+            wchar_t moved[64];
+            std::swprintf(moved, 64, L"%.12g", number + moves[m_in.Below(5)]);
+            p.Value = moved;
             break;
+        }
         case 1:
             p.Value = m_in.Number();
             break;
@@ -257,7 +270,7 @@ TEST(GeneratedDifferences, NoDifferencesExactlyWhenEqual)
     int unequalPairs = 0;
     for (int round = 0; round < 3000; ++round) {
         SCOPED_TRACE(round);
-        std::vector<std::uint8_t> bytes(random() % 400);
+        std::vector<std::uint8_t> bytes(200 + random() % 1800);
         for (auto& byte : bytes)
             byte = static_cast<std::uint8_t>(random());
         FuzzInput in(bytes.data(), bytes.size());
@@ -302,6 +315,33 @@ TEST(GeneratedDifferences, NoDifferencesExactlyWhenEqual)
     // Both outcomes are well represented, or the property says little.
     EXPECT_GT(equalPairs, 300);
     EXPECT_GT(unequalPairs, 300);
+}
+
+// Parameters on their own, many more of them: a decoded definition with a number or any text,
+// against an edited copy bound to the same definition, an equal copy or an edited one.
+TEST(GeneratedDifferences, ParametersDifferExactlyWhenUnequal)
+{
+    std::mt19937 random(1224);
+    int matchingValues = 0; // different texts that compare equal: the numeric rules at work
+    for (int round = 0; round < 20000; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::uint8_t> bytes(96);
+        for (auto& byte : bytes)
+            byte = static_cast<std::uint8_t>(random());
+        FuzzInput in(bytes.data(), bytes.size());
+        IParameter a;
+        a.ParameterDefinition = in.Below(8) == 0 ? nullptr : kestrel_fuzz::DecodeDefinition(in);
+        a.Value = in.Flag() ? in.Number() : in.Text({L"1", L"true", L"1.5"});
+        IParameter b = a;
+        Edits edits(in);
+        for (std::size_t n = 1 + in.Below(2); n > 0; --n)
+            edits.Parameter(b);
+        ExpectAgreesWithEquality(a, b);
+        ExpectAgreesWithEquality(b, a);
+        if (a.Value != b.Value && Equal(a, b))
+            ++matchingValues;
+    }
+    EXPECT_GT(matchingValues, 200);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -381,11 +421,13 @@ TEST(HandMadeDifferences, EachEditGivesItsEntries)
     const IEditingProjectComponent source = Component();
     const std::wstring kWidthValue = L"/record/Specifications/FP~134/Parameters/Width/Value";
     // The compact stored form of the definitions added and removed.
-    static const std::wstring kDepth = L"{\"Text1\":\"\",\"Text2\":\"\",\"Text3\":\"\",\"Text4\":\"\",\"Flag1\":false,\"Flag2\":false,"
+    static const std::wstring kDepth =
+        L"{\"Text1\":\"\",\"Text2\":\"\",\"Text3\":\"\",\"Text4\":\"\",\"Flag1\":false,\"Flag2\":false,"
         L"\"Flag3\":false,\"Flag4\":false,\"Flag5\":false,\"Flag6\":false,\"Name\":\"Depth\",\"UnitType\":\"\","
         L"\"StorageType\":\"\",\"Text5\":\"\",\"Text6\":\"\",\"ValueType\":\"Int\",\"EnumValues\":{},"
         L"\"Flag7\":false,\"Flag8\":false,\"Flag9\":false}";
-    static const std::wstring kWidth = L"{\"Text1\":\"\",\"Text2\":\"\",\"Text3\":\"\",\"Text4\":\"\",\"Flag1\":false,\"Flag2\":false,"
+    static const std::wstring kWidth =
+        L"{\"Text1\":\"\",\"Text2\":\"\",\"Text3\":\"\",\"Text4\":\"\",\"Flag1\":false,\"Flag2\":false,"
         L"\"Flag3\":false,\"Flag4\":false,\"Flag5\":false,\"Flag6\":false,\"Name\":\"Width\",\"UnitType\":\"\","
         L"\"StorageType\":\"Double\",\"Text5\":\"\",\"Text6\":\"\",\"ValueType\":\"Number\",\"EnumValues\":{},"
         L"\"Flag7\":false,\"Flag8\":false,\"Flag9\":false}";
@@ -399,7 +441,8 @@ TEST(HandMadeDifferences, EachEditGivesItsEntries)
          [](IEditingProjectComponent& c) { c.ParameterDefinitions[L"Depth"] = Definition(L"Depth", L"Int"); },
          {{L"/record/ParameterDefinitions/Depth", Difference::Added, L"", kDepth}},
          {{L"/record/ParameterDefinitions/Depth", Difference::Added, L"", kDepth}}},
-        {"a definition removed", [](IEditingProjectComponent& c) { c.ParameterDefinitions.erase(L"Width"); },
+        {"a definition removed",
+         [](IEditingProjectComponent& c) { c.ParameterDefinitions.erase(L"Width"); },
          {{L"/record/ParameterDefinitions/Width", Difference::Removed, kWidth, L""}},
          // Member by member, the parameter bound to it now holds it first.
          {{L"/record/ParameterDefinitions/Width", Difference::Removed, kWidth, L""},
@@ -416,8 +459,7 @@ TEST(HandMadeDifferences, EachEditGivesItsEntries)
         {"an enumeration value changed",
          [](IEditingProjectComponent& c) { EditedParameter(c, L"Kind").Value = L"2"; },
          {{L"/record/Specifications/FP~134/Parameters/Kind/Value", Difference::Changed, L"1", L"2", L"卧式", L"立式"}},
-         {{L"/record/Specifications/FP~134/Parameters/Kind/Value", Difference::Changed, L"1", L"2", L"卧式",
-           L"立式"}}},
+         {{L"/record/Specifications/FP~134/Parameters/Kind/Value", Difference::Changed, L"1", L"2", L"卧式", L"立式"}}},
         {"a legend replaced by one of another Id",
          [](IEditingProjectComponent& c) {
              auto legend = std::make_shared<ILegend>(*c.Legends.at(1));
@@ -438,7 +480,8 @@ TEST(HandMadeDifferences, EachEditGivesItsEntries)
          {{L"/record/Legends/1/Text1", Difference::Changed, L"plan", L"elevation"}}},
         {"a shared definition replaced by an equal copy",
          [](IEditingProjectComponent& c) {
-             c.ParameterDefinitions.at(L"Kind") = std::make_shared<IParameterDefinition>(*c.ParameterDefinitions.at(L"Kind"));
+             c.ParameterDefinitions.at(L"Kind") =
+                 std::make_shared<IParameterDefinition>(*c.ParameterDefinitions.at(L"Kind"));
          },
          {},
          {{L"/record/Specifications/FP~134/Parameters/Kind/ParameterDefinition", Difference::Changed,
@@ -490,8 +533,7 @@ TEST(HandMadeDifferences, IntegerValuesCompareAsNumbersByTheFirstDefinition)
     const auto padded = kestrel_test::Parameter(text, L"007");
     // Equal definitions by content (StorageType is skipped); the first one's rule applies.
     EXPECT_TRUE(GetDifferences(*p, *padded).empty());
-    ExpectEntries(GetDifferences(*padded, *p),
-                  {{L"/record/Value", Difference::Changed, L"007", L"7", L"007", L"7"}});
+    ExpectEntries(GetDifferences(*padded, *p), {{L"/record/Value", Difference::Changed, L"007", L"7", L"007", L"7"}});
     ExpectEntries(GetDifferences(*p, *padded, DifferenceView::MemberByMember),
                   {{L"/record/Value", Difference::Changed, L"7", L"007", L"7", L"007"},
                    {L"/record/ParameterDefinition/StorageType", Difference::Changed, L"Integer", L""}});
