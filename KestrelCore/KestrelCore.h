@@ -54,3 +54,4 @@
 #include <KestrelCore/Projects/IProject.h>
 
 #include <KestrelCore/Storage/Differences.h>
+#include <KestrelCore/Storage/Json.h>
