@@ -54,9 +54,11 @@ using CompactWriter = rapidjson::Writer<Buffer, rapidjson::UTF8<>, rapidjson::UT
 using IndentedWriter = rapidjson::PrettyWriter<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator>;
 
 template <typename T, typename = void>
-struct IsRecord : std::false_type {};
+struct IsRecord : std::false_type {
+};
 template <typename T>
-struct IsRecord<T, std::void_t<decltype(JsonRecord<T>::kName)>> : std::true_type {};
+struct IsRecord<T, std::void_t<decltype(JsonRecord<T>::kName)>> : std::true_type {
+};
 
 template <typename T>
 const void* KindOf()
@@ -277,14 +279,20 @@ bool Write(const T& record, std::string& document, JsonLayout layout, JsonError*
 const char* TypeName(JsonNode::Type type)
 {
     switch (type) {
-    case JsonNode::Null: return "null";
+    case JsonNode::Null:
+        return "null";
     case JsonNode::False:
-    case JsonNode::True: return "true or false";
-    case JsonNode::Number: return "a number";
+    case JsonNode::True:
+        return "true or false";
+    case JsonNode::Number:
+        return "a number";
     case JsonNode::String:
-    case JsonNode::Key: return "a string";
-    case JsonNode::Object: return "an object";
-    case JsonNode::Array: return "an array";
+    case JsonNode::Key:
+        return "a string";
+    case JsonNode::Object:
+        return "an object";
+    case JsonNode::Array:
+        return "an array";
     }
     return "a value";
 }
@@ -293,7 +301,8 @@ const char* TypeName(JsonNode::Type type)
 template <typename Reader>
 class MemberFinder {
 public:
-    MemberFinder(Reader& reader, std::string_view key, std::uint32_t value) : m_Reader(reader), m_Key(key), m_Value(value)
+    MemberFinder(Reader& reader, std::string_view key, std::uint32_t value)
+        : m_Reader(reader), m_Key(key), m_Value(value)
     {
     }
 
@@ -357,8 +366,9 @@ public:
         if (!Read(members[1], version))
             return false;
         if (version > kJsonFormatVersion)
-            return Fail(members[1], "format version " + std::to_string(version) + " is newer than this library reads (" +
-                                        std::to_string(kJsonFormatVersion) + ")");
+            return Fail(members[1], "format version " + std::to_string(version) +
+                                        " is newer than this library reads (" + std::to_string(kJsonFormatVersion) +
+                                        ")");
         if (version < 1)
             return Fail(members[1], "format version " + std::to_string(version) + " does not exist");
         if (!Read(members[2], text))
@@ -440,7 +450,8 @@ private:
         const JsonNode& node = Node(index);
         const char* end = node.text + node.length;
         if (std::find_if(node.text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) != end)
-            return Fail(index, "a fraction or exponent where an integer belongs: " + std::string(node.text, node.length));
+            return Fail(index,
+                        "a fraction or exponent where an integer belongs: " + std::string(node.text, node.length));
         Integer parsed = 0;
         const auto result = std::from_chars(node.text, end, parsed);
         if (result.ec != std::errc() || result.ptr != end)
@@ -580,7 +591,8 @@ private:
                 return false;
             const auto found = m_Shared.find(target);
             if (found == m_Shared.end())
-                return Fail(first + 1, "dangling reference: no shared object was read before at \"" + ToUtf8(target) + "\"");
+                return Fail(first + 1,
+                            "dangling reference: no shared object was read before at \"" + ToUtf8(target) + "\"");
             if (found->second.kind != KindOf<T>())
                 return Fail(first + 1, "reference to a " + std::string(found->second.name) + " where a " +
                                            JsonRecord<T>::kName + " belongs");
@@ -713,15 +725,15 @@ bool Read(std::string_view document, T& target, JsonError* error)
 
 } // namespace detail
 
-#define KESTREL_JSON_RECORD(T)                                                                                        \
-    bool WriteJson(const T& record, std::string& document, JsonLayout layout, JsonError* error)                      \
-    {                                                                                                                 \
-        return detail::Write(record, document, layout, error);                                                        \
-    }                                                                                                                 \
-    bool ReadJson(std::string_view document, T& record, JsonError* error)                                             \
-    {                                                                                                                 \
-        return detail::Read(document, record, error);                                                                 \
-    }
+#define KESTREL_JSON_RECORD(T) \
+  bool WriteJson(const T& record, std::string& document, JsonLayout layout, JsonError* error) \
+  { \
+    return detail::Write(record, document, layout, error); \
+  } \
+  bool ReadJson(std::string_view document, T& record, JsonError* error) \
+  { \
+    return detail::Read(document, record, error); \
+  }
 
 KESTREL_JSON_RECORD(IParameterDefinition)
 KESTREL_JSON_RECORD(IParameter)

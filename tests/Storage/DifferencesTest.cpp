@@ -50,6 +50,16 @@ std::wstring Render(const std::vector<Difference>& differences)
     return kestrel::RenderDifferences(differences);
 }
 
+// The record's compact stored form; empty when it has none (a text the format cannot hold).
+template <typename T>
+std::string StoredForm(const T& record)
+{
+    std::string document;
+    if (!kestrel::WriteJson(record, document))
+        document.clear();
+    return document;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Every record: the traits' samples (every member away from its default, another filled one, a
 // deeply held member changed) compared in both views.
@@ -90,6 +100,7 @@ TYPED_TEST(EveryRecordDifferences, EqualityViewAgreesWithEqualityAndMemberViewWi
         const auto byMember = GetDifferences(pair.before, pair.after, DifferenceView::MemberByMember);
         EXPECT_EQ(byMember.empty(), kestrel_test::Tie(pair.before) == kestrel_test::Tie(pair.after))
             << Render(byMember);
+        EXPECT_EQ(byMember.empty(), StoredForm(pair.before) == StoredForm(pair.after)) << Render(byMember);
         const auto byEquality = GetDifferences(pair.before, pair.after);
         if constexpr (kHasEquality<T>) {
             EXPECT_EQ(byEquality.empty(), Equal(pair.before, pair.after)) << Render(byEquality);
@@ -117,9 +128,16 @@ public:
 
     void Component(IEditingProjectComponent& c)
     {
-        switch (m_in.Below(7)) {
+        switch (m_in.Below(8)) {
         case 0:
             c.Text3 += L"x";
+            break;
+        case 7: // an equal copy in place of a definition its parameters may share
+            if (!c.ParameterDefinitions.empty()) {
+                auto& d = std::next(c.ParameterDefinitions.begin(), m_in.Below(c.ParameterDefinitions.size()))->second;
+                if (d)
+                    d = std::make_shared<IParameterDefinition>(*d);
+            }
             break;
         case 1:
             c.Number += 1;
@@ -268,6 +286,8 @@ TEST(GeneratedDifferences, NoDifferencesExactlyWhenEqual)
     std::mt19937 random(20261224);
     int equalPairs = 0;
     int unequalPairs = 0;
+    int sameBytes = 0;
+    int otherBytes = 0;
     for (int round = 0; round < 3000; ++round) {
         SCOPED_TRACE(round);
         std::vector<std::uint8_t> bytes(200 + random() % 1800);
@@ -290,6 +310,14 @@ TEST(GeneratedDifferences, NoDifferencesExactlyWhenEqual)
         ExpectAgreesWithEquality(a, a);
         (Equal(a, b) ? equalPairs : unequalPairs) += 1;
         EXPECT_TRUE(GetDifferences(a, IEditingProjectComponent(a), DifferenceView::MemberByMember).empty());
+        // Member by member: none exactly when the stored forms are the same bytes.
+        const std::string storedA = StoredForm(a);
+        const std::string storedB = StoredForm(b);
+        if (!storedA.empty() && !storedB.empty()) {
+            const auto byMember = GetDifferences(a, b, DifferenceView::MemberByMember);
+            ASSERT_EQ(byMember.empty(), storedA == storedB) << Render(byMember);
+            (storedA == storedB ? sameBytes : otherBytes) += 1;
+        }
         // Every element present on both sides, compared on its own.
         for (const auto& entry : a.Specifications) {
             const auto other = b.Specifications.find(entry.first);
@@ -315,6 +343,8 @@ TEST(GeneratedDifferences, NoDifferencesExactlyWhenEqual)
     // Both outcomes are well represented, or the property says little.
     EXPECT_GT(equalPairs, 300);
     EXPECT_GT(unequalPairs, 300);
+    EXPECT_GT(sameBytes, 150);
+    EXPECT_GT(otherBytes, 300);
 }
 
 // Parameters on their own, many more of them: a decoded definition with a number or any text,
@@ -501,6 +531,14 @@ TEST(HandMadeDifferences, EachEditGivesItsEntries)
          // Member by member once: the parameter shares the definition on both sides.
          {{L"/record/ParameterDefinitions/Width/UnitType", Difference::Changed, L"", L"Angle"}}},
     };
+    // The texts of whole definitions are their records in the stored form.
+    for (const std::wstring* text : {&kDepth, &kWidth}) {
+        const auto name = text == &kDepth ? L"Depth" : L"Width";
+        const auto definition = text == &kDepth ? Definition(name, L"Int") : Definition(name, L"Number", L"Double");
+        const std::string document = StoredForm(*definition);
+        const std::string record = document.substr(document.find("\"record\":") + 9);
+        EXPECT_EQ(std::string(text->begin(), text->end()) + "}", record);
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         IEditingProjectComponent edited = source;

@@ -44,8 +44,8 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint)
 void AppendUnicodeEscape(std::string& out, std::uint32_t unit)
 {
     static const char kHex[] = "0123456789ABCDEF";
-    const char escape[6] = {'\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF],
-                            kHex[unit & 0xF]};
+    const char escape[6] = {
+        '\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF], kHex[unit & 0xF]};
     out.append(escape, sizeof escape);
 }
 
@@ -97,13 +97,27 @@ bool AppendJsonString(std::string& out, const std::wstring& text, std::string* p
             unit &= 0xFFFF;
         if (unit < 0x80) {
             switch (unit) {
-            case '"': out.append("\\\""); break;
-            case '\\': out.append("\\\\"); break;
-            case '\b': out.append("\\b"); break;
-            case '\f': out.append("\\f"); break;
-            case '\n': out.append("\\n"); break;
-            case '\r': out.append("\\r"); break;
-            case '\t': out.append("\\t"); break;
+            case '"':
+                out.append("\\\"");
+                break;
+            case '\\':
+                out.append("\\\\");
+                break;
+            case '\b':
+                out.append("\\b");
+                break;
+            case '\f':
+                out.append("\\f");
+                break;
+            case '\n':
+                out.append("\\n");
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            case '\t':
+                out.append("\\t");
+                break;
             default:
                 if (unit < 0x20)
                     AppendUnicodeEscape(out, unit);
@@ -160,11 +174,21 @@ void DecodeJsonString(const char* begin, const char* end, std::wstring& text)
             const char e = p[1];
             p += 2;
             switch (e) {
-            case 'b': text.push_back(L'\b'); break;
-            case 'f': text.push_back(L'\f'); break;
-            case 'n': text.push_back(L'\n'); break;
-            case 'r': text.push_back(L'\r'); break;
-            case 't': text.push_back(L'\t'); break;
+            case 'b':
+                text.push_back(L'\b');
+                break;
+            case 'f':
+                text.push_back(L'\f');
+                break;
+            case 'n':
+                text.push_back(L'\n');
+                break;
+            case 'r':
+                text.push_back(L'\r');
+                break;
+            case 't':
+                text.push_back(L'\t');
+                break;
             case 'u': {
                 if (end - p < 4)
                     return;
@@ -181,7 +205,9 @@ void DecodeJsonString(const char* begin, const char* end, std::wstring& text)
                 text.push_back(static_cast<wchar_t>(unit));
                 break;
             }
-            default: text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(e))); break; // " \ /
+            default:
+                text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(e)));
+                break; // " \ /
             }
             continue;
         }
