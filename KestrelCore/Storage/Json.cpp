@@ -166,19 +166,37 @@ private:
             m_Out.EndArray();
     }
 
+    // Entries in code point order of their keys: the map's own order, except with a 16-bit
+    // wchar_t where keys past U+D7FF may sort apart.
     template <typename T>
     void Write(const std::map<std::wstring, T>& map)
     {
         m_Out.StartObject();
-        for (auto it = map.begin(); it != map.end() && !m_Failed; ++it) {
-            const std::size_t mark = m_Path.size();
-            AppendPointerSegment(m_Path, it->first);
-            if (Text(it->first))
-                Write(it->second);
-            m_Path.resize(mark);
+        if (std::any_of(map.begin(), map.end(), [](const auto& entry) { return MayOrderApart(entry.first); })) {
+            std::vector<const typename std::map<std::wstring, T>::value_type*> entries;
+            entries.reserve(map.size());
+            for (const auto& entry : map)
+                entries.push_back(&entry);
+            std::sort(entries.begin(), entries.end(),
+                      [](const auto* left, const auto* right) { return CodePointLess(left->first, right->first); });
+            for (auto it = entries.begin(); it != entries.end() && !m_Failed; ++it)
+                Entry(**it);
+        } else {
+            for (auto it = map.begin(); it != map.end() && !m_Failed; ++it)
+                Entry(*it);
         }
         if (!m_Failed)
             m_Out.EndObject();
+    }
+
+    template <typename T>
+    void Entry(const std::pair<const std::wstring, T>& entry)
+    {
+        const std::size_t mark = m_Path.size();
+        AppendPointerSegment(m_Path, entry.first);
+        if (Text(entry.first))
+            Write(entry.second);
+        m_Path.resize(mark);
     }
 
     template <typename T>
@@ -557,7 +575,9 @@ private:
     template <typename Map, typename Key>
     bool Entry(Map& map, std::uint32_t key, Key name)
     {
-        if (map.find(name) != map.end())
+        // Written documents hold their keys in ascending order (code point order): each goes at the end.
+        const bool last = map.empty() || map.key_comp()(map.rbegin()->first, name);
+        if (!last && map.find(name) != map.end())
             return Fail(key, "duplicate key \"" + KeyUtf8(key) + "\"");
         const std::size_t mark = m_Path.size();
         if constexpr (std::is_same_v<Key, int>)
@@ -568,7 +588,7 @@ private:
         if (!Read(key + 1, value))
             return false;
         m_Path.resize(mark);
-        map.emplace_hint(map.end(), std::move(name), std::move(value));
+        map.emplace_hint(last ? map.end() : map.lower_bound(name), std::move(name), std::move(value));
         return true;
     }
 

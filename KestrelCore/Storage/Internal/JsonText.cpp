@@ -286,6 +286,45 @@ bool ParseJsonDoubleText(const std::wstring& text, double& value)
     return std::isnan(value);
 }
 
+namespace {
+
+// The code point at `i` of `text`, and `i` moved past it.
+std::uint32_t NextCodePoint(const std::wstring& text, std::size_t& i)
+{
+    std::uint32_t unit = static_cast<std::uint32_t>(text[i++]);
+    if (!kWideUnitsAreUtf16)
+        return unit;
+    unit &= 0xFFFF;
+    if (IsHighSurrogate(unit) && i < text.size() && IsLowSurrogate(static_cast<std::uint32_t>(text[i]) & 0xFFFF))
+        return 0x10000 + ((unit - 0xD800) << 10) + ((static_cast<std::uint32_t>(text[i++]) & 0xFFFF) - 0xDC00);
+    return unit;
+}
+
+} // namespace
+
+bool CodePointLess(const std::wstring& left, const std::wstring& right)
+{
+    std::size_t l = 0;
+    std::size_t r = 0;
+    while (l < left.size() && r < right.size()) {
+        const std::uint32_t a = NextCodePoint(left, l);
+        const std::uint32_t b = NextCodePoint(right, r);
+        if (a != b)
+            return a < b;
+    }
+    return l == left.size() && r < right.size();
+}
+
+bool MayOrderApart(const std::wstring& key)
+{
+    if (!kWideUnitsAreUtf16)
+        return false;
+    for (const wchar_t unit : key)
+        if ((static_cast<std::uint32_t>(unit) & 0xFFFF) >= 0xD800)
+            return true;
+    return false;
+}
+
 void AppendPointerSegment(std::wstring& pointer, const std::wstring& segment)
 {
     pointer.push_back(L'/');
