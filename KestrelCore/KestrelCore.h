@@ -52,3 +52,4 @@
 #include <KestrelCore/PerformanceCurves/IXYPoint.h>
 
 #include <KestrelCore/Projects/IProject.h>
+#include <KestrelCore/Storage/Json.h>

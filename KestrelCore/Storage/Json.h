@@ -35,8 +35,8 @@ enum class JsonLayout { Compact, Indented };
 
 /// What went wrong when a document could not be written or read.
 struct KESTREL_CORE_API JsonError {
-    std::string message; ///< What went wrong, in English (UTF-8); empty after a success.
-    std::string pointer; ///< JSON Pointer of the member concerned ("" for the whole document), UTF-8.
+    std::string message;    ///< What went wrong, in English (UTF-8); empty after a success.
+    std::string pointer;    ///< JSON Pointer of the member concerned ("" for the whole document), UTF-8.
     std::size_t line = 0;   ///< 1-based line of the position in the document; 0 when writing.
     std::size_t column = 0; ///< 1-based column of the position, counted in bytes; 0 when writing.
     std::size_t offset = 0; ///< Byte offset of the position from the document's start; 0 when writing.
@@ -66,16 +66,16 @@ KESTREL_CORE_API bool WriteJson(const IDetailedProjectComponent& record, std::st
                                 JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
 KESTREL_CORE_API bool WriteJson(const IEditingProjectComponent& record, std::string& document,
                                 JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const ILegend& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const ICategory& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const ILegend& record, std::string& document, JsonLayout layout = JsonLayout::Compact,
+                                JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const ICategory& record, std::string& document, JsonLayout layout = JsonLayout::Compact,
+                                JsonError* error = nullptr);
 KESTREL_CORE_API bool WriteJson(const ICategoryMapping& record, std::string& document,
                                 JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
 KESTREL_CORE_API bool WriteJson(const ICategoryProperty& record, std::string& document,
                                 JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const IAxis& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const IAxis& record, std::string& document, JsonLayout layout = JsonLayout::Compact,
+                                JsonError* error = nullptr);
 KESTREL_CORE_API bool WriteJson(const ICoefficientDefinition& record, std::string& document,
                                 JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
 KESTREL_CORE_API bool WriteJson(const ICoefficient& record, std::string& document,
@@ -84,16 +84,16 @@ KESTREL_CORE_API bool WriteJson(const IConditionDefinition& record, std::string&
                                 JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
 KESTREL_CORE_API bool WriteJson(const ICondition& record, std::string& document,
                                 JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const IXYPoint& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const ILimit& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const IXYPoint& record, std::string& document, JsonLayout layout = JsonLayout::Compact,
+                                JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const ILimit& record, std::string& document, JsonLayout layout = JsonLayout::Compact,
+                                JsonError* error = nullptr);
 KESTREL_CORE_API bool WriteJson(const IPerformanceCurveDefinition& record, std::string& document,
                                 JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
 KESTREL_CORE_API bool WriteJson(const IPerformanceCurve& record, std::string& document,
                                 JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const IProject& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const IProject& record, std::string& document, JsonLayout layout = JsonLayout::Compact,
+                                JsonError* error = nullptr);
 
 KESTREL_CORE_API bool ReadJson(std::string_view document, IParameterDefinition& record, JsonError* error = nullptr);
 KESTREL_CORE_API bool ReadJson(std::string_view document, IParameter& record, JsonError* error = nullptr);
@@ -105,8 +105,7 @@ KESTREL_CORE_API bool ReadJson(std::string_view document, ProjectComponentExisti
                                JsonError* error = nullptr);
 KESTREL_CORE_API bool ReadJson(std::string_view document, IDetailedProjectComponent& record,
                                JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, IEditingProjectComponent& record,
-                               JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, IEditingProjectComponent& record, JsonError* error = nullptr);
 KESTREL_CORE_API bool ReadJson(std::string_view document, ILegend& record, JsonError* error = nullptr);
 KESTREL_CORE_API bool ReadJson(std::string_view document, ICategory& record, JsonError* error = nullptr);
 KESTREL_CORE_API bool ReadJson(std::string_view document, ICategoryMapping& record, JsonError* error = nullptr);

@@ -1,0 +1,304 @@
+#include <KestrelCore/Storage/Internal/JsonText.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace kestrel {
+namespace detail {
+
+namespace {
+
+constexpr bool kWideUnitsAreUtf16 = sizeof(wchar_t) == 2;
+
+bool IsHighSurrogate(std::uint32_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(std::uint32_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t codePoint)
+{
+    if (codePoint < 0x80) {
+        out.push_back(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else if (codePoint < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+}
+
+void AppendUnicodeEscape(std::string& out, std::uint32_t unit)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    const char escape[6] = {'\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF],
+                            kHex[unit & 0xF]};
+    out.append(escape, sizeof escape);
+}
+
+void AppendCodePoint(std::wstring& text, std::uint32_t codePoint)
+{
+    if (kWideUnitsAreUtf16 && codePoint >= 0x10000) {
+        codePoint -= 0x10000;
+        text.push_back(static_cast<wchar_t>(0xD800 + (codePoint >> 10)));
+        text.push_back(static_cast<wchar_t>(0xDC00 + (codePoint & 0x3FF)));
+    } else {
+        text.push_back(static_cast<wchar_t>(codePoint));
+    }
+}
+
+std::uint32_t Hex4(const char* p)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const char c = p[i];
+        value <<= 4;
+        if (c >= '0' && c <= '9')
+            value |= static_cast<std::uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            value |= static_cast<std::uint32_t>(c - 'a' + 10);
+        else
+            value |= static_cast<std::uint32_t>(c - 'A' + 10);
+    }
+    return value;
+}
+
+constexpr std::uint64_t kDefaultNaNBits = 0x7ff8000000000000ULL;
+
+std::uint64_t BitsOf(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
+bool AppendJsonString(std::string& out, const std::wstring& text, std::string* problem)
+{
+    out.push_back('"');
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        std::uint32_t unit = static_cast<std::uint32_t>(text[i]);
+        if (kWideUnitsAreUtf16)
+            unit &= 0xFFFF;
+        if (unit < 0x80) {
+            switch (unit) {
+            case '"': out.append("\\\""); break;
+            case '\\': out.append("\\\\"); break;
+            case '\b': out.append("\\b"); break;
+            case '\f': out.append("\\f"); break;
+            case '\n': out.append("\\n"); break;
+            case '\r': out.append("\\r"); break;
+            case '\t': out.append("\\t"); break;
+            default:
+                if (unit < 0x20)
+                    AppendUnicodeEscape(out, unit);
+                else
+                    out.push_back(static_cast<char>(unit));
+            }
+            continue;
+        }
+        const bool pairFollows = IsHighSurrogate(unit) && i + 1 < size &&
+                                 IsLowSurrogate(static_cast<std::uint32_t>(text[i + 1]) & 0xFFFF) &&
+                                 (kWideUnitsAreUtf16 || static_cast<std::uint32_t>(text[i + 1]) <= 0xFFFF);
+        if (pairFollows) {
+            if (!kWideUnitsAreUtf16) {
+                if (problem)
+                    *problem = "a high surrogate unit followed by a low one at unit " + std::to_string(i) +
+                               " (it would read back as the one character the two form)";
+                return false;
+            }
+            const std::uint32_t low = static_cast<std::uint32_t>(text[i + 1]) & 0xFFFF;
+            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+            ++i;
+        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+            AppendUnicodeEscape(out, unit);
+        } else if (unit > 0x10FFFF) {
+            if (problem)
+                *problem = "a unit past U+10FFFF at unit " + std::to_string(i);
+            return false;
+        } else {
+            AppendUtf8(out, unit);
+        }
+    }
+    out.push_back('"');
+    return true;
+}
+
+void AppendJsonName(std::string& out, std::string_view name)
+{
+    out.push_back('"');
+    out.append(name.data(), name.size());
+    out.push_back('"');
+}
+
+void DecodeJsonString(const char* begin, const char* end, std::wstring& text)
+{
+    text.clear();
+    const char* p = begin;
+    while (p < end) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '"')
+            return;
+        if (c == '\\') {
+            if (end - p < 2)
+                return;
+            const char e = p[1];
+            p += 2;
+            switch (e) {
+            case 'b': text.push_back(L'\b'); break;
+            case 'f': text.push_back(L'\f'); break;
+            case 'n': text.push_back(L'\n'); break;
+            case 'r': text.push_back(L'\r'); break;
+            case 't': text.push_back(L'\t'); break;
+            case 'u': {
+                if (end - p < 4)
+                    return;
+                std::uint32_t unit = Hex4(p);
+                p += 4;
+                if (IsHighSurrogate(unit) && end - p >= 6 && p[0] == '\\' && p[1] == 'u') {
+                    const std::uint32_t low = Hex4(p + 2);
+                    if (IsLowSurrogate(low)) {
+                        AppendCodePoint(text, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                        p += 6;
+                        break;
+                    }
+                }
+                text.push_back(static_cast<wchar_t>(unit));
+                break;
+            }
+            default: text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(e))); break; // " \ /
+            }
+            continue;
+        }
+        if (c < 0x80) {
+            text.push_back(static_cast<wchar_t>(c));
+            ++p;
+            continue;
+        }
+        int tail = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+        std::uint32_t codePoint = c & (0x3F >> tail);
+        ++p;
+        for (; tail > 0 && p < end; --tail, ++p)
+            codePoint = (codePoint << 6) | (static_cast<unsigned char>(*p) & 0x3F);
+        AppendCodePoint(text, codePoint);
+    }
+}
+
+void AppendJsonDouble(std::string& out, double value)
+{
+    if (std::isnan(value)) {
+        const std::uint64_t bits = BitsOf(value);
+        if (bits == kDefaultNaNBits) {
+            out.append("\"NaN\"");
+            return;
+        }
+        char hex[17];
+        const auto result = std::to_chars(hex, hex + 16, bits, 16);
+        const std::size_t digits = static_cast<std::size_t>(result.ptr - hex);
+        out.append("\"NaN:0x");
+        out.append(16 - digits, '0');
+        out.append(hex, digits);
+        out.push_back('"');
+        return;
+    }
+    if (std::isinf(value)) {
+        out.append(value > 0 ? "\"Infinity\"" : "\"-Infinity\"");
+        return;
+    }
+    char number[32];
+    const auto result = std::to_chars(number, number + sizeof number, value);
+    out.append(number, static_cast<std::size_t>(result.ptr - number));
+}
+
+bool ParseJsonDouble(std::string_view number, double& value)
+{
+    const char* end = number.data() + number.size();
+    const auto result = std::from_chars(number.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool ParseJsonDoubleText(const std::wstring& text, double& value)
+{
+    if (text == L"Infinity" || text == L"-Infinity") {
+        value = text[0] == L'-' ? -HUGE_VAL : HUGE_VAL;
+        return true;
+    }
+    if (text == L"NaN") {
+        std::memcpy(&value, &kDefaultNaNBits, sizeof value);
+        return true;
+    }
+    // "NaN:0x" and exactly 16 lowercase hex digits, as written.
+    if (text.size() != 22 || text.compare(0, 6, L"NaN:0x") != 0)
+        return false;
+    std::uint64_t bits = 0;
+    for (std::size_t i = 6; i < 22; ++i) {
+        const wchar_t c = text[i];
+        bits <<= 4;
+        if (c >= L'0' && c <= L'9')
+            bits |= static_cast<std::uint64_t>(c - L'0');
+        else if (c >= L'a' && c <= L'f')
+            bits |= static_cast<std::uint64_t>(c - L'a' + 10);
+        else
+            return false;
+    }
+    std::memcpy(&value, &bits, sizeof value);
+    return std::isnan(value);
+}
+
+void AppendPointerSegment(std::wstring& pointer, const std::wstring& segment)
+{
+    pointer.push_back(L'/');
+    for (const wchar_t c : segment) {
+        if (c == L'~')
+            pointer.append(L"~0");
+        else if (c == L'/')
+            pointer.append(L"~1");
+        else
+            pointer.push_back(c);
+    }
+}
+
+void AppendPointerSegment(std::wstring& pointer, std::string_view asciiSegment)
+{
+    pointer.push_back(L'/');
+    for (const char c : asciiSegment)
+        pointer.push_back(static_cast<wchar_t>(c));
+}
+
+std::string ToUtf8(const std::wstring& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t unit = static_cast<std::uint32_t>(text[i]);
+        if (kWideUnitsAreUtf16)
+            unit &= 0xFFFF;
+        if (kWideUnitsAreUtf16 && IsHighSurrogate(unit) && i + 1 < text.size() &&
+            IsLowSurrogate(static_cast<std::uint32_t>(text[i + 1]) & 0xFFFF)) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + ((static_cast<std::uint32_t>(text[i + 1]) & 0xFFFF) - 0xDC00);
+            ++i;
+        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit) || unit > 0x10FFFF) {
+            unit = 0xFFFD;
+        }
+        AppendUtf8(out, unit);
+    }
+    return out;
+}
+
+} // namespace detail
+} // namespace kestrel
