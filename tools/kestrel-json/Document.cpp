@@ -85,7 +85,8 @@ void PrintError(const Document& document, const kestrel::JsonError& error)
     if (error.line > 0)
         std::cerr << ':' << error.line << ':' << error.column;
     std::cerr << ": error: " << error.message;
-    if (!error.pointer.empty())
+    // The library's messages name the member already; the pointer is added where one does not.
+    if (!error.pointer.empty() && error.message.find("(at " + error.pointer) == std::string::npos)
         std::cerr << " (at " << error.pointer << ')';
     std::cerr << '\n';
 }

@@ -25,7 +25,8 @@ bool Load(const std::string& path, Document& document);
 // printed, when it cannot be written.
 bool Save(const std::string& path, std::string_view bytes);
 
-// Prints `error` of `document` as "PATH:LINE:COLUMN: error: MESSAGE (at POINTER)".
+// Prints `error` of `document` as "PATH:LINE:COLUMN: error: MESSAGE (at POINTER)", the pointer
+// left out where the message names it.
 void PrintError(const Document& document, const kestrel::JsonError& error);
 
 // The record type the envelope names in its top-level "type" member, and the byte offset of
