@@ -54,9 +54,11 @@ using CompactWriter = rapidjson::Writer<Buffer, rapidjson::UTF8<>, rapidjson::UT
 using IndentedWriter = rapidjson::PrettyWriter<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator>;
 
 template <typename T, typename = void>
-struct IsRecord : std::false_type {};
+struct IsRecord : std::false_type {
+};
 template <typename T>
-struct IsRecord<T, std::void_t<decltype(JsonRecord<T>::kName)>> : std::true_type {};
+struct IsRecord<T, std::void_t<decltype(JsonRecord<T>::kName)>> : std::true_type {
+};
 
 template <typename T>
 const void* KindOf()
@@ -164,19 +166,37 @@ private:
             m_Out.EndArray();
     }
 
+    // Entries in code point order of their keys: the map's own order, except with a 16-bit
+    // wchar_t where keys past U+D7FF may sort apart.
     template <typename T>
     void Write(const std::map<std::wstring, T>& map)
     {
         m_Out.StartObject();
-        for (auto it = map.begin(); it != map.end() && !m_Failed; ++it) {
-            const std::size_t mark = m_Path.size();
-            AppendPointerSegment(m_Path, it->first);
-            if (Text(it->first))
-                Write(it->second);
-            m_Path.resize(mark);
+        if (std::any_of(map.begin(), map.end(), [](const auto& entry) { return MayOrderApart(entry.first); })) {
+            std::vector<const typename std::map<std::wstring, T>::value_type*> entries;
+            entries.reserve(map.size());
+            for (const auto& entry : map)
+                entries.push_back(&entry);
+            std::sort(entries.begin(), entries.end(),
+                      [](const auto* left, const auto* right) { return CodePointLess(left->first, right->first); });
+            for (auto it = entries.begin(); it != entries.end() && !m_Failed; ++it)
+                Entry(**it);
+        } else {
+            for (auto it = map.begin(); it != map.end() && !m_Failed; ++it)
+                Entry(*it);
         }
         if (!m_Failed)
             m_Out.EndObject();
+    }
+
+    template <typename T>
+    void Entry(const std::pair<const std::wstring, T>& entry)
+    {
+        const std::size_t mark = m_Path.size();
+        AppendPointerSegment(m_Path, entry.first);
+        if (Text(entry.first))
+            Write(entry.second);
+        m_Path.resize(mark);
     }
 
     template <typename T>
@@ -277,14 +297,20 @@ bool Write(const T& record, std::string& document, JsonLayout layout, JsonError*
 const char* TypeName(JsonNode::Type type)
 {
     switch (type) {
-    case JsonNode::Null: return "null";
+    case JsonNode::Null:
+        return "null";
     case JsonNode::False:
-    case JsonNode::True: return "true or false";
-    case JsonNode::Number: return "a number";
+    case JsonNode::True:
+        return "true or false";
+    case JsonNode::Number:
+        return "a number";
     case JsonNode::String:
-    case JsonNode::Key: return "a string";
-    case JsonNode::Object: return "an object";
-    case JsonNode::Array: return "an array";
+    case JsonNode::Key:
+        return "a string";
+    case JsonNode::Object:
+        return "an object";
+    case JsonNode::Array:
+        return "an array";
     }
     return "a value";
 }
@@ -293,7 +319,8 @@ const char* TypeName(JsonNode::Type type)
 template <typename Reader>
 class MemberFinder {
 public:
-    MemberFinder(Reader& reader, std::string_view key, std::uint32_t value) : m_Reader(reader), m_Key(key), m_Value(value)
+    MemberFinder(Reader& reader, std::string_view key, std::uint32_t value)
+        : m_Reader(reader), m_Key(key), m_Value(value)
     {
     }
 
@@ -357,8 +384,9 @@ public:
         if (!Read(members[1], version))
             return false;
         if (version > kJsonFormatVersion)
-            return Fail(members[1], "format version " + std::to_string(version) + " is newer than this library reads (" +
-                                        std::to_string(kJsonFormatVersion) + ")");
+            return Fail(members[1], "format version " + std::to_string(version) +
+                                        " is newer than this library reads (" + std::to_string(kJsonFormatVersion) +
+                                        ")");
         if (version < 1)
             return Fail(members[1], "format version " + std::to_string(version) + " does not exist");
         if (!Read(members[2], text))
@@ -440,7 +468,8 @@ private:
         const JsonNode& node = Node(index);
         const char* end = node.text + node.length;
         if (std::find_if(node.text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) != end)
-            return Fail(index, "a fraction or exponent where an integer belongs: " + std::string(node.text, node.length));
+            return Fail(index,
+                        "a fraction or exponent where an integer belongs: " + std::string(node.text, node.length));
         Integer parsed = 0;
         const auto result = std::from_chars(node.text, end, parsed);
         if (result.ec != std::errc() || result.ptr != end)
@@ -546,7 +575,9 @@ private:
     template <typename Map, typename Key>
     bool Entry(Map& map, std::uint32_t key, Key name)
     {
-        if (map.find(name) != map.end())
+        // Written documents hold their keys in ascending order (code point order): each goes at the end.
+        const bool last = map.empty() || map.key_comp()(map.rbegin()->first, name);
+        if (!last && map.find(name) != map.end())
             return Fail(key, "duplicate key \"" + KeyUtf8(key) + "\"");
         const std::size_t mark = m_Path.size();
         if constexpr (std::is_same_v<Key, int>)
@@ -557,7 +588,7 @@ private:
         if (!Read(key + 1, value))
             return false;
         m_Path.resize(mark);
-        map.emplace_hint(map.end(), std::move(name), std::move(value));
+        map.emplace_hint(last ? map.end() : map.lower_bound(name), std::move(name), std::move(value));
         return true;
     }
 
@@ -580,7 +611,8 @@ private:
                 return false;
             const auto found = m_Shared.find(target);
             if (found == m_Shared.end())
-                return Fail(first + 1, "dangling reference: no shared object was read before at \"" + ToUtf8(target) + "\"");
+                return Fail(first + 1,
+                            "dangling reference: no shared object was read before at \"" + ToUtf8(target) + "\"");
             if (found->second.kind != KindOf<T>())
                 return Fail(first + 1, "reference to a " + std::string(found->second.name) + " where a " +
                                            JsonRecord<T>::kName + " belongs");
@@ -713,15 +745,15 @@ bool Read(std::string_view document, T& target, JsonError* error)
 
 } // namespace detail
 
-#define KESTREL_JSON_RECORD(T)                                                                                        \
-    bool WriteJson(const T& record, std::string& document, JsonLayout layout, JsonError* error)                      \
-    {                                                                                                                 \
-        return detail::Write(record, document, layout, error);                                                        \
-    }                                                                                                                 \
-    bool ReadJson(std::string_view document, T& record, JsonError* error)                                             \
-    {                                                                                                                 \
-        return detail::Read(document, record, error);                                                                 \
-    }
+#define KESTREL_JSON_RECORD(T) \
+  bool WriteJson(const T& record, std::string& document, JsonLayout layout, JsonError* error) \
+  { \
+    return detail::Write(record, document, layout, error); \
+  } \
+  bool ReadJson(std::string_view document, T& record, JsonError* error) \
+  { \
+    return detail::Read(document, record, error); \
+  }
 
 KESTREL_JSON_RECORD(IParameterDefinition)
 KESTREL_JSON_RECORD(IParameter)

@@ -13,11 +13,11 @@ using kestrel::JsonLayout;
 
 template <typename T>
 struct Named;
-#define KESTREL_NAMED(T)                                                                                              \
-    template <>                                                                                                       \
-    struct Named<kestrel::T> {                                                                                        \
-        static constexpr const char* kName = #T;                                                                      \
-    };
+#define KESTREL_NAMED(T) \
+  template <> \
+  struct Named<kestrel::T> { \
+    static constexpr const char* kName = #T; \
+  };
 KESTREL_NAMED(IParameterDefinition)
 KESTREL_NAMED(IParameter)
 KESTREL_NAMED(ISpecification)
@@ -57,16 +57,17 @@ void ExpectGolden(const std::string& name, const std::string& document)
 }
 
 template <typename T>
-class JsonRecordTest : public testing::Test {};
+class JsonRecordTest : public testing::Test {
+};
 
-using Records = testing::Types<kestrel::IParameterDefinition, kestrel::IParameter, kestrel::ISpecification,
-                               kestrel::IComponent, kestrel::IPublicComponent, kestrel::IProjectComponent,
-                               kestrel::ProjectComponentExistingCheck, kestrel::IDetailedProjectComponent,
-                               kestrel::IEditingProjectComponent, kestrel::ILegend, kestrel::ICategory,
-                               kestrel::ICategoryMapping, kestrel::ICategoryProperty, kestrel::IAxis,
-                               kestrel::ICoefficientDefinition, kestrel::ICoefficient, kestrel::IConditionDefinition,
-                               kestrel::ICondition, kestrel::IXYPoint, kestrel::ILimit,
-                               kestrel::IPerformanceCurveDefinition, kestrel::IPerformanceCurve, kestrel::IProject>;
+using Records =
+    testing::Types<kestrel::IParameterDefinition, kestrel::IParameter, kestrel::ISpecification, kestrel::IComponent,
+                   kestrel::IPublicComponent, kestrel::IProjectComponent, kestrel::ProjectComponentExistingCheck,
+                   kestrel::IDetailedProjectComponent, kestrel::IEditingProjectComponent, kestrel::ILegend,
+                   kestrel::ICategory, kestrel::ICategoryMapping, kestrel::ICategoryProperty, kestrel::IAxis,
+                   kestrel::ICoefficientDefinition, kestrel::ICoefficient, kestrel::IConditionDefinition,
+                   kestrel::ICondition, kestrel::IXYPoint, kestrel::ILimit, kestrel::IPerformanceCurveDefinition,
+                   kestrel::IPerformanceCurve, kestrel::IProject>;
 TYPED_TEST_SUITE(JsonRecordTest, Records);
 
 // Every member away from its default comes back, in both layouts, into a target that held
@@ -104,8 +105,8 @@ TYPED_TEST(JsonRecordTest, GoldenDocumentReadsAndWritesBackByteForByte)
 TYPED_TEST(JsonRecordTest, MissingMembersTakeTheirDefaults)
 {
     TypeParam read = RecordTraits<TypeParam>::Filled();
-    const std::string empty = std::string(R"({"record":{},"type":")") + Named<TypeParam>::kName +
-                              R"(","version":1,"format":"KestrelCore"})";
+    const std::string empty =
+        std::string(R"({"record":{},"type":")") + Named<TypeParam>::kName + R"(","version":1,"format":"KestrelCore"})";
     JsonError error;
     ASSERT_TRUE(kestrel::ReadJson(empty, read, &error)) << error.message;
     EXPECT_TRUE(Tie(read) == RecordTraits<TypeParam>::Defaults());
@@ -119,8 +120,7 @@ TYPED_TEST(JsonRecordTest, MissingMembersTakeTheirDefaults)
 TEST(JsonLayoutTest, CompactHasNoWhitespaceAndIndentedFourSpacesAndAFinalLineFeed)
 {
     kestrel::IXYPoint point{1.5, -2};
-    EXPECT_EQ(Written(point),
-              R"({"format":"KestrelCore","version":1,"type":"IXYPoint","record":{"X":1.5,"Y":-2}})");
+    EXPECT_EQ(Written(point), R"({"format":"KestrelCore","version":1,"type":"IXYPoint","record":{"X":1.5,"Y":-2}})");
     EXPECT_EQ(Written(point, JsonLayout::Indented), "{\n"
                                                     "    \"format\": \"KestrelCore\",\n"
                                                     "    \"version\": 1,\n"

@@ -44,8 +44,8 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint)
 void AppendUnicodeEscape(std::string& out, std::uint32_t unit)
 {
     static const char kHex[] = "0123456789ABCDEF";
-    const char escape[6] = {'\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF],
-                            kHex[unit & 0xF]};
+    const char escape[6] = {
+        '\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF], kHex[unit & 0xF]};
     out.append(escape, sizeof escape);
 }
 
@@ -97,13 +97,27 @@ bool AppendJsonString(std::string& out, const std::wstring& text, std::string* p
             unit &= 0xFFFF;
         if (unit < 0x80) {
             switch (unit) {
-            case '"': out.append("\\\""); break;
-            case '\\': out.append("\\\\"); break;
-            case '\b': out.append("\\b"); break;
-            case '\f': out.append("\\f"); break;
-            case '\n': out.append("\\n"); break;
-            case '\r': out.append("\\r"); break;
-            case '\t': out.append("\\t"); break;
+            case '"':
+                out.append("\\\"");
+                break;
+            case '\\':
+                out.append("\\\\");
+                break;
+            case '\b':
+                out.append("\\b");
+                break;
+            case '\f':
+                out.append("\\f");
+                break;
+            case '\n':
+                out.append("\\n");
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            case '\t':
+                out.append("\\t");
+                break;
             default:
                 if (unit < 0x20)
                     AppendUnicodeEscape(out, unit);
@@ -160,11 +174,21 @@ void DecodeJsonString(const char* begin, const char* end, std::wstring& text)
             const char e = p[1];
             p += 2;
             switch (e) {
-            case 'b': text.push_back(L'\b'); break;
-            case 'f': text.push_back(L'\f'); break;
-            case 'n': text.push_back(L'\n'); break;
-            case 'r': text.push_back(L'\r'); break;
-            case 't': text.push_back(L'\t'); break;
+            case 'b':
+                text.push_back(L'\b');
+                break;
+            case 'f':
+                text.push_back(L'\f');
+                break;
+            case 'n':
+                text.push_back(L'\n');
+                break;
+            case 'r':
+                text.push_back(L'\r');
+                break;
+            case 't':
+                text.push_back(L'\t');
+                break;
             case 'u': {
                 if (end - p < 4)
                     return;
@@ -181,7 +205,9 @@ void DecodeJsonString(const char* begin, const char* end, std::wstring& text)
                 text.push_back(static_cast<wchar_t>(unit));
                 break;
             }
-            default: text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(e))); break; // " \ /
+            default:
+                text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(e)));
+                break; // " \ /
             }
             continue;
         }
@@ -258,6 +284,45 @@ bool ParseJsonDoubleText(const std::wstring& text, double& value)
     }
     std::memcpy(&value, &bits, sizeof value);
     return std::isnan(value);
+}
+
+namespace {
+
+// The code point at `i` of `text`, and `i` moved past it.
+std::uint32_t NextCodePoint(const std::wstring& text, std::size_t& i)
+{
+    std::uint32_t unit = static_cast<std::uint32_t>(text[i++]);
+    if (!kWideUnitsAreUtf16)
+        return unit;
+    unit &= 0xFFFF;
+    if (IsHighSurrogate(unit) && i < text.size() && IsLowSurrogate(static_cast<std::uint32_t>(text[i]) & 0xFFFF))
+        return 0x10000 + ((unit - 0xD800) << 10) + ((static_cast<std::uint32_t>(text[i++]) & 0xFFFF) - 0xDC00);
+    return unit;
+}
+
+} // namespace
+
+bool CodePointLess(const std::wstring& left, const std::wstring& right)
+{
+    std::size_t l = 0;
+    std::size_t r = 0;
+    while (l < left.size() && r < right.size()) {
+        const std::uint32_t a = NextCodePoint(left, l);
+        const std::uint32_t b = NextCodePoint(right, r);
+        if (a != b)
+            return a < b;
+    }
+    return l == left.size() && r < right.size();
+}
+
+bool MayOrderApart(const std::wstring& key)
+{
+    if (!kWideUnitsAreUtf16)
+        return false;
+    for (const wchar_t unit : key)
+        if ((static_cast<std::uint32_t>(unit) & 0xFFFF) >= 0xD800)
+            return true;
+    return false;
 }
 
 void AppendPointerSegment(std::wstring& pointer, const std::wstring& segment)

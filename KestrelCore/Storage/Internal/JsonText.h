@@ -38,6 +38,15 @@ bool ParseJsonDouble(std::string_view number, double& value);
 // none of them.
 bool ParseJsonDoubleText(const std::wstring& text, double& value);
 
+// Whether `left` comes before `right` in the order of their code points (a surrogate pair as the
+// character it forms, any other unit as its value): the order of a std::wstring map with a 32-bit
+// wchar_t, and the order the writer gives every map, so that the bytes are the same everywhere.
+bool CodePointLess(const std::wstring& left, const std::wstring& right);
+
+// Whether a 16-bit wchar_t map may hold `key` elsewhere than code point order puts it (it has a
+// unit from U+D800 up); never with a 32-bit wchar_t.
+bool MayOrderApart(const std::wstring& key);
+
 // Appends "/" and `segment`, escaped as a JSON Pointer segment ("~" as "~0", "/" as "~1").
 void AppendPointerSegment(std::wstring& pointer, const std::wstring& segment);
 void AppendPointerSegment(std::wstring& pointer, std::string_view asciiSegment);

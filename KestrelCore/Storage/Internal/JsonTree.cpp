@@ -131,7 +131,8 @@ void MaskLoneHighSurrogateEscapes(std::string& working)
     for (char* p = static_cast<char*>(std::memchr(begin, '\\', working.size())); p != nullptr;) {
         // p at a backslash that starts an escape (the scan skips every escape whole).
         if (p + 1 < end && p[1] == 'u' && IsSurrogateEscape(p + 1, end, '8', 'B')) {
-            const bool lowFollows = end - p >= 12 && p[6] == '\\' && p[7] == 'u' && IsSurrogateEscape(p + 7, end, 'C', 'F');
+            const bool lowFollows =
+                end - p >= 12 && p[6] == '\\' && p[7] == 'u' && IsSurrogateEscape(p + 7, end, 'C', 'F');
             if (lowFollows) {
                 p += 12;
             } else {

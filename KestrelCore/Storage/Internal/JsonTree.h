@@ -15,17 +15,17 @@ namespace detail {
 struct JsonNode {
     enum Type : std::uint8_t { Null, False, True, Number, String, Key, Object, Array };
     Type type = Null;
-    std::uint32_t offset = 0; ///< Byte offset of the value's first character (a string's quote).
-    std::uint32_t length = 0; ///< A number's text length; a key's decoded length.
-    std::uint32_t end = 0;    ///< Index of the node after this value and everything in it.
+    std::uint32_t offset = 0;   ///< Byte offset of the value's first character (a string's quote).
+    std::uint32_t length = 0;   ///< A number's text length; a key's decoded length.
+    std::uint32_t end = 0;      ///< Index of the node after this value and everything in it.
     const char* text = nullptr; ///< A number's text, or a key's decoded (in place) text.
 };
 
 // The values in document order: an object's node is followed by its members, each a Key node
 // and then its value; an array's by its elements. Node 0 is the root.
 struct JsonTree {
-    std::string_view document;   ///< The document as given (strings are decoded from it).
-    std::string working;         ///< The copy the parser decodes in place.
+    std::string_view document; ///< The document as given (strings are decoded from it).
+    std::string working;       ///< The copy the parser decodes in place.
     std::vector<JsonNode> nodes;
 };
 
