@@ -3,7 +3,7 @@
 
 #include <KestrelCore/Components/IEditingProjectComponent.h>
 
-#include "EditingComponentInput.h"
+#include "ComponentInput.h"
 #include "FuzzInput.h"
 #include "Support/ReachableObjects.h"
 

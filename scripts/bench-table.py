@@ -14,11 +14,12 @@ from collections import defaultdict
 # Path prefix and suffix -> the largest ratio to its "baseline" that the path may take; the first
 # row that matches a path holds.
 TARGETS = [("Clone/", "", 1.12), ("Equal/", "", 1.2), ("GetDisplayValue/", "", 1.3),
-           ("ParameterEqual/", "/shared-definition", 0.8), ("ParameterEqual/", "/equal-definitions", 0.9)]
+           ("ParameterEqual/", "/shared-definition", 0.8), ("ParameterEqual/", "/equal-definitions", 0.9),
+           ("WriteJson/", "", 1.5), ("ReadJson/", "", 1.3)]
 ORDER = list(dict.fromkeys(prefix for prefix, _, _ in TARGETS))
 SIZES = ["small", "medium", "large", "xlarge"]
 # Paths whose ratio must not drift with the size: the largest over the smallest at most this.
-FLAT = [("Clone/", 1.10)]
+FLAT = [("Clone/", 1.10), ("WriteJson/", 1.10), ("ReadJson/", 1.10)]
 # Blocks a clone may take beyond the fewest possible: the one block of its definitions index.
 INDEX_BLOCKS = 1
 SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -112,7 +113,7 @@ def main():
         table(rows, ["allocations per clone", "counted", "minimum", ""])
 
     rows = []
-    for name in (n for n in names if n.startswith(("Clone/", "Equal/"))):
+    for name in (n for n in names if n.startswith(("Clone/", "Equal/", "WriteJson/", "ReadJson/"))):
         runs = results[name]
         elements = runs[0]["elements"]
         rows.append([name, f"{elements:.0f}", show_time(median(runs, "time") / elements),
@@ -129,6 +130,12 @@ def main():
         print(f"{prefix.rstrip('/')} per element, largest ratio over smallest: {flat:.2f} (<= {limit}) {verdict}\n")
         if verdict == "MISSED":
             missed.append(f"{prefix.rstrip('/')}: ratio largest over smallest {flat:.2f}, target {limit}")
+
+    for name in (n for n in names if n.startswith("ReadJsonMemory/")):
+        runs = results[name]
+        print(f"{name}: peak {median(runs, 'peak MiB'):.0f} MiB reading a document of "
+              f"{median(runs, 'document MiB'):.1f} MiB; its floor (parse and copy) "
+              f"{median(runs, 'floor MiB'):.0f} MiB, ratio {median(runs, 'peak over floor'):.2f}\n")
 
     if missed:
         print("Targets missed:\n  " + "\n  ".join(missed))

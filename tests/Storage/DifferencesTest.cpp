@@ -5,7 +5,7 @@
 #include "../PerformanceCurves/CurvePrimitiveTraits.h"
 #include "../PerformanceCurves/PerformanceCurveTraits.h"
 #include "../Projects/ProjectTraits.h"
-#include "fuzz/EditingComponentInput.h"
+#include "fuzz/ComponentInput.h"
 
 #include <gtest/gtest.h>
 

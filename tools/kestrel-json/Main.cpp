@@ -1,0 +1,58 @@
+// kestrel-json: checks documents of the library's stored form and writes them in their canonical
+// form, for a person looking at a stored record and a script validating one.
+
+#include "Commands.h"
+
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+using kestrel_json::Arguments;
+
+struct Command {
+    const char* name;
+    const char* usage;
+    const char* summary;
+    int (*run)(const Arguments&);
+};
+
+// Every subcommand, in the order the help lists them.
+const Command kCommands[] = {
+    {"check", "check FILE...", "reads each document as the record its envelope names; prints each error as "
+                               "FILE:LINE:COLUMN: error: MESSAGE (at POINTER)",
+     kestrel_json::RunCheck},
+    {"format", "format [--compact] [-o OUTPUT | --in-place] FILE",
+     "writes the document in its canonical form, indented unless --compact, to standard output, OUTPUT or FILE "
+     "itself; a refused document writes nothing",
+     kestrel_json::RunFormat},
+};
+
+void PrintHelp(std::ostream& out)
+{
+    out << "Usage: kestrel-json COMMAND ARGUMENTS (FILE \"-\" is standard input)\n\n";
+    for (const Command& command : kCommands)
+        out << "  kestrel-json " << command.usage << "\n      " << command.summary << "\n";
+    out << "\nExit status: 0 every document good, 1 a document refused, 2 a usage or file error.\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        PrintHelp(std::cerr);
+        return kestrel_json::kUsage;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "help") == 0) {
+        PrintHelp(std::cout);
+        return kestrel_json::kGood;
+    }
+    for (const Command& command : kCommands) {
+        if (std::strcmp(argv[1], command.name) == 0)
+            return command.run(Arguments(argv + 2, argv + argc));
+    }
+    std::cerr << "kestrel-json: unknown command \"" << argv[1] << "\"\n";
+    PrintHelp(std::cerr);
+    return kestrel_json::kUsage;
+}
