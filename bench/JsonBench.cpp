@@ -156,9 +156,7 @@ const int kRegistered = [] {
         benchmark::RegisterBenchmark(("WriteJson/" + size).c_str(), WriteJson, shape)->UseManualTime();
         benchmark::RegisterBenchmark(("ReadJson/" + size).c_str(), ReadJson, shape)->UseManualTime();
     }
-    benchmark::RegisterBenchmark("ReadJsonMemory/xlarge", ReadJsonMemory, &kExtraLarge)
-        ->UseManualTime()
-        ->Iterations(1);
+    benchmark::RegisterBenchmark("ReadJsonMemory/xlarge", ReadJsonMemory, &kExtraLarge)->UseManualTime()->Iterations(1);
     return 0;
 }();
 

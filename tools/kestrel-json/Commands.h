@@ -19,5 +19,8 @@ constexpr int kUsage = 2;
 int RunCheck(const Arguments& arguments);
 // format [--compact] [-o OUTPUT | --in-place] FILE: the document in its canonical form.
 int RunFormat(const Arguments& arguments);
+// diff [--members] BEFORE AFTER: what differs between two documents of one record type, one line
+// each; its own exit status: 0 no differences, 1 differences, 2 a bad document or a usage error.
+int RunDiff(const Arguments& arguments);
 
 } // namespace kestrel_json

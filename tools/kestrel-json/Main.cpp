@@ -19,13 +19,18 @@ struct Command {
 
 // Every subcommand, in the order the help lists them.
 const Command kCommands[] = {
-    {"check", "check FILE...", "reads each document as the record its envelope names; prints each error as "
-                               "FILE:LINE:COLUMN: error: MESSAGE (at POINTER)",
+    {"check", "check FILE...",
+     "reads each document as the record its envelope names; prints each error as "
+     "FILE:LINE:COLUMN: error: MESSAGE (at POINTER)",
      kestrel_json::RunCheck},
     {"format", "format [--compact] [-o OUTPUT | --in-place] FILE",
      "writes the document in its canonical form, indented unless --compact, to standard output, OUTPUT or FILE "
      "itself; a refused document writes nothing",
      kestrel_json::RunFormat},
+    {"diff", "diff [--members] BEFORE AFTER",
+     "prints what differs from BEFORE to AFTER, one line each, as the record's == sees it or, with --members, "
+     "member by member; exit status 0 no differences, 1 differences, 2 a bad document",
+     kestrel_json::RunDiff},
 };
 
 void PrintHelp(std::ostream& out)
@@ -33,7 +38,7 @@ void PrintHelp(std::ostream& out)
     out << "Usage: kestrel-json COMMAND ARGUMENTS (FILE \"-\" is standard input)\n\n";
     for (const Command& command : kCommands)
         out << "  kestrel-json " << command.usage << "\n      " << command.summary << "\n";
-    out << "\nExit status: 0 every document good, 1 a document refused, 2 a usage or file error.\n";
+    out << "\nExit status: 0 every document good, 1 a document refused, 2 a usage or file error (diff: see above).\n";
 }
 
 } // namespace
