@@ -618,26 +618,24 @@ public:
         const Into into(*this, name);
         auto l = a.begin();
         auto r = b.begin();
-        while (l != a.end() || r != b.end()) {
-            if (r == b.end() || (l != a.end() && l->first < r->first)) {
-                const Into at(*this, l->first);
-                Emit(Difference::Removed, TextOf(l->second), std::wstring());
-                Seen(l->second, m_seenBefore);
-                ++l;
-            } else if (l == a.end() || r->first < l->first) {
-                const Into at(*this, r->first);
-                Emit(Difference::Added, std::wstring(), TextOf(r->second));
-                Seen(r->second, m_seenAfter);
-                ++r;
-            } else {
-                if (!SkipEqual(l->second, r->second)) {
+        while (l != a.end() && r != b.end()) {
+            if (l->first == r->first) { // the common case first: one cheap test per entry
+                if (!Skippable(l->second, r->second)) {
                     const Into at(*this, l->first);
-                    Element(l->second, r->second);
+                    Unskipped(l->second, r->second);
                 }
                 ++l;
                 ++r;
+            } else if (l->first < r->first) {
+                Removed(*l++);
+            } else {
+                Added(*r++);
             }
         }
+        while (l != a.end())
+            Removed(*l++);
+        while (r != b.end())
+            Added(*r++);
     }
     void Pair(const wchar_t* name, const std::pair<std::wstring, std::wstring>& a,
               const std::pair<std::wstring, std::wstring>& b)
@@ -648,7 +646,8 @@ public:
 
     // Two parameters as IParameter::operator== compares them: unequal when either has no
     // definition, else the values by the first one's StorageType, then the definitions by content.
-    void Parameter(const IParameter& a, const IParameter& b)
+    // `unequal`: their operator!= has said so already, so with equal definitions the values differ.
+    void Parameter(const IParameter& a, const IParameter& b, bool unequal)
     {
         if (!a.ParameterDefinition || !b.ParameterDefinition) {
             if (a.Value != b.Value) {
@@ -659,12 +658,17 @@ public:
             Changed(TextOf(a.ParameterDefinition), TextOf(b.ParameterDefinition));
             return;
         }
-        if (!detail::ParameterValuesMatch(a.ParameterDefinition->StorageType, a.Value, b.Value)) {
+        const bool sameDefinitions =
+            a.ParameterDefinition == b.ParameterDefinition || !(*a.ParameterDefinition != *b.ParameterDefinition);
+        if ((unequal && sameDefinitions) ||
+            !detail::ParameterValuesMatch(a.ParameterDefinition->StorageType, a.Value, b.Value)) {
             const Into into(*this, L"Value");
             ValueChanged(a, b);
         }
-        const Into into(*this, L"ParameterDefinition");
-        Element(a.ParameterDefinition, b.ParameterDefinition);
+        if (!sameDefinitions) {
+            const Into into(*this, L"ParameterDefinition");
+            Pointed(a.ParameterDefinition, b.ParameterDefinition);
+        }
     }
 
 private:
@@ -715,6 +719,22 @@ private:
         Changed(a.Value, b.Value);
         m_found.back().DisplayBefore = a.GetDisplayValue();
         m_found.back().DisplayAfter = b.GetDisplayValue();
+    }
+
+    // A map entry on one side only.
+    template <typename Entry>
+    void Removed(const Entry& entry)
+    {
+        const Into at(*this, entry.first);
+        Emit(Difference::Removed, TextOf(entry.second), std::wstring());
+        Seen(entry.second, m_seenBefore);
+    }
+    template <typename Entry>
+    void Added(const Entry& entry)
+    {
+        const Into at(*this, entry.first);
+        Emit(Difference::Added, std::wstring(), TextOf(entry.second));
+        Seen(entry.second, m_seenAfter);
     }
 
     // The elements of lists, maps and pairs.
@@ -793,8 +813,37 @@ private:
 
     // Two pointers: empty on one side only is one change; in the member-by-member view, pointers
     // that share differently are one change; otherwise the objects' members are compared.
+    // Map entries: those the equality view may pass over are tested before a step is added to the
+    // place, so that an equal entry costs its own operator!= and little more.
+    template <typename T>
+    bool Skippable(const T&, const T&) const
+    {
+        return false;
+    }
+    template <typename T>
+    bool Skippable(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) const
+    {
+        return !m_sharing && a && b && SkipEqual(a, b);
+    }
+    template <typename T>
+    void Unskipped(const T& a, const T& b)
+    {
+        Element(a, b);
+    }
+    template <typename T>
+    void Unskipped(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b)
+    {
+        Pointed(a, b);
+    }
+
     template <typename T>
     void Element(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b)
+    {
+        if (!Skippable(a, b))
+            Pointed(a, b);
+    }
+    template <typename T>
+    void Pointed(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b)
     {
         if (!a || !b) {
             if (a || b) {
@@ -817,8 +866,6 @@ private:
                     Changed(SharingText(*a, before.second, firstBefore), SharingText(*b, after.second, firstAfter));
                 return;
             }
-        } else if (SkipEqual(a, b)) {
-            return;
         }
         Contents(*a, *b);
     }
@@ -828,7 +875,7 @@ private:
         if (m_exact)
             Members(*this, a, b);
         else
-            Parameter(a, b);
+            Parameter(a, b, true); // reached only once their operator!= has said they differ
     }
     template <typename T>
     void Contents(const T& a, const T& b)
@@ -925,7 +972,7 @@ void WalkRecord(Walk& walk, const T& a, const T& b)
 
 void WalkRecord(Walk& walk, const IParameter& a, const IParameter& b)
 {
-    walk.Parameter(a, b);
+    walk.Parameter(a, b, false);
 }
 
 template <typename T>
