@@ -70,8 +70,9 @@ void Differences(benchmark::State& state, const WorkloadShape* shape, Edit edit)
     if (edit == Edit::OnePercent)
         baselines.push_back({"== equal pair", timeComparing(*equalClone)});
     RunPaired(state, timeDiffering, baselines);
-    const std::size_t expected = edit == Edit::None ? 0 : edit == Edit::OneParameter ? 1
-                                                                                      : (ParametersInOrder(*edited).size() + 49) / 100;
+    const std::size_t expected = edit == Edit::None           ? 0
+                                 : edit == Edit::OneParameter ? 1
+                                                              : (ParametersInOrder(*edited).size() + 49) / 100;
     if (found != expected)
         state.SkipWithError("the differences found are not the edits made");
     state.counters["elements"] = static_cast<double>(ElementCount(source));

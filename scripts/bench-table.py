@@ -15,11 +15,15 @@ from collections import defaultdict
 # row that matches a path holds.
 TARGETS = [("Clone/", "", 1.12), ("Equal/", "", 1.2), ("GetDisplayValue/", "", 1.3),
            ("ParameterEqual/", "/shared-definition", 0.8), ("ParameterEqual/", "/equal-definitions", 0.9),
-           ("WriteJson/", "", 1.5), ("ReadJson/", "", 1.3)]
-ORDER = list(dict.fromkeys(prefix for prefix, _, _ in TARGETS))
+           ("WriteJson/", "", 1.5), ("ReadJson/", "", 1.3),
+           ("Differences/equal/", "", 1.2), ("Differences/one/", "", 1.2),
+           # == stops at the first of the 1% it meets; the walk to the end is held to == on the equal pair.
+           ("Differences/percent/", "", 1.2, "== equal pair")]
+ORDER = list(dict.fromkeys(target[0] for target in TARGETS))
 SIZES = ["small", "medium", "large", "xlarge"]
 # Paths whose ratio must not drift with the size: the largest over the smallest at most this.
-FLAT = [("Clone/", 1.10), ("WriteJson/", 1.10), ("ReadJson/", 1.10)]
+FLAT = [("Clone/", 1.10), ("WriteJson/", 1.10), ("ReadJson/", 1.10), ("Differences/equal/", 1.10),
+        ("Differences/one/", 1.10)]
 # Blocks a clone may take beyond the fewest possible: the one block of its definitions index.
 INDEX_BLOCKS = 1
 SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -88,8 +92,9 @@ def main():
         runs = results[name]
         for baseline in baselines(runs):
             ratio = median(runs, baseline + " ratio")
-            limit = next((l for prefix, suffix, l in TARGETS if name.startswith(prefix) and name.endswith(suffix)),
-                         None) if baseline == "baseline" else None
+            # A target holds against "baseline" unless it names another of the path's baselines.
+            limit = next((t[2] for t in TARGETS if name.startswith(t[0]) and name.endswith(t[1])
+                          and baseline == (t[3] if len(t) > 3 else "baseline")), None)
             verdict = "" if limit is None else ("ok" if ratio <= limit else "MISSED")
             if verdict == "MISSED":
                 missed.append(f"{name}: {ratio:.2f} against its baseline, target {limit}")
@@ -113,7 +118,7 @@ def main():
         table(rows, ["allocations per clone", "counted", "minimum", ""])
 
     rows = []
-    for name in (n for n in names if n.startswith(("Clone/", "Equal/", "WriteJson/", "ReadJson/"))):
+    for name in (n for n in names if n.startswith(("Clone/", "Equal/", "WriteJson/", "ReadJson/", "Differences/"))):
         runs = results[name]
         elements = runs[0]["elements"]
         rows.append([name, f"{elements:.0f}", show_time(median(runs, "time") / elements),
