@@ -2,8 +2,8 @@
 
 #include <KestrelCore/KestrelCore.h>
 #include <KestrelCore/Library/Internal/ParameterValues.h>
+#include <KestrelCore/Storage/Internal/JsonText.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -31,26 +31,16 @@ std::uint64_t BitsOf(double value)
     return bits;
 }
 
-// A double as the stored form writes it: the shortest number text that reads back to the same
-// bits ("-0" included); the infinities as "Infinity" and "-Infinity", the default quiet NaN as
-// "NaN" and any other NaN as "NaN:0x" and the 16 hex digits of its bits.
+// A double as the stored form writes it (detail::AppendJsonDouble): the shortest number text
+// that reads back to the same bits, or "NaN", "NaN:0x...", "Infinity" and "-Infinity", here
+// without the quotes the stored form puts around those.
 std::wstring DoubleText(double value)
 {
-    if (std::isnan(value)) {
-        const std::uint64_t bits = BitsOf(value);
-        if (bits == 0x7ff8000000000000ULL)
-            return L"NaN";
-        static const wchar_t hex[] = L"0123456789abcdef";
-        std::wstring text = L"NaN:0x";
-        for (int shift = 60; shift >= 0; shift -= 4)
-            text += hex[(bits >> shift) & 0xF];
-        return text;
-    }
-    if (std::isinf(value))
-        return value < 0 ? L"-Infinity" : L"Infinity";
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::wstring(buffer, result.ptr);
+    std::string stored;
+    detail::AppendJsonDouble(stored, value);
+    if (stored.front() == '"')
+        stored = stored.substr(1, stored.size() - 2);
+    return std::wstring(stored.begin(), stored.end()); // ASCII
 }
 
 std::wstring BoolText(bool value)
@@ -513,18 +503,6 @@ struct Step {
     long long number = 0; // an integer key or a list index, when neither of the above is set
 };
 
-void AppendPointerToken(std::wstring& place, const std::wstring& token)
-{
-    for (const wchar_t unit : token) {
-        if (unit == L'~')
-            place += L"~0";
-        else if (unit == L'/')
-            place += L"~1";
-        else
-            place += unit;
-    }
-}
-
 class Walk {
 public:
     // `exact`: compare every member exactly (the member-by-member view, and the equality view of
@@ -690,13 +668,15 @@ private:
     {
         std::wstring place;
         for (const Step& step : m_steps) {
-            place += L'/';
-            if (step.name)
+            if (step.name) {
+                place += L'/';
                 place += step.name;
-            else if (step.key)
-                AppendPointerToken(place, *step.key);
-            else
+            } else if (step.key) {
+                detail::AppendPointerSegment(place, *step.key);
+            } else {
+                place += L'/';
                 place += std::to_wstring(step.number);
+            }
         }
         return place;
     }
@@ -927,8 +907,8 @@ private:
             return;
         for (const auto& entry : specification.Parameters) {
             if (entry.second) {
-                std::wstring at = place + L"/Parameters/";
-                AppendPointerToken(at, entry.first);
+                std::wstring at = place + L"/Parameters";
+                detail::AppendPointerSegment(at, entry.first);
                 Note(*entry.second, at, seen);
             }
         }

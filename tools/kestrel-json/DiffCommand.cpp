@@ -3,47 +3,14 @@
 #include "Commands.h"
 #include "Document.h"
 
-#include <cstdint>
+#include <KestrelCore/Storage/Internal/JsonText.h>
+
 #include <iostream>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 namespace kestrel_json {
-namespace {
-
-// `text` as UTF-8, a character past U+FFFF from one unit (32-bit wchar_t) or a surrogate pair
-// (16-bit); a unit that is no character (a lone surrogate) as U+FFFD.
-std::string Utf8(const std::wstring& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t c = static_cast<std::uint32_t>(text[i]);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<std::uint32_t>(text[++i]) - 0xDC00);
-        else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 int RunDiff(const Arguments& arguments)
 {
@@ -81,7 +48,7 @@ int RunDiff(const Arguments& arguments)
     });
     if (!beforeRead || !afterRead)
         return kUsage;
-    std::cout << Utf8(kestrel::RenderDifferences(differences));
+    std::cout << kestrel::detail::ToUtf8(kestrel::RenderDifferences(differences));
     return differences.empty() ? kGood : kRefused;
 }
 
