@@ -2,8 +2,10 @@
 
 #include <KestrelCore/KestrelCore.h>
 #include <KestrelCore/Library/Internal/ParameterValues.h>
+#include <KestrelCore/Storage/Internal/JsonRecords.h>
 #include <KestrelCore/Storage/Internal/JsonText.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,11 +20,6 @@
 namespace kestrel {
 
 namespace {
-
-// Whether a member takes part in its record's operator==. Members that do not are skipped by the
-// equality view and compared by the member-by-member one.
-constexpr bool kCompared = true;
-constexpr bool kNotCompared = false;
 
 std::uint64_t BitsOf(double value)
 {
@@ -95,243 +92,45 @@ std::wstring KeyText(const std::wstring& key)
     return key;
 }
 
-// ---------------------------------------------------------------------------------------------
-// The members of every record, in declaration order, which is the order of the stored form. Each
-// function hands the members of two records of one kind to a visitor: the walk that compares
-// them, or the writer of one record's compact text (which is given the same record twice).
-
-template <typename V>
-void Members(V& v, const IParameterDefinition& a, const IParameterDefinition& b)
+// Whether `name`, a member of T, takes part in T's operator==. The equality view skips the
+// members that do not; the member-by-member view, and the equality view of a record without ==,
+// compare every member. (IParameter's == is followed by Walk::Parameter, not member by member.)
+template <typename T>
+bool ComparedByEquality(const char* name)
 {
-    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
-    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
-    v.Text(L"Text3", a.Text3, b.Text3, kCompared);
-    v.Text(L"Text4", a.Text4, b.Text4, kCompared);
-    v.Bool(L"Flag1", a.Flag1, b.Flag1, kCompared);
-    v.Bool(L"Flag2", a.Flag2, b.Flag2, kCompared);
-    v.Bool(L"Flag3", a.Flag3, b.Flag3, kCompared);
-    v.Bool(L"Flag4", a.Flag4, b.Flag4, kCompared);
-    v.Bool(L"Flag5", a.Flag5, b.Flag5, kNotCompared);
-    v.Bool(L"Flag6", a.Flag6, b.Flag6, kCompared);
-    v.Text(L"Name", a.Name, b.Name, kCompared);
-    v.Text(L"UnitType", a.UnitType, b.UnitType, kNotCompared);
-    v.Text(L"StorageType", a.StorageType, b.StorageType, kNotCompared);
-    v.Text(L"Text5", a.Text5, b.Text5, kCompared);
-    v.Text(L"Text6", a.Text6, b.Text6, kCompared);
-    v.Text(L"ValueType", a.ValueType, b.ValueType, kCompared);
-    v.Map(L"EnumValues", a.EnumValues, b.EnumValues);
-    v.Bool(L"Flag7", a.Flag7, b.Flag7, kCompared);
-    v.Bool(L"Flag8", a.Flag8, b.Flag8, kCompared);
-    v.Bool(L"Flag9", a.Flag9, b.Flag9, kCompared);
+    if constexpr (std::is_same_v<T, IParameterDefinition>)
+        return std::strcmp(name, "Flag5") != 0 && std::strcmp(name, "UnitType") != 0 &&
+               std::strcmp(name, "StorageType") != 0;
+    else if constexpr (std::is_same_v<T, ILegend>)
+        return std::strcmp(name, "Id") == 0;
+    else
+        return true;
 }
 
-template <typename V>
-void Members(V& v, const IParameter& a, const IParameter& b)
+// Calls `visit(name, member of a, member of b)` for each member of two records of one kind, in
+// the order of the stored form (detail::JsonRecord, the one list of every record's members).
+template <typename T, typename Visit>
+void MemberPairs(const T& a, const T& b, Visit&& visit)
 {
-    v.ParameterValue(a, b);
-    v.Pointer(L"ParameterDefinition", a.ParameterDefinition, b.ParameterDefinition);
-    v.Bool(L"ValueSpecified", a.ValueSpecified, b.ValueSpecified, kNotCompared);
+    // The largest record, IDetailedProjectComponent, has 23 members.
+    std::array<const void*, 32> others{};
+    std::size_t count = 0;
+    const auto collect = [&](const char*, const auto& member) { others[count++] = &member; };
+    detail::JsonRecord<T>::Members(collect, b);
+    std::size_t i = 0;
+    const auto pair = [&](const char* name, const auto& member) {
+        using Member = std::decay_t<decltype(member)>;
+        visit(name, member, *static_cast<const Member*>(others[i++])); // the same member of b
+    };
+    detail::JsonRecord<T>::Members(pair, a);
 }
 
-template <typename V>
-void Members(V& v, const ISpecification& a, const ISpecification& b)
-{
-    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
-    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
-    v.Map(L"Parameters", a.Parameters, b.Parameters);
-}
-
-template <typename V>
-void Members(V& v, const IComponent& a, const IComponent& b)
-{
-    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
-    v.Text(L"Name", a.Name, b.Name, kCompared);
-    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
-    v.Text(L"Text3", a.Text3, b.Text3, kCompared);
-    v.Text(L"Text4", a.Text4, b.Text4, kCompared);
-    v.Text(L"Text5", a.Text5, b.Text5, kCompared);
-    v.Text(L"Text6", a.Text6, b.Text6, kCompared);
-}
-
-template <typename V>
-void Members(V& v, const IPublicComponent& a, const IPublicComponent& b)
-{
-    Members(v, static_cast<const IComponent&>(a), static_cast<const IComponent&>(b));
-}
-
-template <typename V>
-void Members(V& v, const IProjectComponent& a, const IProjectComponent& b)
-{
-    Members(v, static_cast<const IComponent&>(a), static_cast<const IComponent&>(b));
-    v.Int(L"Number1", a.Number1, b.Number1);
-    v.Int(L"Number2", a.Number2, b.Number2);
-    v.Text(L"Text7", a.Text7, b.Text7, kCompared);
-    v.Text(L"Text8", a.Text8, b.Text8, kCompared);
-    v.Text(L"Status", a.Status, b.Status, kCompared);
-    v.Text(L"Text9", a.Text9, b.Text9, kCompared);
-    v.Double(L"Value", a.Value, b.Value);
-    v.Bool(L"IsSyncable", a.IsSyncable, b.IsSyncable, kCompared);
-    v.Bool(L"IsUpdatable", a.IsUpdatable, b.IsUpdatable, kCompared);
-    v.Text(L"VersionInLocalDb", a.VersionInLocalDb, b.VersionInLocalDb, kCompared);
-    v.Text(L"VersionInDocument", a.VersionInDocument, b.VersionInDocument, kCompared);
-}
-
-template <typename V>
-void Members(V& v, const ProjectComponentExistingCheck& a, const ProjectComponentExistingCheck& b)
-{
-    v.Bool(L"Flag", a.Flag, b.Flag, kCompared);
-    v.Int(L"Number", a.Number, b.Number);
-}
-
-template <typename V>
-void Members(V& v, const IDetailedProjectComponent& a, const IDetailedProjectComponent& b)
-{
-    Members(v, static_cast<const IProjectComponent&>(a), static_cast<const IProjectComponent&>(b));
-    v.List(L"TextList", a.TextList, b.TextList);
-    v.Map(L"TextListMap", a.TextListMap, b.TextListMap);
-    v.Pair(L"TextPair1", a.TextPair1, b.TextPair1);
-    v.Pair(L"TextPair2", a.TextPair2, b.TextPair2);
-    v.Pair(L"TextPair3", a.TextPair3, b.TextPair3);
-}
-
-template <typename V>
-void Members(V& v, const ILegend& a, const ILegend& b)
-{
-    v.LongLong(L"Id", a.Id, b.Id);
-    v.Text(L"Text1", a.Text1, b.Text1, kNotCompared);
-    v.Int(L"Number", a.Number, b.Number, kNotCompared);
-    v.Text(L"Text2", a.Text2, b.Text2, kNotCompared);
-    v.Text(L"Text3", a.Text3, b.Text3, kNotCompared);
-}
-
-template <typename V>
-void Members(V& v, const IEditingProjectComponent& a, const IEditingProjectComponent& b)
-{
-    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
-    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
-    v.Text(L"Text3", a.Text3, b.Text3, kCompared);
-    v.Int(L"Number", a.Number, b.Number);
-    v.Text(L"Text4", a.Text4, b.Text4, kCompared);
-    v.Text(L"Text5", a.Text5, b.Text5, kCompared);
-    v.Map(L"ParameterDefinitions", a.ParameterDefinitions, b.ParameterDefinitions);
-    v.Map(L"Specifications", a.Specifications, b.Specifications);
-    v.Map(L"Legends", a.Legends, b.Legends);
-}
-
-template <typename V>
-void Members(V& v, const ICategory& a, const ICategory& b)
-{
-    v.Int(L"Number1", a.Number1, b.Number1);
-    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
-    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
-    v.Int(L"Number2", a.Number2, b.Number2);
-    v.Text(L"Text3", a.Text3, b.Text3, kCompared);
-    v.Double(L"Value", a.Value, b.Value);
-    v.Int(L"Number3", a.Number3, b.Number3);
-    v.Text(L"Text4", a.Text4, b.Text4, kCompared);
-    v.Text(L"Text5", a.Text5, b.Text5, kCompared);
-    v.List(L"TextList", a.TextList, b.TextList);
-    v.Int(L"Number4", a.Number4, b.Number4);
-    v.Bool(L"m_IsLeaf", a.m_IsLeaf, b.m_IsLeaf, kCompared);
-}
-
-template <typename V>
-void Members(V& v, const ICategoryMapping& a, const ICategoryMapping& b)
-{
-    v.Object(L"Category", a.Category, b.Category);
-    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
-}
-
-template <typename V>
-void Members(V& v, const ICategoryProperty& a, const ICategoryProperty& b)
-{
-    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
-    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
-    v.Map(L"ParameterDefinitions", a.ParameterDefinitions, b.ParameterDefinitions);
-}
-
-template <typename V>
-void Members(V& v, const IAxis& a, const IAxis& b)
-{
-    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
-    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
-    v.Text(L"Text3", a.Text3, b.Text3, kCompared);
-}
-
-template <typename V>
-void Members(V& v, const ICoefficientDefinition& a, const ICoefficientDefinition& b)
-{
-    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
-    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
-}
-
-template <typename V>
-void Members(V& v, const ICoefficient& a, const ICoefficient& b)
-{
-    v.Object(L"Definition", a.Definition, b.Definition);
-    v.Double(L"Value", a.Value, b.Value);
-}
-
-template <typename V>
-void Members(V& v, const IConditionDefinition& a, const IConditionDefinition& b)
-{
-    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
-    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
-    v.Text(L"Text3", a.Text3, b.Text3, kCompared);
-}
-
-template <typename V>
-void Members(V& v, const ICondition& a, const ICondition& b)
-{
-    v.Object(L"Definition", a.Definition, b.Definition);
-    v.Double(L"Value", a.Value, b.Value);
-}
-
-template <typename V>
-void Members(V& v, const IXYPoint& a, const IXYPoint& b)
-{
-    v.Double(L"X", a.X, b.X);
-    v.Double(L"Y", a.Y, b.Y);
-}
-
-template <typename V>
-void Members(V& v, const ILimit& a, const ILimit& b)
-{
-    v.Double(L"Min", a.Min, b.Min);
-    v.Double(L"Max", a.Max, b.Max);
-}
-
-template <typename V>
-void Members(V& v, const IPerformanceCurveDefinition& a, const IPerformanceCurveDefinition& b)
-{
-    v.Double(L"Value", a.Value, b.Value);
-    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
-    v.Int(L"Number", a.Number, b.Number);
-    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
-    v.Text(L"Text3", a.Text3, b.Text3, kCompared);
-    v.Text(L"Text4", a.Text4, b.Text4, kCompared);
-    v.List(L"CoefficientDefinitions", a.CoefficientDefinitions, b.CoefficientDefinitions);
-    v.Object(L"XAxis", a.XAxis, b.XAxis);
-    v.Object(L"YAxis", a.YAxis, b.YAxis);
-    v.Object(L"ConditionDefinition", a.ConditionDefinition, b.ConditionDefinition);
-}
-
-template <typename V>
-void Members(V& v, const IPerformanceCurve& a, const IPerformanceCurve& b)
-{
-    v.Double(L"Value1", a.Value1, b.Value1);
-    v.Double(L"Value2", a.Value2, b.Value2);
-    v.List(L"Coefficients", a.Coefficients, b.Coefficients);
-    v.List(L"Points", a.Points, b.Points);
-    v.Object(L"Limit", a.Limit, b.Limit);
-}
-
-template <typename V>
-void Members(V& v, const IProject& a, const IProject& b)
-{
-    v.Text(L"Text1", a.Text1, b.Text1, kCompared);
-    v.Text(L"Text2", a.Text2, b.Text2, kCompared);
-}
+template <typename T, typename = void>
+struct IsRecord : std::false_type {
+};
+template <typename T>
+struct IsRecord<T, std::void_t<decltype(detail::JsonRecord<T>::kName)>> : std::true_type {
+};
 
 // ---------------------------------------------------------------------------------------------
 // The compact text of one value: what an entry holds for a map entry or list element present on
@@ -346,73 +145,20 @@ public:
     {
         m_out += L'{';
         m_first = true;
-        Members(*this, record, record);
+        const auto member = [this](const char* name, const auto& value) {
+            Name(name);
+            Value(value);
+        };
+        detail::JsonRecord<T>::Members(member, record);
         m_out += L'}';
         m_first = false;
     }
 
-    void Text(const wchar_t* name, const std::wstring& value, const std::wstring&, bool = kCompared)
-    {
-        Name(name);
-        AppendJsonString(m_out, value);
-    }
-    void Bool(const wchar_t* name, bool value, bool, bool = kCompared)
-    {
-        Name(name);
-        m_out += BoolText(value);
-    }
-    void Int(const wchar_t* name, int value, int, bool = kCompared)
-    {
-        Name(name);
-        m_out += std::to_wstring(value);
-    }
-    void LongLong(const wchar_t* name, long long value, long long)
-    {
-        Name(name);
-        m_out += std::to_wstring(value);
-    }
-    void Double(const wchar_t* name, double value, double)
-    {
-        Name(name);
-        Value(value);
-    }
-    void ParameterValue(const IParameter& parameter, const IParameter&)
-    {
-        Text(L"Value", parameter.Value, parameter.Value);
-    }
-    template <typename T>
-    void Object(const wchar_t* name, const T& value, const T&)
-    {
-        Name(name);
-        Value(value);
-    }
-    template <typename T>
-    void Pointer(const wchar_t* name, const std::shared_ptr<T>& value, const std::shared_ptr<T>&)
-    {
-        Name(name);
-        Value(value);
-    }
-    template <typename T>
-    void List(const wchar_t* name, const std::vector<T>& list, const std::vector<T>&)
-    {
-        Name(name);
-        Value(list);
-    }
-    template <typename M>
-    void Map(const wchar_t* name, const M& map, const M&)
-    {
-        Name(name);
-        Value(map);
-    }
-    void Pair(const wchar_t* name, const std::pair<std::wstring, std::wstring>& pair,
-              const std::pair<std::wstring, std::wstring>&)
-    {
-        Name(name);
-        Value(pair);
-    }
-
     // One value of any kind the records hold.
     void Value(const std::wstring& text) { AppendJsonString(m_out, text); }
+    void Value(bool flag) { m_out += BoolText(flag); }
+    void Value(int number) { m_out += std::to_wstring(number); }
+    void Value(long long number) { m_out += std::to_wstring(number); }
     void Value(double number)
     {
         m_out += std::isfinite(number) ? DoubleText(number) : L'"' + DoubleText(number) + L'"';
@@ -459,20 +205,22 @@ public:
         Value(pair.second);
         m_out += L'}';
     }
-    template <typename T>
+    template <typename T, typename = std::enable_if_t<IsRecord<T>::value>>
     void Value(const T& record)
     {
         WriteRecord(record);
     }
 
 private:
-    void Name(const wchar_t* name)
+    void Name(const char* name)
     {
         if (!m_first)
             m_out += L',';
         m_first = false;
-        AppendJsonString(m_out, name);
-        m_out += L':';
+        m_out += L'"';
+        for (; *name; ++name)
+            m_out += static_cast<wchar_t>(*name); // member names are ASCII
+        m_out += L"\":";
     }
 
     std::wstring& m_out;
@@ -498,7 +246,7 @@ std::wstring TextOf(const std::wstring& text)
 // One step of a place: a member name, a map key or a list index. The place is spelled out only
 // when a difference is found there, so an equal member costs no text.
 struct Step {
-    const wchar_t* name = nullptr;
+    const char* name = nullptr; // ASCII
     const std::wstring* key = nullptr;
     long long number = 0; // an integer key or a list index, when neither of the above is set
 };
@@ -510,116 +258,30 @@ public:
     Walk(bool exact, bool sharing) : m_exact(exact), m_sharing(sharing)
     {
         m_steps.reserve(16);
-        m_steps.push_back(Step{L"record", nullptr, 0}); // where the stored form holds the record
+        m_steps.push_back(Step{"record", nullptr, 0}); // where the stored form holds the record
     }
 
     std::vector<Difference> Take() { return std::move(m_found); }
 
-    // The records' members, through Members().
-    void Text(const wchar_t* name, const std::wstring& a, const std::wstring& b, bool compared)
-    {
-        if ((m_exact || compared) && a != b) {
-            const Into into(*this, name);
-            Changed(a, b);
-        }
-    }
-    void Bool(const wchar_t* name, bool a, bool b, bool compared)
-    {
-        if ((m_exact || compared) && a != b) {
-            const Into into(*this, name);
-            Changed(BoolText(a), BoolText(b));
-        }
-    }
-    void Int(const wchar_t* name, int a, int b, bool compared = kCompared)
-    {
-        if ((m_exact || compared) && a != b) {
-            const Into into(*this, name);
-            Changed(std::to_wstring(a), std::to_wstring(b));
-        }
-    }
-    void LongLong(const wchar_t* name, long long a, long long b)
-    {
-        if (a != b) {
-            const Into into(*this, name);
-            Changed(std::to_wstring(a), std::to_wstring(b));
-        }
-    }
-    void Double(const wchar_t* name, double a, double b)
-    {
-        if (BitsOf(a) != BitsOf(b)) {
-            const Into into(*this, name);
-            Changed(DoubleText(a), DoubleText(b));
-        }
-    }
-    // Exact only: the equality view compares a parameter through Parameter().
-    void ParameterValue(const IParameter& a, const IParameter& b)
-    {
-        if (a.Value != b.Value) {
-            const Into into(*this, L"Value");
-            ValueChanged(a, b);
-        }
-    }
+    // Two records of one kind, member by member; in the equality view without the members their
+    // operator== skips.
     template <typename T>
-    void Object(const wchar_t* name, const T& a, const T& b)
+    void Record(const T& a, const T& b)
     {
-        const Into into(*this, name);
-        Members(*this, a, b);
-    }
-    template <typename T>
-    void Pointer(const wchar_t* name, const std::shared_ptr<T>& a, const std::shared_ptr<T>& b)
-    {
-        const Into into(*this, name);
-        Element(a, b);
-    }
-    template <typename T>
-    void List(const wchar_t* name, const std::vector<T>& a, const std::vector<T>& b)
-    {
-        const Into into(*this, name);
-        const std::size_t common = a.size() < b.size() ? a.size() : b.size();
-        for (std::size_t i = 0; i < common; ++i) {
-            const Into at(*this, static_cast<long long>(i));
-            Element(a[i], b[i]);
-        }
-        for (std::size_t i = common; i < a.size(); ++i) {
-            const Into at(*this, static_cast<long long>(i));
-            Emit(Difference::Removed, TextOf(a[i]), std::wstring());
-        }
-        for (std::size_t i = common; i < b.size(); ++i) {
-            const Into at(*this, static_cast<long long>(i));
-            Emit(Difference::Added, std::wstring(), TextOf(b[i]));
-        }
-    }
-    // Both maps are ordered by key, so one walk side by side finds every key of one side only.
-    template <typename M>
-    void Map(const wchar_t* name, const M& a, const M& b)
-    {
-        const Into into(*this, name);
-        auto l = a.begin();
-        auto r = b.begin();
-        while (l != a.end() && r != b.end()) {
-            if (l->first == r->first) { // the common case first: one cheap test per entry
-                if (!Skippable(l->second, r->second)) {
-                    const Into at(*this, l->first);
-                    Unskipped(l->second, r->second);
+        MemberPairs(a, b, [&](const char* name, const auto& x, const auto& y) {
+            if (!m_exact && !ComparedByEquality<T>(name))
+                return;
+            if constexpr (std::is_same_v<T, IParameter>) {
+                if (std::strcmp(name, "Value") == 0) { // with the values as shown
+                    if (a.Value != b.Value) {
+                        const Into into(*this, name);
+                        ValueChanged(a, b);
+                    }
+                    return;
                 }
-                ++l;
-                ++r;
-            } else if (l->first < r->first) {
-                Removed(*l++);
-            } else {
-                Added(*r++);
             }
-        }
-        while (l != a.end())
-            Removed(*l++);
-        while (r != b.end())
-            Added(*r++);
-    }
-    void Pair(const wchar_t* name, const std::pair<std::wstring, std::wstring>& a,
-              const std::pair<std::wstring, std::wstring>& b)
-    {
-        const Into into(*this, name);
-        Element(a, b);
+            Member(name, x, y);
+        });
     }
 
     // Two parameters as IParameter::operator== compares them: unequal when either has no
@@ -629,10 +291,10 @@ public:
     {
         if (!a.ParameterDefinition || !b.ParameterDefinition) {
             if (a.Value != b.Value) {
-                const Into into(*this, L"Value");
+                const Into into(*this, "Value");
                 ValueChanged(a, b);
             }
-            const Into into(*this, L"ParameterDefinition");
+            const Into into(*this, "ParameterDefinition");
             Changed(TextOf(a.ParameterDefinition), TextOf(b.ParameterDefinition));
             return;
         }
@@ -640,11 +302,11 @@ public:
             a.ParameterDefinition == b.ParameterDefinition || !(*a.ParameterDefinition != *b.ParameterDefinition);
         if ((unequal && sameDefinitions) ||
             !detail::ParameterValuesMatch(a.ParameterDefinition->StorageType, a.Value, b.Value)) {
-            const Into into(*this, L"Value");
+            const Into into(*this, "Value");
             ValueChanged(a, b);
         }
         if (!sameDefinitions) {
-            const Into into(*this, L"ParameterDefinition");
+            const Into into(*this, "ParameterDefinition");
             Pointed(a.ParameterDefinition, b.ParameterDefinition);
         }
     }
@@ -653,7 +315,7 @@ private:
     // Adds a step to the place for as long as it lives.
     class Into {
     public:
-        Into(Walk& walk, const wchar_t* name) : m_walk(walk) { m_walk.m_steps.push_back(Step{name, nullptr, 0}); }
+        Into(Walk& walk, const char* name) : m_walk(walk) { m_walk.m_steps.push_back(Step{name, nullptr, 0}); }
         Into(Walk& walk, const std::wstring& key) : m_walk(walk) { m_walk.m_steps.push_back(Step{nullptr, &key, 0}); }
         Into(Walk& walk, long long number) : m_walk(walk) { m_walk.m_steps.push_back(Step{nullptr, nullptr, number}); }
         Into(const Into&) = delete;
@@ -670,7 +332,8 @@ private:
         for (const Step& step : m_steps) {
             if (step.name) {
                 place += L'/';
-                place += step.name;
+                for (const char* c = step.name; *c; ++c)
+                    place += static_cast<wchar_t>(*c);
             } else if (step.key) {
                 detail::AppendPointerSegment(place, *step.key);
             } else {
@@ -717,43 +380,109 @@ private:
         Seen(entry.second, m_seenAfter);
     }
 
-    // The elements of lists, maps and pairs.
+    // One member: a scalar is compared before its name joins the place.
+    template <typename M>
+    void Member(const char* name, const M& a, const M& b)
+    {
+        if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, int> || std::is_same_v<M, long long>) {
+            if (a != b) {
+                const Into into(*this, name);
+                Element(a, b);
+            }
+        } else if constexpr (std::is_same_v<M, double>) {
+            if (BitsOf(a) != BitsOf(b)) {
+                const Into into(*this, name);
+                Element(a, b);
+            }
+        } else if constexpr (std::is_same_v<M, std::wstring>) {
+            if (a != b) {
+                const Into into(*this, name);
+                Changed(a, b);
+            }
+        } else {
+            const Into into(*this, name);
+            Element(a, b);
+        }
+    }
+
+    // The values of members, list elements and map entries, at the current place.
     void Element(const std::wstring& a, const std::wstring& b)
     {
         if (a != b)
             Changed(a, b);
     }
-    void Element(const IXYPoint& a, const IXYPoint& b) { Members(*this, a, b); }
-    void Element(const ICoefficient& a, const ICoefficient& b) { Members(*this, a, b); }
-    void Element(const ICoefficientDefinition& a, const ICoefficientDefinition& b) { Members(*this, a, b); }
-    void Element(const std::vector<std::wstring>& a, const std::vector<std::wstring>& b)
+    void Element(bool a, bool b)
     {
-        const std::size_t common = a.size() < b.size() ? a.size() : b.size();
-        for (std::size_t i = 0; i < common; ++i) {
-            if (a[i] != b[i]) {
-                const Into at(*this, static_cast<long long>(i));
-                Changed(a[i], b[i]);
-            }
-        }
-        for (std::size_t i = common; i < a.size(); ++i) {
-            const Into at(*this, static_cast<long long>(i));
-            Emit(Difference::Removed, a[i], std::wstring());
-        }
-        for (std::size_t i = common; i < b.size(); ++i) {
-            const Into at(*this, static_cast<long long>(i));
-            Emit(Difference::Added, std::wstring(), b[i]);
-        }
+        if (a != b)
+            Changed(BoolText(a), BoolText(b));
+    }
+    void Element(int a, int b)
+    {
+        if (a != b)
+            Changed(std::to_wstring(a), std::to_wstring(b));
+    }
+    void Element(long long a, long long b)
+    {
+        if (a != b)
+            Changed(std::to_wstring(a), std::to_wstring(b));
+    }
+    void Element(double a, double b)
+    {
+        if (BitsOf(a) != BitsOf(b))
+            Changed(DoubleText(a), DoubleText(b));
     }
     void Element(const std::pair<std::wstring, std::wstring>& a, const std::pair<std::wstring, std::wstring>& b)
     {
-        if (a.first != b.first) {
-            const Into at(*this, L"first");
-            Changed(a.first, b.first);
+        Member("first", a.first, b.first);
+        Member("second", a.second, b.second);
+    }
+    template <typename T, typename = std::enable_if_t<IsRecord<T>::value>>
+    void Element(const T& a, const T& b)
+    {
+        Record(a, b);
+    }
+    // Lists by index: the elements both have, then those of one side only.
+    template <typename T>
+    void Element(const std::vector<T>& a, const std::vector<T>& b)
+    {
+        const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+        for (std::size_t i = 0; i < common; ++i) {
+            const Into at(*this, static_cast<long long>(i));
+            Element(a[i], b[i]);
         }
-        if (a.second != b.second) {
-            const Into at(*this, L"second");
-            Changed(a.second, b.second);
+        for (std::size_t i = common; i < a.size(); ++i) {
+            const Into at(*this, static_cast<long long>(i));
+            Emit(Difference::Removed, TextOf(a[i]), std::wstring());
         }
+        for (std::size_t i = common; i < b.size(); ++i) {
+            const Into at(*this, static_cast<long long>(i));
+            Emit(Difference::Added, std::wstring(), TextOf(b[i]));
+        }
+    }
+    // Both maps are ordered by key, so one walk side by side finds every key of one side only.
+    template <typename Key, typename T>
+    void Element(const std::map<Key, T>& a, const std::map<Key, T>& b)
+    {
+        auto l = a.begin();
+        auto r = b.begin();
+        while (l != a.end() && r != b.end()) {
+            if (l->first == r->first) { // the common case first: one cheap test per entry
+                if (!Skippable(l->second, r->second)) {
+                    const Into at(*this, l->first);
+                    Unskipped(l->second, r->second);
+                }
+                ++l;
+                ++r;
+            } else if (l->first < r->first) {
+                Removed(*l++);
+            } else {
+                Added(*r++);
+            }
+        }
+        while (l != a.end())
+            Removed(*l++);
+        while (r != b.end())
+            Added(*r++);
     }
 
     // Whether the equality view may pass over two map entries without a look inside: those whose
@@ -853,14 +582,14 @@ private:
     void Contents(const IParameter& a, const IParameter& b)
     {
         if (m_exact)
-            Members(*this, a, b);
+            Record(a, b);
         else
             Parameter(a, b, true); // reached only once their operator!= has said they differ
     }
     template <typename T>
     void Contents(const T& a, const T& b)
     {
-        Members(*this, a, b);
+        Record(a, b);
     }
 
     template <typename T>
@@ -947,7 +676,7 @@ struct HasEquality<ILegend> : std::true_type {
 template <typename T>
 void WalkRecord(Walk& walk, const T& a, const T& b)
 {
-    Members(walk, a, b);
+    walk.Record(a, b);
 }
 
 void WalkRecord(Walk& walk, const IParameter& a, const IParameter& b)
@@ -961,7 +690,7 @@ std::vector<Difference> DifferencesOf(const T& before, const T& after, Differenc
     const bool memberByMember = view == DifferenceView::MemberByMember;
     Walk walk(memberByMember || !HasEquality<T>::value, memberByMember);
     if (memberByMember || !HasEquality<T>::value)
-        Members(walk, before, after);
+        walk.Record(before, after);
     else
         WalkRecord(walk, before, after);
     return walk.Take();
