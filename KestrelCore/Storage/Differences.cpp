@@ -251,11 +251,12 @@ struct Step {
     long long number = 0; // an integer key or a list index, when neither of the above is set
 };
 
+template <bool kExact, bool kSharing>
 class Walk {
 public:
     // `exact`: compare every member exactly (the member-by-member view, and the equality view of
     // records without ==). `sharing`: also compare which pointers share one object.
-    Walk(bool exact, bool sharing) : m_exact(exact), m_sharing(sharing)
+    Walk()
     {
         m_steps.reserve(16);
         m_steps.push_back(Step{"record", nullptr, 0}); // where the stored form holds the record
@@ -329,6 +330,7 @@ private:
     std::wstring Place() const
     {
         std::wstring place;
+        place.reserve(96);
         for (const Step& step : m_steps) {
             if (step.name) {
                 place += L'/';
@@ -643,8 +645,8 @@ private:
         }
     }
 
-    bool m_exact;
-    bool m_sharing;
+    static constexpr bool m_exact = kExact;
+    static constexpr bool m_sharing = kSharing;
     std::vector<Step> m_steps;
     std::vector<Difference> m_found;
     // Member by member: each object met, by address, with the place it was first met at.
@@ -673,27 +675,36 @@ template <>
 struct HasEquality<ILegend> : std::true_type {
 };
 
+// The equality view of a record with ==; a parameter is compared by its value rule.
 template <typename T>
-void WalkRecord(Walk& walk, const T& a, const T& b)
+void WalkByEquality(Walk<false, false>& walk, const T& a, const T& b)
 {
     walk.Record(a, b);
 }
 
-void WalkRecord(Walk& walk, const IParameter& a, const IParameter& b)
+void WalkByEquality(Walk<false, false>& walk, const IParameter& a, const IParameter& b)
 {
     walk.Parameter(a, b, false);
 }
 
+// The views are walks of their own, so that the equality view's walk tests no flag per entry.
 template <typename T>
 std::vector<Difference> DifferencesOf(const T& before, const T& after, DifferenceView view)
 {
-    const bool memberByMember = view == DifferenceView::MemberByMember;
-    Walk walk(memberByMember || !HasEquality<T>::value, memberByMember);
-    if (memberByMember || !HasEquality<T>::value)
+    if (view == DifferenceView::MemberByMember) {
+        Walk<true, true> walk;
         walk.Record(before, after);
-    else
-        WalkRecord(walk, before, after);
-    return walk.Take();
+        return walk.Take();
+    }
+    if constexpr (HasEquality<T>::value) {
+        Walk<false, false> walk;
+        WalkByEquality(walk, before, after);
+        return walk.Take();
+    } else {
+        Walk<true, false> walk;
+        walk.Record(before, after);
+        return walk.Take();
+    }
 }
 
 // A value as the rendering shows it: on one line, an empty text as "".
