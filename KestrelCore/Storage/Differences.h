@@ -40,21 +40,21 @@ struct Difference {
     /// written "~0" and "~1"). Inside an object the stored form writes as a reference (a shared
     /// one met before), the place names the member as if the object were written there in full.
     std::wstring Place;
-    Kind What = Changed;
+    Kind What = Changed; ///< What happened at the place.
     /// The value in the first record, as text: a text as it is, a number as the stored form writes
     /// it (a double in its shortest exact form, "NaN", "Infinity"), "true" or "false", "null" for
     /// an empty pointer, and for anything else (a record behind a pointer empty on the other side,
     /// a map entry or list element on one side only) its compact JSON as the stored form writes
     /// it, shared objects in full; member by member, a pointer that shares differently is the
-    /// object's JSON where it is first met and {"$ref":"<place first met>"} where it was met
+    /// object's JSON where it is first met and `{"$ref":"<place first met>"}` where it was met
     /// before. Empty when What is Added.
     std::wstring Before;
     /// The value in the second record, as Before gives it. Empty when What is Removed.
     std::wstring After;
-    /// For a parameter's Value, what IParameter::GetDisplayValue shows for it on either side;
-    /// empty for every other place.
+    /// For a parameter's Value, what IParameter::GetDisplayValue shows for it in the first
+    /// record; empty for every other place.
     std::wstring DisplayBefore;
-    std::wstring DisplayAfter;
+    std::wstring DisplayAfter; ///< As DisplayBefore, in the second record.
 };
 
 /// @name The differences of two records
@@ -121,9 +121,10 @@ KESTREL_CORE_API std::vector<Difference> GetDifferences(const IProject& before, 
 
 /// The differences for logs and people, one line each, ending in a newline:
 /// `<place> changed <before> -> <after>`, `<place> added <after>` or `<place> removed <before>`,
-/// a parameter's Value followed by ` (shown <display before> -> <display after>)`. In the values a backslash, a control character and a line or paragraph
-/// separator are written as JSON escapes them (`\\`, `\n`, `\u2028`), and an empty text as `""`,
-/// so every difference stays on its line. Empty for no differences.
+/// a parameter's Value followed by ` (shown <display before> -> <display after>)`. In the values
+/// a backslash, a control character and a line or paragraph separator are written as JSON
+/// escapes them (`\\`, `\n`, `\u2028`), and an empty text as `""`, so every difference stays on
+/// its line. Empty for no differences.
 KESTREL_CORE_API std::wstring RenderDifferences(const std::vector<Difference>& differences);
 
 } // namespace kestrel
