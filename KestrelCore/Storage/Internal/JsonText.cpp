@@ -29,6 +29,11 @@ std::uint32_t UnitAt(const std::wstring& text, std::size_t i)
     return static_cast<std::uint32_t>(text[i]) & (kWideUnitsAreUtf16 ? 0xFFFFu : 0xFFFFFFFFu);
 }
 
+bool IsPlainAscii(std::uint32_t unit)
+{
+    return unit >= 0x20 && unit < 0x80 && unit != '"' && unit != '\\';
+}
+
 void AppendUtf8(std::string& out, std::uint32_t codePoint)
 {
     if (codePoint < 0x80) {
@@ -99,6 +104,19 @@ bool AppendJsonString(std::string& out, const std::wstring& text, std::string* p
     out.push_back('"');
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size; ++i) {
+        // A run of ASCII that needs no escape is copied at once.
+        std::size_t plain = i;
+        while (plain < size && IsPlainAscii(UnitAt(text, plain)))
+            ++plain;
+        if (plain > i) {
+            const std::size_t at = out.size();
+            out.resize(at + (plain - i));
+            for (std::size_t k = i; k < plain; ++k)
+                out[at + (k - i)] = static_cast<char>(text[k]);
+            i = plain;
+            if (i == size)
+                break;
+        }
         const std::uint32_t unit = UnitAt(text, i);
         if (unit < 0x80) {
             switch (unit) {
@@ -168,6 +186,18 @@ void DecodeJsonString(const char* begin, const char* end, std::wstring& text)
     text.clear();
     const char* p = begin;
     while (p < end) {
+        // A run of ASCII without escapes is copied at once.
+        const char* plain = p;
+        while (plain < end && static_cast<unsigned char>(*plain) < 0x80 && *plain != '"' && *plain != '\\')
+            ++plain;
+        if (plain > p) {
+            const std::size_t at = text.size();
+            text.resize(at + static_cast<std::size_t>(plain - p));
+            for (std::size_t k = 0; p < plain; ++p, ++k)
+                text[at + k] = static_cast<wchar_t>(*p);
+            if (p == end)
+                return;
+        }
         const unsigned char c = static_cast<unsigned char>(*p);
         if (c == '"')
             return;
