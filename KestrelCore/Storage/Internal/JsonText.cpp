@@ -22,6 +22,18 @@ bool IsLowSurrogate(std::uint32_t unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+// The unit at `i` as its value: 0 to 0xFFFF with a 16-bit wchar_t, any 32-bit value otherwise (a
+// negative wchar_t is past U+10FFFF).
+std::uint32_t UnitAt(const std::wstring& text, std::size_t i)
+{
+    return static_cast<std::uint32_t>(text[i]) & (kWideUnitsAreUtf16 ? 0xFFFFu : 0xFFFFFFFFu);
+}
+
+bool IsPlainAscii(std::uint32_t unit)
+{
+    return unit >= 0x20 && unit < 0x80 && unit != '"' && unit != '\\';
+}
+
 void AppendUtf8(std::string& out, std::uint32_t codePoint)
 {
     if (codePoint < 0x80) {
@@ -92,9 +104,20 @@ bool AppendJsonString(std::string& out, const std::wstring& text, std::string* p
     out.push_back('"');
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size; ++i) {
-        std::uint32_t unit = static_cast<std::uint32_t>(text[i]);
-        if (kWideUnitsAreUtf16)
-            unit &= 0xFFFF;
+        // A run of ASCII that needs no escape is copied at once.
+        std::size_t plain = i;
+        while (plain < size && IsPlainAscii(UnitAt(text, plain)))
+            ++plain;
+        if (plain > i) {
+            const std::size_t at = out.size();
+            out.resize(at + (plain - i));
+            for (std::size_t k = i; k < plain; ++k)
+                out[at + (k - i)] = static_cast<char>(text[k]);
+            i = plain;
+            if (i == size)
+                break;
+        }
+        const std::uint32_t unit = UnitAt(text, i);
         if (unit < 0x80) {
             switch (unit) {
             case '"':
@@ -126,9 +149,7 @@ bool AppendJsonString(std::string& out, const std::wstring& text, std::string* p
             }
             continue;
         }
-        const bool pairFollows = IsHighSurrogate(unit) && i + 1 < size &&
-                                 IsLowSurrogate(static_cast<std::uint32_t>(text[i + 1]) & 0xFFFF) &&
-                                 (kWideUnitsAreUtf16 || static_cast<std::uint32_t>(text[i + 1]) <= 0xFFFF);
+        const bool pairFollows = IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(UnitAt(text, i + 1));
         if (pairFollows) {
             if (!kWideUnitsAreUtf16) {
                 if (problem)
@@ -136,7 +157,7 @@ bool AppendJsonString(std::string& out, const std::wstring& text, std::string* p
                                " (it would read back as the one character the two form)";
                 return false;
             }
-            const std::uint32_t low = static_cast<std::uint32_t>(text[i + 1]) & 0xFFFF;
+            const std::uint32_t low = UnitAt(text, i + 1);
             AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
             ++i;
         } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
@@ -165,6 +186,18 @@ void DecodeJsonString(const char* begin, const char* end, std::wstring& text)
     text.clear();
     const char* p = begin;
     while (p < end) {
+        // A run of ASCII without escapes is copied at once.
+        const char* plain = p;
+        while (plain < end && static_cast<unsigned char>(*plain) < 0x80 && *plain != '"' && *plain != '\\')
+            ++plain;
+        if (plain > p) {
+            const std::size_t at = text.size();
+            text.resize(at + static_cast<std::size_t>(plain - p));
+            for (std::size_t k = 0; p < plain; ++p, ++k)
+                text[at + k] = static_cast<wchar_t>(*p);
+            if (p == end)
+                return;
+        }
         const unsigned char c = static_cast<unsigned char>(*p);
         if (c == '"')
             return;
@@ -291,12 +324,9 @@ namespace {
 // The code point at `i` of `text`, and `i` moved past it.
 std::uint32_t NextCodePoint(const std::wstring& text, std::size_t& i)
 {
-    std::uint32_t unit = static_cast<std::uint32_t>(text[i++]);
-    if (!kWideUnitsAreUtf16)
-        return unit;
-    unit &= 0xFFFF;
-    if (IsHighSurrogate(unit) && i < text.size() && IsLowSurrogate(static_cast<std::uint32_t>(text[i]) & 0xFFFF))
-        return 0x10000 + ((unit - 0xD800) << 10) + ((static_cast<std::uint32_t>(text[i++]) & 0xFFFF) - 0xDC00);
+    const std::uint32_t unit = UnitAt(text, i++);
+    if (kWideUnitsAreUtf16 && IsHighSurrogate(unit) && i < text.size() && IsLowSurrogate(UnitAt(text, i)))
+        return 0x10000 + ((unit - 0xD800) << 10) + (UnitAt(text, i++) - 0xDC00);
     return unit;
 }
 
@@ -319,8 +349,8 @@ bool MayOrderApart(const std::wstring& key)
 {
     if (!kWideUnitsAreUtf16)
         return false;
-    for (const wchar_t unit : key)
-        if ((static_cast<std::uint32_t>(unit) & 0xFFFF) >= 0xD800)
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (UnitAt(key, i) >= 0xD800)
             return true;
     return false;
 }
@@ -350,12 +380,9 @@ std::string ToUtf8(const std::wstring& text)
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t unit = static_cast<std::uint32_t>(text[i]);
-        if (kWideUnitsAreUtf16)
-            unit &= 0xFFFF;
-        if (kWideUnitsAreUtf16 && IsHighSurrogate(unit) && i + 1 < text.size() &&
-            IsLowSurrogate(static_cast<std::uint32_t>(text[i + 1]) & 0xFFFF)) {
-            unit = 0x10000 + ((unit - 0xD800) << 10) + ((static_cast<std::uint32_t>(text[i + 1]) & 0xFFFF) - 0xDC00);
+        std::uint32_t unit = UnitAt(text, i);
+        if (kWideUnitsAreUtf16 && IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(UnitAt(text, i + 1))) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (UnitAt(text, i + 1) - 0xDC00);
             ++i;
         } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit) || unit > 0x10FFFF) {
             unit = 0xFFFD;
