@@ -25,6 +25,13 @@
 
 namespace kestrel_test {
 
+// Numbers the documents dumped, across every record type.
+inline int NextDocumentNumber()
+{
+    static int count = 0;
+    return ++count;
+}
+
 // Writes `record`, expecting success, and keeps a copy for the schema check.
 template <typename T>
 std::string Written(const T& record, kestrel::JsonLayout layout = kestrel::JsonLayout::Compact)
@@ -33,8 +40,8 @@ std::string Written(const T& record, kestrel::JsonLayout layout = kestrel::JsonL
     kestrel::JsonError error;
     EXPECT_TRUE(kestrel::WriteJson(record, document, layout, &error)) << error.message;
     if (const char* folder = std::getenv("KESTREL_JSON_DUMP_DIR")) {
-        static int count = 0;
-        std::ofstream(std::string(folder) + "/document-" + std::to_string(++count) + ".json", std::ios::binary)
+        std::ofstream(std::string(folder) + "/document-" + std::to_string(NextDocumentNumber()) + ".json",
+                      std::ios::binary)
             << document;
     }
     return document;

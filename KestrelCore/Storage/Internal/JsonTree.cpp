@@ -187,6 +187,11 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
             failure.message.pop_back();
         failure.message = "malformed JSON: " + failure.message;
         failure.offset = result.Offset();
+        if (result.Code() == rapidjson::kParseErrorStringInvalidEncoding)
+            failure.message = "invalid UTF-8 in a string";
+        else if (failure.offset < document.size() && static_cast<unsigned char>(document[failure.offset]) < 0x20 &&
+                 result.Code() == rapidjson::kParseErrorStringEscapeInvalid)
+            failure.message = "malformed JSON: a control character in a string, where JSON needs an escape";
         if (failure.offset >= document.size() && result.Code() != rapidjson::kParseErrorDocumentEmpty)
             failure.message = "truncated document: it ends inside a value";
     }
