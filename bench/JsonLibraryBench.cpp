@@ -26,8 +26,8 @@
 #include <boost/json.hpp>
 #include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
-#include <rapidjson/reader.h>
 #include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <simdjson.h>
@@ -120,10 +120,16 @@ void WriteDefinition(Writer& w, const IParameterDefinition& d, long long id)
 {
     w.StartObject();
     w.Key("$id"), w.Int(id);
-    const std::pair<const char*, const std::wstring*> texts[] = {
-        {"Text1", &d.Text1},       {"Text2", &d.Text2}, {"Text3", &d.Text3}, {"Text4", &d.Text4},
-        {"Name", &d.Name},         {"UnitType", &d.UnitType}, {"StorageType", &d.StorageType},
-        {"Text5", &d.Text5},       {"Text6", &d.Text6}, {"ValueType", &d.ValueType}};
+    const std::pair<const char*, const std::wstring*> texts[] = {{"Text1", &d.Text1},
+                                                                 {"Text2", &d.Text2},
+                                                                 {"Text3", &d.Text3},
+                                                                 {"Text4", &d.Text4},
+                                                                 {"Name", &d.Name},
+                                                                 {"UnitType", &d.UnitType},
+                                                                 {"StorageType", &d.StorageType},
+                                                                 {"Text5", &d.Text5},
+                                                                 {"Text6", &d.Text6},
+                                                                 {"ValueType", &d.ValueType}};
     for (const auto& text : texts)
         w.Key(text.first), w.String(*text.second);
     const std::pair<const char*, bool> flags[] = {{"Flag1", d.Flag1}, {"Flag2", d.Flag2}, {"Flag3", d.Flag3},
@@ -413,7 +419,8 @@ struct QtRead {
 };
 
 template <typename R>
-std::shared_ptr<IParameterDefinition> ReadDefinition(const typename R::Value& v, std::vector<std::shared_ptr<IParameterDefinition>>& byId)
+std::shared_ptr<IParameterDefinition> ReadDefinition(const typename R::Value& v,
+                                                     std::vector<std::shared_ptr<IParameterDefinition>>& byId)
 {
     auto d = std::make_shared<IParameterDefinition>();
     R::ForEach(v, [&](std::string_view key, const typename R::Value& m) {
@@ -463,7 +470,8 @@ std::shared_ptr<IEditingProjectComponent> ReadComponent(const typename R::Value&
                 c->Number = static_cast<int>(R::Integer(m));
             } else if (key == "ParameterDefinitions") {
                 R::ForEach(m, [&](std::string_view k, const typename R::Value& d) {
-                    c->ParameterDefinitions.emplace_hint(c->ParameterDefinitions.end(), Wide(k), ReadDefinition<R>(d, byId));
+                    c->ParameterDefinitions.emplace_hint(c->ParameterDefinitions.end(), Wide(k),
+                                                         ReadDefinition<R>(d, byId));
                 });
             } else if (key == "Specifications") {
                 R::ForEach(m, [&](std::string_view k, const typename R::Value& sv) {
@@ -624,7 +632,8 @@ void Write(benchmark::State& state, const Candidate* candidate, const WorkloadSh
     std::vector<NamedBaseline> baselines;
     if (candidate != &kCandidates[0])
         baselines.emplace_back("rapidjson", [&] { return TimeWrite(kRapid, source); });
-    RunPaired(state, [&] { return TimeWrite(*candidate, source); }, baselines);
+    RunPaired(
+        state, [&] { return TimeWrite(*candidate, source); }, baselines);
     state.counters["bytes"] = static_cast<double>(Document(*shape).size());
 }
 
@@ -637,7 +646,8 @@ void Read(benchmark::State& state, const Candidate* candidate, const WorkloadSha
     std::vector<NamedBaseline> baselines;
     if (candidate != &kCandidates[0])
         baselines.emplace_back("rapidjson", [&] { return TimeRead(kRapid, bytes, build); });
-    RunPaired(state, [&] { return TimeRead(*candidate, bytes, build); }, baselines);
+    RunPaired(
+        state, [&] { return TimeRead(*candidate, bytes, build); }, baselines);
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
@@ -648,7 +658,8 @@ const int kRegistered = [] {
             if (candidate.write)
                 benchmark::RegisterBenchmark(("Write/" + suffix).c_str(), Write, &candidate, shape)->UseManualTime();
             if (candidate.read != ReadRapidEvents)
-                benchmark::RegisterBenchmark(("Read/" + suffix).c_str(), Read, &candidate, shape, true)->UseManualTime();
+                benchmark::RegisterBenchmark(("Read/" + suffix).c_str(), Read, &candidate, shape, true)
+                    ->UseManualTime();
             benchmark::RegisterBenchmark(("Parse/" + suffix).c_str(), Read, &candidate, shape, false)->UseManualTime();
         }
     }

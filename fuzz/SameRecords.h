@@ -28,11 +28,11 @@ inline bool SameBits(double a, double b)
 
 inline bool SameDefinition(const kestrel::IParameterDefinition& a, const kestrel::IParameterDefinition& b)
 {
-    return a.Text1 == b.Text1 && a.Text2 == b.Text2 && a.Text3 == b.Text3 && a.Text4 == b.Text4 &&
-           a.Flag1 == b.Flag1 && a.Flag2 == b.Flag2 && a.Flag3 == b.Flag3 && a.Flag4 == b.Flag4 &&
-           a.Flag5 == b.Flag5 && a.Flag6 == b.Flag6 && a.Name == b.Name && a.UnitType == b.UnitType &&
-           a.StorageType == b.StorageType && a.Text5 == b.Text5 && a.Text6 == b.Text6 && a.ValueType == b.ValueType &&
-           a.EnumValues == b.EnumValues && a.Flag7 == b.Flag7 && a.Flag8 == b.Flag8 && a.Flag9 == b.Flag9;
+    return a.Text1 == b.Text1 && a.Text2 == b.Text2 && a.Text3 == b.Text3 && a.Text4 == b.Text4 && a.Flag1 == b.Flag1 &&
+           a.Flag2 == b.Flag2 && a.Flag3 == b.Flag3 && a.Flag4 == b.Flag4 && a.Flag5 == b.Flag5 && a.Flag6 == b.Flag6 &&
+           a.Name == b.Name && a.UnitType == b.UnitType && a.StorageType == b.StorageType && a.Text5 == b.Text5 &&
+           a.Text6 == b.Text6 && a.ValueType == b.ValueType && a.EnumValues == b.EnumValues && a.Flag7 == b.Flag7 &&
+           a.Flag8 == b.Flag8 && a.Flag9 == b.Flag9;
 }
 
 inline bool SameCurve(const kestrel::IPerformanceCurve& a, const kestrel::IPerformanceCurve& b)
@@ -59,8 +59,7 @@ public:
     bool operator()(const kestrel::IEditingProjectComponent& a, const kestrel::IEditingProjectComponent& b)
     {
         return a.Text1 == b.Text1 && a.Text2 == b.Text2 && a.Text3 == b.Text3 && a.Number == b.Number &&
-               a.Text4 == b.Text4 && a.Text5 == b.Text5 &&
-               SameMaps(a.ParameterDefinitions, b.ParameterDefinitions) &&
+               a.Text4 == b.Text4 && a.Text5 == b.Text5 && SameMaps(a.ParameterDefinitions, b.ParameterDefinitions) &&
                SameMaps(a.Specifications, b.Specifications) && SameMaps(a.Legends, b.Legends);
     }
 

@@ -402,8 +402,8 @@ TYPED_TEST(JsonFailureTest, WritingCanFailAtEveryAllocation)
         ASSERT_TRUE(kestrel::WriteJson(source, expected, layout));
         const std::string previous = "a document written before, long enough to live on the heap";
         const long long points = ExpectEveryAllocationFailureIsClean(
-            RecordName::GetName<TypeParam>(0) + (layout == kestrel::JsonLayout::Compact ? " written compact"
-                                                                                       : " written indented"),
+            RecordName::GetName<TypeParam>(0) +
+                (layout == kestrel::JsonLayout::Compact ? " written compact" : " written indented"),
             [&](AllocationTrap& trap) {
                 std::string document = previous;
                 bool written = false;

@@ -103,8 +103,8 @@ EnvelopeType FindEnvelopeType(std::string_view bytes)
     type.name = finder.name;
     // The value starts after the key's blanks and colon.
     std::size_t at = finder.keyEnd;
-    while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\n' || bytes[at] == '\r' ||
-                                 bytes[at] == ':'))
+    while (at < bytes.size() &&
+           (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\n' || bytes[at] == '\r' || bytes[at] == ':'))
         ++at;
     type.offset = at;
     return type;

@@ -51,11 +51,11 @@ struct RecordTag {
 template <typename Visit>
 bool VisitRecordType(std::string_view name, Visit&& visit)
 {
-#define KESTREL_JSON_RECORD(R)                                                                                         \
-    if (name == #R) {                                                                                                  \
-        visit(RecordTag<kestrel::R>());                                                                                \
-        return true;                                                                                                   \
-    }
+#define KESTREL_JSON_RECORD(R) \
+  if (name == #R) { \
+    visit(RecordTag<kestrel::R>()); \
+    return true; \
+  }
     KESTREL_JSON_RECORD(IParameterDefinition)
     KESTREL_JSON_RECORD(IParameter)
     KESTREL_JSON_RECORD(ISpecification)

@@ -19,8 +19,9 @@ struct Command {
 
 // Every subcommand, in the order the help lists them.
 const Command kCommands[] = {
-    {"check", "check FILE...", "reads each document as the record its envelope names; prints each error as "
-                               "FILE:LINE:COLUMN: error: MESSAGE (at POINTER)",
+    {"check", "check FILE...",
+     "reads each document as the record its envelope names; prints each error as "
+     "FILE:LINE:COLUMN: error: MESSAGE (at POINTER)",
      kestrel_json::RunCheck},
     {"format", "format [--compact] [-o OUTPUT | --in-place] FILE",
      "writes the document in its canonical form, indented unless --compact, to standard output, OUTPUT or FILE "
