@@ -14,6 +14,10 @@ scripts/install-deps.sh
 work=build/mingw
 rm -rf "$work"
 mkdir -p "$work"
+# RapidJSON is headers only: its folder alone, so that no other Linux header is on the path.
+mkdir -p "$work/include"
+ln -s "$(dirname "$(find /usr/include -maxdepth 2 -name reader.h -path '*rapidjson*' | head -1)")" \
+    "$work/include/rapidjson"
 
 mapfile -t headers < <(find KestrelCore platform/PlinthDevService -name '*.h' -not -path '*/Internal/*' | sort)
 mapfile -t sources < <(find KestrelCore platform/PlinthDevService -name '*.cpp' | sort |
@@ -43,6 +47,7 @@ done
 compile() {
     IFS='|' read -r output building input <<<"$1"
     x86_64-w64-mingw32-g++-posix -std=c++17 -Wall -Wextra -Wpedantic -Werror -I. -Iplatform \
+        -isystem build/mingw/include \
         ${building:+"$building"} -c "$input" -o "$output" ||
         { echo "mingw: $input ${building:-(consumer)} does not compile"; return 1; }
 }
@@ -51,10 +56,10 @@ printf '%s\n' "${jobs[@]}" |
     xargs -d '\n' -P "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" -I{} bash -c 'compile "$1"' _ {}
 
 # A record's source exports its members (a .drectve -export: per symbol); the library's frame and
-# internal helpers export nothing of their own.
+# internal helpers (Library/, and Internal/ of any folder) export nothing of their own.
 status=0
 for source in "${sources[@]}"; do
-    [[ $source == KestrelCore/Library/* ]] && continue
+    [[ $source == KestrelCore/Library/* || $source == */Internal/* ]] && continue
     exports=$(strings -a "$(object "$source")" | grep -c -- '-export:' || true)
     if [ "$exports" -eq 0 ]; then
         echo "mingw: $source exports nothing"

@@ -26,7 +26,8 @@ namespace kestrel {
 inline constexpr int kJsonFormatVersion = 1;
 
 /// The deepest nesting of arrays and objects ReadJson accepts; a deeper document is refused
-/// before any of it is read into a record. The format itself never nests deeper than 9.
+/// before any of it is read into a record. The format itself never nests deeper than 8
+/// (a definition's EnumValues in a parameter of a component's specification).
 inline constexpr int kJsonMaxDepth = 64;
 
 /// How WriteJson lays out a document. Both are canonical; Indented puts every member and array

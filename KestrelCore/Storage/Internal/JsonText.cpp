@@ -22,6 +22,13 @@ bool IsLowSurrogate(std::uint32_t unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+// The unit at `i` as its value: 0 to 0xFFFF with a 16-bit wchar_t, any 32-bit value otherwise (a
+// negative wchar_t is past U+10FFFF).
+std::uint32_t UnitAt(const std::wstring& text, std::size_t i)
+{
+    return static_cast<std::uint32_t>(text[i]) & (kWideUnitsAreUtf16 ? 0xFFFFu : 0xFFFFFFFFu);
+}
+
 void AppendUtf8(std::string& out, std::uint32_t codePoint)
 {
     if (codePoint < 0x80) {
@@ -92,9 +99,7 @@ bool AppendJsonString(std::string& out, const std::wstring& text, std::string* p
     out.push_back('"');
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size; ++i) {
-        std::uint32_t unit = static_cast<std::uint32_t>(text[i]);
-        if (kWideUnitsAreUtf16)
-            unit &= 0xFFFF;
+        const std::uint32_t unit = UnitAt(text, i);
         if (unit < 0x80) {
             switch (unit) {
             case '"':
@@ -126,9 +131,7 @@ bool AppendJsonString(std::string& out, const std::wstring& text, std::string* p
             }
             continue;
         }
-        const bool pairFollows = IsHighSurrogate(unit) && i + 1 < size &&
-                                 IsLowSurrogate(static_cast<std::uint32_t>(text[i + 1]) & 0xFFFF) &&
-                                 (kWideUnitsAreUtf16 || static_cast<std::uint32_t>(text[i + 1]) <= 0xFFFF);
+        const bool pairFollows = IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(UnitAt(text, i + 1));
         if (pairFollows) {
             if (!kWideUnitsAreUtf16) {
                 if (problem)
@@ -136,7 +139,7 @@ bool AppendJsonString(std::string& out, const std::wstring& text, std::string* p
                                " (it would read back as the one character the two form)";
                 return false;
             }
-            const std::uint32_t low = static_cast<std::uint32_t>(text[i + 1]) & 0xFFFF;
+            const std::uint32_t low = UnitAt(text, i + 1);
             AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
             ++i;
         } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
@@ -291,12 +294,9 @@ namespace {
 // The code point at `i` of `text`, and `i` moved past it.
 std::uint32_t NextCodePoint(const std::wstring& text, std::size_t& i)
 {
-    std::uint32_t unit = static_cast<std::uint32_t>(text[i++]);
-    if (!kWideUnitsAreUtf16)
-        return unit;
-    unit &= 0xFFFF;
-    if (IsHighSurrogate(unit) && i < text.size() && IsLowSurrogate(static_cast<std::uint32_t>(text[i]) & 0xFFFF))
-        return 0x10000 + ((unit - 0xD800) << 10) + ((static_cast<std::uint32_t>(text[i++]) & 0xFFFF) - 0xDC00);
+    const std::uint32_t unit = UnitAt(text, i++);
+    if (kWideUnitsAreUtf16 && IsHighSurrogate(unit) && i < text.size() && IsLowSurrogate(UnitAt(text, i)))
+        return 0x10000 + ((unit - 0xD800) << 10) + (UnitAt(text, i++) - 0xDC00);
     return unit;
 }
 
@@ -319,8 +319,8 @@ bool MayOrderApart(const std::wstring& key)
 {
     if (!kWideUnitsAreUtf16)
         return false;
-    for (const wchar_t unit : key)
-        if ((static_cast<std::uint32_t>(unit) & 0xFFFF) >= 0xD800)
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (UnitAt(key, i) >= 0xD800)
             return true;
     return false;
 }
@@ -350,12 +350,9 @@ std::string ToUtf8(const std::wstring& text)
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t unit = static_cast<std::uint32_t>(text[i]);
-        if (kWideUnitsAreUtf16)
-            unit &= 0xFFFF;
-        if (kWideUnitsAreUtf16 && IsHighSurrogate(unit) && i + 1 < text.size() &&
-            IsLowSurrogate(static_cast<std::uint32_t>(text[i + 1]) & 0xFFFF)) {
-            unit = 0x10000 + ((unit - 0xD800) << 10) + ((static_cast<std::uint32_t>(text[i + 1]) & 0xFFFF) - 0xDC00);
+        std::uint32_t unit = UnitAt(text, i);
+        if (kWideUnitsAreUtf16 && IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(UnitAt(text, i + 1))) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (UnitAt(text, i + 1) - 0xDC00);
             ++i;
         } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit) || unit > 0x10FFFF) {
             unit = 0xFFFD;
