@@ -3,9 +3,12 @@
 // tree (a Document holding it); reading beside RapidJSON parsing the same bytes into a Document,
 // plus the copy construction of the component the document holds (every object made by copy,
 // CopyBuild). The peak memory of reading the extra-large document is measured in a process of its
-// own (kestrel-bench-read-memory), beside the same floor.
+// own (kestrel-bench-read-memory), beside the same floor. Both directions count the blocks they
+// take from operator new: writing needs next to none beyond the growth of the document, reading
+// at least those of the records it makes (the "minimum", as for Clone).
 
 #include "Paired.h"
+#include "Support/LiveAllocations.h"
 #include "Workload.h"
 
 #include <KestrelCore/Storage/Json.h>
@@ -51,10 +54,13 @@ void WriteJson(benchmark::State& state, const WorkloadShape* shape)
         state.SkipWithError("the workload could not be written and parsed");
         return;
     }
+    long long allocations = 0;
     RunPaired(state,
               [&] {
                   std::string document;
+                  kestrel_test::StartFailingAllocation(0); // count only
                   const double seconds = Seconds([&] { kestrel::WriteJson(source, document); });
+                  allocations += kestrel_test::StopFailingAllocation();
                   benchmark::DoNotOptimize(document.data());
                   if (document != expected)
                       state.SkipWithError("WriteJson wrote another document");
@@ -71,6 +77,7 @@ void WriteJson(benchmark::State& state, const WorkloadShape* shape)
                 }}});
     state.counters["elements"] = static_cast<double>(ElementCount(source));
     state.counters["bytes"] = static_cast<double>(expected.size());
+    state.counters["allocations"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
 void ReadJson(benchmark::State& state, const WorkloadShape* shape)
@@ -84,11 +91,14 @@ void ReadJson(benchmark::State& state, const WorkloadShape* shape)
             return;
         }
     }
+    long long allocations = 0;
     RunPaired(state,
               [&] {
                   IEditingProjectComponent read;
                   bool done = false;
+                  kestrel_test::StartFailingAllocation(0); // count only
                   const double seconds = Seconds([&] { done = kestrel::ReadJson(document, read); });
+                  allocations += kestrel_test::StopFailingAllocation();
                   benchmark::DoNotOptimize(done);
                   return seconds;
               },
@@ -105,6 +115,8 @@ void ReadJson(benchmark::State& state, const WorkloadShape* shape)
                 }}});
     state.counters["elements"] = static_cast<double>(ElementCount(source));
     state.counters["bytes"] = static_cast<double>(document.size());
+    state.counters["allocations"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["minimum"] = static_cast<double>(MinimumCloneAllocations(source));
 }
 
 // The peak of the resident memory above its level before the work, in bytes, as
@@ -156,7 +168,7 @@ const int kRegistered = [] {
         benchmark::RegisterBenchmark(("WriteJson/" + size).c_str(), WriteJson, shape)->UseManualTime();
         benchmark::RegisterBenchmark(("ReadJson/" + size).c_str(), ReadJson, shape)->UseManualTime();
     }
-    benchmark::RegisterBenchmark("ReadJsonMemory/xlarge", ReadJsonMemory, &kExtraLarge)->UseManualTime()->Iterations(1);
+    benchmark::RegisterBenchmark("ReadJsonMemory/xlarge", ReadJsonMemory, &kExtraLarge)->UseManualTime();
     return 0;
 }();
 

@@ -118,6 +118,15 @@ def main():
         table(rows, ["allocations per clone", "counted", "minimum", ""])
 
     rows = []
+    for name in (n for n in names if n.startswith(("WriteJson/", "ReadJson/"))):
+        runs = results[name]
+        elements, made = runs[0]["elements"], median(runs, "allocations")
+        least = median(runs, "minimum") if "minimum" in runs[0] else 0
+        rows.append([name, f"{made:.0f}", f"{least:.0f}", f"{(made - least) / elements:.2f}"])
+    if rows:
+        table(rows, ["stored form allocations", "counted", "records' own", "extra per element"])
+
+    rows = []
     for name in (n for n in names if n.startswith(("Clone/", "Equal/", "WriteJson/", "ReadJson/", "Differences/"))):
         runs = results[name]
         elements = runs[0]["elements"]

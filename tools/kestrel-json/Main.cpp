@@ -6,6 +6,11 @@
 #include <cstring>
 #include <iostream>
 
+#if defined(_WIN32)
+#  include <fcntl.h>
+#  include <io.h>
+#endif
+
 namespace {
 
 using kestrel_json::Arguments;
@@ -45,6 +50,11 @@ void PrintHelp(std::ostream& out)
 
 int main(int argc, char** argv)
 {
+#if defined(_WIN32)
+    // Documents pass through standard input and output byte for byte, line feeds included.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     if (argc < 2) {
         PrintHelp(std::cerr);
         return kestrel_json::kUsage;
