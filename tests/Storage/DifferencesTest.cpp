@@ -374,6 +374,39 @@ TEST(GeneratedDifferences, ParametersDifferExactlyWhenUnequal)
     EXPECT_GT(matchingValues, 200);
 }
 
+// Curves whose doubles take any bits, decoded from the same bytes with one of them changed now and
+// then: doubles compare bit for bit, so -0 and each NaN payload are differences of their own.
+TEST(GeneratedDifferences, CurvesDifferMemberByMemberExactlyWhenTheirBytesDo)
+{
+    std::mt19937 random(2412);
+    int sameBytes = 0;
+    int otherBytes = 0;
+    for (int round = 0; round < 5000; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::uint8_t> bytes(random() % 200);
+        for (auto& byte : bytes)
+            byte = static_cast<std::uint8_t>(random());
+        std::vector<std::uint8_t> changed = bytes;
+        if (!changed.empty() && random() % 2 == 0)
+            changed[random() % changed.size()] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+        FuzzInput in(bytes.data(), bytes.size());
+        FuzzInput changedIn(changed.data(), changed.size());
+        const kestrel::IPerformanceCurve a = kestrel_fuzz::CurveFrom(in);
+        const kestrel::IPerformanceCurve b = kestrel_fuzz::CurveFrom(changedIn);
+        const auto byMember = GetDifferences(a, b, DifferenceView::MemberByMember);
+        // A curve has no ==: the equality view compares member by member too.
+        EXPECT_EQ(Render(GetDifferences(a, b)), Render(byMember));
+        const std::string storedA = StoredForm(a);
+        const std::string storedB = StoredForm(b);
+        if (storedA.empty() || storedB.empty())
+            continue; // a text the stored form cannot hold
+        ASSERT_EQ(byMember.empty(), storedA == storedB) << Render(byMember);
+        (storedA == storedB ? sameBytes : otherBytes) += 1;
+    }
+    EXPECT_GT(sameBytes, 1000);
+    EXPECT_GT(otherBytes, 1000);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Hand-made pairs with their exact entries.
 
