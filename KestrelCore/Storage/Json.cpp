@@ -389,8 +389,7 @@ public:
         std::uint32_t members[4] = {0, 0, 0, 0};
         static const char* const kNames[4] = {"format", "version", "type", "record"};
         for (std::uint32_t key = 1; key < root.end; key = Node(key + 1).end) {
-            const JsonNode& node = Node(key);
-            const std::string_view name(node.text, node.length);
+            const std::string_view name = m_Tree.Text(key);
             const auto found = std::find(std::begin(kNames), std::end(kNames), name) - std::begin(kNames);
             if (found == 4)
                 return Fail(key, "unknown member \"" + KeyUtf8(key) + "\" of the envelope");
@@ -490,16 +489,14 @@ private:
     {
         if (!Expect(index, JsonNode::Number, "an integer"))
             return false;
-        const JsonNode& node = Node(index);
-        const char* end = node.text + node.length;
-        if (std::find_if(node.text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) != end)
-            return Fail(index,
-                        "a fraction or exponent where an integer belongs: " + std::string(node.text, node.length));
+        const std::string_view number = m_Tree.Text(index);
+        const char* end = number.data() + number.size();
+        if (number.find_first_of(".eE") != std::string_view::npos)
+            return Fail(index, "a fraction or exponent where an integer belongs: " + std::string(number));
         Integer parsed = 0;
-        const auto result = std::from_chars(node.text, end, parsed);
+        const auto result = std::from_chars(number.data(), end, parsed);
         if (result.ec != std::errc() || result.ptr != end)
-            return Fail(index, "number out of range for " + std::string(typeName) + ": " +
-                                   std::string(node.text, node.length));
+            return Fail(index, "number out of range for " + std::string(typeName) + ": " + std::string(number));
         value = parsed;
         return true;
     }
@@ -511,9 +508,9 @@ private:
     {
         const JsonNode& node = Node(index);
         if (node.type == JsonNode::Number) {
-            if (ParseJsonDouble(std::string_view(node.text, node.length), value))
+            if (ParseJsonDouble(m_Tree.Text(index), value))
                 return true;
-            return Fail(index, "number out of range for a double: " + std::string(node.text, node.length));
+            return Fail(index, "number out of range for a double: " + std::string(m_Tree.Text(index)));
         }
         if (node.type == JsonNode::String) {
             std::wstring text;
@@ -533,7 +530,7 @@ private:
             return false;
         bool seen[2] = {false, false};
         for (std::uint32_t key = index + 1; key < Node(index).end; key = Node(key + 1).end) {
-            const std::string_view name(Node(key).text, Node(key).length);
+            const std::string_view name = m_Tree.Text(key);
             const int which = name == "first" ? 0 : name == "second" ? 1 : -1;
             if (which < 0)
                 return Fail(key, "unknown member \"" + KeyUtf8(key) + "\" of a pair (\"first\" and \"second\")");
@@ -580,7 +577,7 @@ private:
         if (!Expect(index, JsonNode::Object, "an object"))
             return false;
         for (std::uint32_t key = index + 1; key < Node(index).end; key = Node(key + 1).end) {
-            const std::string_view text(Node(key).text, Node(key).length);
+            const std::string_view text = m_Tree.Text(key);
             int number = 0;
             const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
             if (result.ec != std::errc() || result.ptr != text.data() + text.size() || std::to_string(number) != text)
@@ -618,7 +615,7 @@ private:
         if (!Expect(index, JsonNode::Object, "an object", JsonRecord<T>::kName, ", a reference or null"))
             return false;
         const std::uint32_t first = index + 1;
-        if (first < node.end && std::string_view(Node(first).text, Node(first).length) == "$ref") {
+        if (first < node.end && m_Tree.Text(first) == "$ref") {
             if (Node(first + 1).end != node.end)
                 return Fail(Node(first + 1).end, "a reference holds one member, \"$ref\"");
             std::wstring target;
@@ -651,7 +648,7 @@ private:
             return false;
         std::uint64_t seen = 0;
         for (std::uint32_t key = index + 1; key < Node(index).end; key = Node(key + 1).end) {
-            const std::string_view name(Node(key).text, Node(key).length);
+            const std::string_view name = m_Tree.Text(key);
             MemberFinder<RecordReader> finder(*this, name, key + 1);
             // A duplicate is found before its value is read again.
             JsonRecord<T>::Members(finder, record);
