@@ -5,7 +5,7 @@
 #   dllexport) and as a consumer sees it (dllimport);
 # - every source of the two libraries that does not include Qt, as its library's build, each
 #   record's source exporting its members;
-# - the consumer programs and the examples, as consumers.
+# - the consumer programs, the examples and kestrel-json, as consumers.
 # Nothing is linked: Debian has no Qt built for mingw, and MSVC cannot run here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +23,8 @@ mapfile -t headers < <(find KestrelCore platform/PlinthDevService -name '*.h' -n
 mapfile -t sources < <(find KestrelCore platform/PlinthDevService -name '*.cpp' | sort |
     xargs grep -L '^#include <Q')
 consumers=(tests/consumer/main.cpp tests/consumer/host.cpp examples/kestrel_example.cpp
-    examples/quick_start.cpp)
+    examples/quick_start.cpp tools/kestrel-json/Main.cpp tools/kestrel-json/Document.cpp
+    tools/kestrel-json/FormatCommands.cpp)
 
 object() { local path=${1//\//_}; echo "$work/${path%.*}${2:-}.o"; }
 
