@@ -51,6 +51,10 @@ TEST(JsonBadInputTest, EveryKindIsRefusedWithWhatAndWhereAndTheTargetUnchanged)
          "/record/Text1", nullptr},
         {"truncated in a string", kEnvelope + R"({"Text1":"ab)", "truncated", "/record/Text1", nullptr},
         {"truncated after a key", kEnvelope + R"({"Text1")", "truncated", "/record/Text1", nullptr},
+        {"truncated inside a character", kEnvelope + "{\"Text1\":\"\xF0\x9F", "ends inside a character",
+         "/record/Text1", "\xF0"},
+        {"truncated after a lead byte", kEnvelope + "{\"Text1\":\"\xE6", "ends inside a character", "/record/Text1",
+         "\xE6"},
         {"byte-order mark", "\xEF\xBB\xBF" + Component("{}"), "malformed JSON", "", "\xEF"},
         {"NUL byte", Component(std::string("{\"Text1\":\"a\0b\"}", 15)), "NUL byte", "", "\0"},
         // Invalid UTF-8.

@@ -148,6 +148,24 @@ void MaskLoneHighSurrogateEscapes(std::string& working)
     }
 }
 
+// Whether the bytes from `offset` to the end are the start of a UTF-8 character cut short.
+bool EndsInsideACharacter(std::string_view document, std::size_t offset)
+{
+    if (offset >= document.size())
+        return false;
+    const unsigned char lead = static_cast<unsigned char>(document[offset]);
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    if (length == 0 || offset + length <= document.size())
+        return false;
+    for (std::size_t i = offset + 1; i < document.size(); ++i)
+        if ((static_cast<unsigned char>(document[i]) & 0xC0) != 0x80)
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, JsonParseFailure& failure)
@@ -166,6 +184,10 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
     }
     tree.working.assign(document.data(), document.size());
     MaskLoneHighSurrogateEscapes(tree.working);
+    // RapidJSON's UTF-8 check takes the continuation bytes of a lead byte without looking for
+    // the end: a document cut inside a character would have it read past the terminating NUL.
+    // Three more NULs keep it inside the copy (a NUL is no continuation byte, so it stops there).
+    tree.working.append(3, '\0');
     tree.nodes.reserve(document.size() / 16 + 16);
 
     InsituStream stream(tree.working.data());
@@ -188,7 +210,9 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
         failure.message = "malformed JSON: " + failure.message;
         failure.offset = result.Offset();
         if (result.Code() == rapidjson::kParseErrorStringInvalidEncoding)
-            failure.message = "invalid UTF-8 in a string";
+            failure.message = EndsInsideACharacter(document, failure.offset)
+                                  ? "truncated document: it ends inside a character"
+                                  : "invalid UTF-8 in a string";
         else if (failure.offset < document.size() && static_cast<unsigned char>(document[failure.offset]) < 0x20 &&
                  result.Code() == rapidjson::kParseErrorStringEscapeInvalid)
             failure.message = "malformed JSON: a control character in a string, where JSON needs an escape";
