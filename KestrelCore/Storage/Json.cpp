@@ -31,7 +31,7 @@ constexpr const char* kFormatName = "KestrelCore";
 // everywhere else in the library) rather than a null pointer.
 class JsonAllocator {
 public:
-    static const bool kNeedFree = true;
+    [[maybe_unused]] static constexpr bool kNeedFree = true; // part of RapidJSON's allocator concept
     void* Malloc(std::size_t size) { return size ? ::operator new(size) : nullptr; }
     void* Realloc(void* original, std::size_t originalSize, std::size_t newSize)
     {
@@ -90,7 +90,7 @@ public:
         Name("type");
         Raw(std::string("\"") + JsonRecord<T>::kName + "\"", rapidjson::kStringType);
         Name("record");
-        AppendPointerSegment(m_Path, std::string_view("record"));
+        m_Segments.push_back({"record", nullptr, 0});
         Write(record);
         if (m_Failed)
             return;
@@ -103,11 +103,10 @@ public:
     {
         if (m_Failed)
             return;
-        const std::size_t mark = m_Path.size();
-        AppendPointerSegment(m_Path, std::string_view(name));
+        m_Segments.push_back({name, nullptr, 0});
         Name(name);
         Write(member);
-        m_Path.resize(mark);
+        m_Segments.pop_back();
     }
 
 private:
@@ -125,7 +124,7 @@ private:
         m_Scratch.clear();
         if (!AppendJsonString(m_Scratch, text, &m_Problem)) {
             m_Failed = true;
-            m_ProblemPointer = m_Path;
+            m_ProblemPointer = Path();
             return false;
         }
         Raw(m_Scratch, rapidjson::kStringType);
@@ -157,10 +156,9 @@ private:
     {
         m_Out.StartArray();
         for (std::size_t i = 0; i < list.size() && !m_Failed; ++i) {
-            const std::size_t mark = m_Path.size();
-            AppendPointerSegment(m_Path, std::to_string(i));
+            m_Segments.push_back({nullptr, nullptr, static_cast<long long>(i)});
             Write(list[i]);
-            m_Path.resize(mark);
+            m_Segments.pop_back();
         }
         if (!m_Failed)
             m_Out.EndArray();
@@ -192,11 +190,10 @@ private:
     template <typename T>
     void Entry(const std::pair<const std::wstring, T>& entry)
     {
-        const std::size_t mark = m_Path.size();
-        AppendPointerSegment(m_Path, entry.first);
+        m_Segments.push_back({nullptr, &entry.first, 0});
         if (Text(entry.first))
             Write(entry.second);
-        m_Path.resize(mark);
+        m_Segments.pop_back();
     }
 
     template <typename T>
@@ -204,12 +201,14 @@ private:
     {
         m_Out.StartObject();
         for (auto it = map.begin(); it != map.end() && !m_Failed; ++it) {
-            const std::string key = std::to_string(it->first);
-            const std::size_t mark = m_Path.size();
-            AppendPointerSegment(m_Path, std::string_view(key));
-            Raw("\"" + key + "\"", rapidjson::kStringType);
+            char key[16];
+            const auto digits = std::to_chars(key + 1, key + sizeof key - 1, it->first).ptr;
+            key[0] = '"';
+            *digits = '"';
+            m_Out.RawValue(key, static_cast<std::size_t>(digits + 1 - key), rapidjson::kStringType);
+            m_Segments.push_back({nullptr, nullptr, it->first});
             Write(it->second);
-            m_Path.resize(mark);
+            m_Segments.pop_back();
         }
         if (!m_Failed)
             m_Out.EndObject();
@@ -222,8 +221,14 @@ private:
             m_Out.Null();
             return;
         }
-        const auto [first, inserted] = m_FirstOccurrence.try_emplace(pointer.get(), m_Path);
+        // An object no other pointer owns cannot occur twice: only the others are remembered.
+        if (pointer.use_count() == 1) {
+            Write(*pointer);
+            return;
+        }
+        const auto [first, inserted] = m_FirstOccurrence.try_emplace(pointer.get());
         if (inserted) {
+            first->second = Path();
             Write(*pointer);
             return;
         }
@@ -242,8 +247,30 @@ private:
             m_Out.EndObject();
     }
 
+    // Where the writer is: a member name, a map key, or a list index (or an int map key).
+    struct Segment {
+        const char* name;
+        const std::wstring* key;
+        long long index;
+    };
+
+    // The JSON Pointer of where the writer is.
+    std::wstring Path() const
+    {
+        std::wstring path;
+        for (const Segment& segment : m_Segments) {
+            if (segment.name)
+                AppendPointerSegment(path, std::string_view(segment.name));
+            else if (segment.key)
+                AppendPointerSegment(path, *segment.key);
+            else
+                AppendPointerSegment(path, std::to_string(segment.index));
+        }
+        return path;
+    }
+
     Out& m_Out;
-    std::wstring m_Path;
+    std::vector<Segment> m_Segments;
     std::string m_Scratch;
     std::unordered_map<const void*, std::wstring> m_FirstOccurrence;
     bool m_Failed = false;
@@ -362,8 +389,7 @@ public:
         std::uint32_t members[4] = {0, 0, 0, 0};
         static const char* const kNames[4] = {"format", "version", "type", "record"};
         for (std::uint32_t key = 1; key < root.end; key = Node(key + 1).end) {
-            const JsonNode& node = Node(key);
-            const std::string_view name(node.text, node.length);
+            const std::string_view name = m_Tree.Text(key);
             const auto found = std::find(std::begin(kNames), std::end(kNames), name) - std::begin(kNames);
             if (found == 4)
                 return Fail(key, "unknown member \"" + KeyUtf8(key) + "\" of the envelope");
@@ -394,25 +420,23 @@ public:
         if (text != std::wstring(JsonRecord<T>::kName, JsonRecord<T>::kName + std::strlen(JsonRecord<T>::kName)))
             return Fail(members[2], "the document holds a record of type \"" + ToUtf8(text) + "\", not \"" +
                                         JsonRecord<T>::kName + "\"");
-        AppendPointerSegment(m_Path, std::string_view("record"));
         return Read(members[3], record);
     }
 
     template <typename Member>
-    bool ReadMember(const char* name, std::uint32_t value, Member& member)
+    bool ReadMember(const char*, std::uint32_t value, Member& member)
     {
-        const std::size_t mark = m_Path.size();
-        AppendPointerSegment(m_Path, std::string_view(name));
-        const bool ok = Read(value, member);
-        m_Path.resize(mark);
-        return ok;
+        return Read(value, member);
     }
 
 private:
+    // A shared object read, by the node of its first occurrence; in node order, as they are met.
     struct SharedObject {
+        std::uint32_t node;
         const void* kind;
         const char* name;
         std::shared_ptr<void> object;
+        bool complete; ///< Read to its end (a reference from inside it is refused).
     };
 
     const JsonNode& Node(std::uint32_t index) const { return m_Tree.nodes[index]; }
@@ -465,16 +489,14 @@ private:
     {
         if (!Expect(index, JsonNode::Number, "an integer"))
             return false;
-        const JsonNode& node = Node(index);
-        const char* end = node.text + node.length;
-        if (std::find_if(node.text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) != end)
-            return Fail(index,
-                        "a fraction or exponent where an integer belongs: " + std::string(node.text, node.length));
+        const std::string_view number = m_Tree.Text(index);
+        const char* end = number.data() + number.size();
+        if (number.find_first_of(".eE") != std::string_view::npos)
+            return Fail(index, "a fraction or exponent where an integer belongs: " + std::string(number));
         Integer parsed = 0;
-        const auto result = std::from_chars(node.text, end, parsed);
+        const auto result = std::from_chars(number.data(), end, parsed);
         if (result.ec != std::errc() || result.ptr != end)
-            return Fail(index, "number out of range for " + std::string(typeName) + ": " +
-                                   std::string(node.text, node.length));
+            return Fail(index, "number out of range for " + std::string(typeName) + ": " + std::string(number));
         value = parsed;
         return true;
     }
@@ -486,9 +508,9 @@ private:
     {
         const JsonNode& node = Node(index);
         if (node.type == JsonNode::Number) {
-            if (ParseJsonDouble(std::string_view(node.text, node.length), value))
+            if (ParseJsonDouble(m_Tree.Text(index), value))
                 return true;
-            return Fail(index, "number out of range for a double: " + std::string(node.text, node.length));
+            return Fail(index, "number out of range for a double: " + std::string(m_Tree.Text(index)));
         }
         if (node.type == JsonNode::String) {
             std::wstring text;
@@ -508,7 +530,7 @@ private:
             return false;
         bool seen[2] = {false, false};
         for (std::uint32_t key = index + 1; key < Node(index).end; key = Node(key + 1).end) {
-            const std::string_view name(Node(key).text, Node(key).length);
+            const std::string_view name = m_Tree.Text(key);
             const int which = name == "first" ? 0 : name == "second" ? 1 : -1;
             if (which < 0)
                 return Fail(key, "unknown member \"" + KeyUtf8(key) + "\" of a pair (\"first\" and \"second\")");
@@ -526,14 +548,10 @@ private:
     {
         if (!Expect(index, JsonNode::Array, "an array"))
             return false;
-        std::size_t position = 0;
-        for (std::uint32_t element = index + 1; element < Node(index).end; element = Node(element).end, ++position) {
-            const std::size_t mark = m_Path.size();
-            AppendPointerSegment(m_Path, std::to_string(position));
+        for (std::uint32_t element = index + 1; element < Node(index).end; element = Node(element).end) {
             T value{};
             if (!Read(element, value))
                 return false;
-            m_Path.resize(mark);
             list.push_back(std::move(value));
         }
         return true;
@@ -559,7 +577,7 @@ private:
         if (!Expect(index, JsonNode::Object, "an object"))
             return false;
         for (std::uint32_t key = index + 1; key < Node(index).end; key = Node(key + 1).end) {
-            const std::string_view text(Node(key).text, Node(key).length);
+            const std::string_view text = m_Tree.Text(key);
             int number = 0;
             const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
             if (result.ec != std::errc() || result.ptr != text.data() + text.size() || std::to_string(number) != text)
@@ -579,15 +597,9 @@ private:
         const bool last = map.empty() || map.key_comp()(map.rbegin()->first, name);
         if (!last && map.find(name) != map.end())
             return Fail(key, "duplicate key \"" + KeyUtf8(key) + "\"");
-        const std::size_t mark = m_Path.size();
-        if constexpr (std::is_same_v<Key, int>)
-            AppendPointerSegment(m_Path, std::string_view(std::to_string(name)));
-        else
-            AppendPointerSegment(m_Path, name);
         typename Map::mapped_type value{};
         if (!Read(key + 1, value))
             return false;
-        m_Path.resize(mark);
         map.emplace_hint(last ? map.end() : map.lower_bound(name), std::move(name), std::move(value));
         return true;
     }
@@ -603,26 +615,28 @@ private:
         if (!Expect(index, JsonNode::Object, "an object", JsonRecord<T>::kName, ", a reference or null"))
             return false;
         const std::uint32_t first = index + 1;
-        if (first < node.end && std::string_view(Node(first).text, Node(first).length) == "$ref") {
+        if (first < node.end && m_Tree.Text(first) == "$ref") {
             if (Node(first + 1).end != node.end)
                 return Fail(Node(first + 1).end, "a reference holds one member, \"$ref\"");
             std::wstring target;
             if (!Read(first + 1, target))
                 return false;
-            const auto found = m_Shared.find(target);
-            if (found == m_Shared.end())
+            const SharedObject* found = Resolve(target);
+            if (!found || !found->complete)
                 return Fail(first + 1,
                             "dangling reference: no shared object was read before at \"" + ToUtf8(target) + "\"");
-            if (found->second.kind != KindOf<T>())
-                return Fail(first + 1, "reference to a " + std::string(found->second.name) + " where a " +
+            if (found->kind != KindOf<T>())
+                return Fail(first + 1, "reference to a " + std::string(found->name) + " where a " +
                                            JsonRecord<T>::kName + " belongs");
-            pointer = std::static_pointer_cast<T>(found->second.object);
+            pointer = std::static_pointer_cast<T>(found->object);
             return true;
         }
         auto object = std::make_shared<T>();
+        const std::size_t slot = m_Shared.size();
+        m_Shared.push_back(SharedObject{index, KindOf<T>(), JsonRecord<T>::kName, object, false});
         if (!Read(index, *object))
             return false;
-        m_Shared.emplace(m_Path, SharedObject{KindOf<T>(), JsonRecord<T>::kName, object});
+        m_Shared[slot].complete = true;
         pointer = std::move(object);
         return true;
     }
@@ -634,7 +648,7 @@ private:
             return false;
         std::uint64_t seen = 0;
         for (std::uint32_t key = index + 1; key < Node(index).end; key = Node(key + 1).end) {
-            const std::string_view name(Node(key).text, Node(key).length);
+            const std::string_view name = m_Tree.Text(key);
             MemberFinder<RecordReader> finder(*this, name, key + 1);
             // A duplicate is found before its value is read again.
             JsonRecord<T>::Members(finder, record);
@@ -653,9 +667,91 @@ private:
     template <typename R>
     friend class MemberFinder;
 
+    // The shared object whose first occurrence the JSON Pointer `target` names, or null.
+    const SharedObject* Resolve(const std::wstring& target)
+    {
+        auto resolved = m_Resolved.find(target);
+        if (resolved == m_Resolved.end())
+            resolved = m_Resolved.emplace(target, PointerNode(target)).first;
+        const std::uint32_t node = resolved->second;
+        const auto found =
+            std::lower_bound(m_Shared.begin(), m_Shared.end(), node,
+                             [](const SharedObject& object, std::uint32_t at) { return object.node < at; });
+        return found != m_Shared.end() && found->node == node ? &*found : nullptr;
+    }
+
+    static constexpr std::uint32_t kNoNode = 0xFFFFFFFF;
+
+    // The node the JSON Pointer `pointer` names in the document, or kNoNode.
+    std::uint32_t PointerNode(const std::wstring& pointer)
+    {
+        if (pointer.empty())
+            return 0;
+        if (pointer[0] != L'/')
+            return kNoNode;
+        std::uint32_t at = 0;
+        std::wstring segment;
+        for (std::size_t begin = 1;;) {
+            std::size_t end = pointer.find(L'/', begin);
+            if (end == std::wstring::npos)
+                end = pointer.size();
+            segment.clear();
+            for (std::size_t i = begin; i < end; ++i) {
+                if (pointer[i] != L'~') {
+                    segment.push_back(pointer[i]);
+                } else if (i + 1 < end && (pointer[i + 1] == L'0' || pointer[i + 1] == L'1')) {
+                    segment.push_back(pointer[++i] == L'0' ? L'~' : L'/');
+                } else {
+                    return kNoNode;
+                }
+            }
+            at = Child(at, segment);
+            if (at == kNoNode || end == pointer.size())
+                return at;
+            begin = end + 1;
+        }
+    }
+
+    // The value of member `key` of the object `container`, or element `key` of the array.
+    std::uint32_t Child(std::uint32_t container, const std::wstring& key)
+    {
+        const JsonNode& node = Node(container);
+        if (node.type == JsonNode::Array) {
+            std::size_t position = 0;
+            if (key.empty() || key.size() > 9 || (key[0] == L'0' && key.size() > 1))
+                return kNoNode;
+            for (const wchar_t c : key) {
+                if (c < L'0' || c > L'9')
+                    return kNoNode;
+                position = position * 10 + static_cast<std::size_t>(c - L'0');
+            }
+            for (std::uint32_t element = container + 1; element < node.end; element = Node(element).end)
+                if (position-- == 0)
+                    return element;
+            return kNoNode;
+        }
+        if (node.type != JsonNode::Object)
+            return kNoNode;
+        // Each object a reference passes through is looked up through an index of its keys, built
+        // at the first reference into it (the first of a key given twice is the one kept).
+        auto index = m_Indexes.find(container);
+        if (index == m_Indexes.end()) {
+            std::unordered_map<std::wstring, std::uint32_t> keys;
+            std::wstring name;
+            for (std::uint32_t member = container + 1; member < node.end; member = Node(member + 1).end) {
+                NodeText(m_Tree, member, name);
+                keys.emplace(name, member + 1);
+            }
+            index = m_Indexes.emplace(container, std::move(keys)).first;
+        }
+        const auto found = index->second.find(key);
+        return found == index->second.end() ? kNoNode : found->second;
+    }
+
     const JsonTree& m_Tree;
-    std::wstring m_Path;
-    std::unordered_map<std::wstring, SharedObject> m_Shared;
+    std::vector<SharedObject> m_Shared;
+    std::unordered_map<std::wstring, std::uint32_t> m_Resolved;
+    std::unordered_map<std::uint32_t, std::unordered_map<std::wstring, std::uint32_t>> m_Indexes;
     std::uint32_t m_FailedNode = 0;
     std::string m_Problem;
 };

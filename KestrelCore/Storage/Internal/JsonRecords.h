@@ -16,6 +16,34 @@ namespace detail {
 template <typename T>
 struct JsonRecord; // Only the records below have a stored form.
 
+// The members of the records of the same shape: two or three texts, or a definition with a value.
+struct TwoTextsRecord {
+    template <typename Visit, typename R>
+    static void Members(Visit& visit, R& r)
+    {
+        visit("Text1", r.Text1);
+        visit("Text2", r.Text2);
+    }
+};
+
+struct ThreeTextsRecord {
+    template <typename Visit, typename R>
+    static void Members(Visit& visit, R& r)
+    {
+        TwoTextsRecord::Members(visit, r);
+        visit("Text3", r.Text3);
+    }
+};
+
+struct ValuedRecord {
+    template <typename Visit, typename R>
+    static void Members(Visit& visit, R& r)
+    {
+        visit("Definition", r.Definition);
+        visit("Value", r.Value);
+    }
+};
+
 template <>
 struct JsonRecord<IParameterDefinition> {
     static constexpr const char* kName = "IParameterDefinition";
@@ -219,60 +247,28 @@ struct JsonRecord<ICategoryProperty> {
 };
 
 template <>
-struct JsonRecord<IAxis> {
+struct JsonRecord<IAxis> : ThreeTextsRecord {
     static constexpr const char* kName = "IAxis";
-    template <typename Visit, typename R>
-    static void Members(Visit& visit, R& r)
-    {
-        visit("Text1", r.Text1);
-        visit("Text2", r.Text2);
-        visit("Text3", r.Text3);
-    }
 };
 
 template <>
-struct JsonRecord<ICoefficientDefinition> {
+struct JsonRecord<ICoefficientDefinition> : TwoTextsRecord {
     static constexpr const char* kName = "ICoefficientDefinition";
-    template <typename Visit, typename R>
-    static void Members(Visit& visit, R& r)
-    {
-        visit("Text1", r.Text1);
-        visit("Text2", r.Text2);
-    }
 };
 
 template <>
-struct JsonRecord<ICoefficient> {
+struct JsonRecord<ICoefficient> : ValuedRecord {
     static constexpr const char* kName = "ICoefficient";
-    template <typename Visit, typename R>
-    static void Members(Visit& visit, R& r)
-    {
-        visit("Definition", r.Definition);
-        visit("Value", r.Value);
-    }
 };
 
 template <>
-struct JsonRecord<IConditionDefinition> {
+struct JsonRecord<IConditionDefinition> : ThreeTextsRecord {
     static constexpr const char* kName = "IConditionDefinition";
-    template <typename Visit, typename R>
-    static void Members(Visit& visit, R& r)
-    {
-        visit("Text1", r.Text1);
-        visit("Text2", r.Text2);
-        visit("Text3", r.Text3);
-    }
 };
 
 template <>
-struct JsonRecord<ICondition> {
+struct JsonRecord<ICondition> : ValuedRecord {
     static constexpr const char* kName = "ICondition";
-    template <typename Visit, typename R>
-    static void Members(Visit& visit, R& r)
-    {
-        visit("Definition", r.Definition);
-        visit("Value", r.Value);
-    }
 };
 
 template <>
@@ -331,14 +327,8 @@ struct JsonRecord<IPerformanceCurve> {
 };
 
 template <>
-struct JsonRecord<IProject> {
+struct JsonRecord<IProject> : TwoTextsRecord {
     static constexpr const char* kName = "IProject";
-    template <typename Visit, typename R>
-    static void Members(Visit& visit, R& r)
-    {
-        visit("Text1", r.Text1);
-        visit("Text2", r.Text2);
-    }
 };
 
 } // namespace detail

@@ -29,6 +29,14 @@ std::uint32_t UnitAt(const std::wstring& text, std::size_t i)
     return static_cast<std::uint32_t>(text[i]) & (kWideUnitsAreUtf16 ? 0xFFFFu : 0xFFFFFFFFu);
 }
 
+// A character the stored form writes as itself with at most three bytes: no escape, no surrogate.
+bool IsPlainBmp(std::uint32_t unit)
+{
+    if (unit < 0x80)
+        return unit >= 0x20 && unit != '"' && unit != '\\';
+    return unit < 0xD800 || (unit >= 0xE000 && unit <= 0xFFFF);
+}
+
 void AppendUtf8(std::string& out, std::uint32_t codePoint)
 {
     if (codePoint < 0x80) {
@@ -99,6 +107,33 @@ bool AppendJsonString(std::string& out, const std::wstring& text, std::string* p
     out.push_back('"');
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size; ++i) {
+        // A run of characters of the Basic Multilingual Plane that need no escape is encoded at
+        // once, into room for three bytes each.
+        std::size_t plain = i;
+        while (plain < size && IsPlainBmp(UnitAt(text, plain)))
+            ++plain;
+        if (plain > i) {
+            const std::size_t at = out.size();
+            out.resize(at + 3 * (plain - i));
+            char* p = &out[at];
+            for (std::size_t k = i; k < plain; ++k) {
+                const std::uint32_t unit = UnitAt(text, k);
+                if (unit < 0x80) {
+                    *p++ = static_cast<char>(unit);
+                } else if (unit < 0x800) {
+                    *p++ = static_cast<char>(0xC0 | (unit >> 6));
+                    *p++ = static_cast<char>(0x80 | (unit & 0x3F));
+                } else {
+                    *p++ = static_cast<char>(0xE0 | (unit >> 12));
+                    *p++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+                    *p++ = static_cast<char>(0x80 | (unit & 0x3F));
+                }
+            }
+            out.resize(static_cast<std::size_t>(p - out.data()));
+            i = plain;
+            if (i == size)
+                break;
+        }
         const std::uint32_t unit = UnitAt(text, i);
         if (unit < 0x80) {
             switch (unit) {
@@ -168,6 +203,18 @@ void DecodeJsonString(const char* begin, const char* end, std::wstring& text)
     text.clear();
     const char* p = begin;
     while (p < end) {
+        // A run of ASCII without escapes is copied at once.
+        const char* plain = p;
+        while (plain < end && static_cast<unsigned char>(*plain) < 0x80 && *plain != '"' && *plain != '\\')
+            ++plain;
+        if (plain > p) {
+            const std::size_t at = text.size();
+            text.resize(at + static_cast<std::size_t>(plain - p));
+            for (std::size_t k = 0; p < plain; ++p, ++k)
+                text[at + k] = static_cast<wchar_t>(*p);
+            if (p == end)
+                return;
+        }
         const unsigned char c = static_cast<unsigned char>(*p);
         if (c == '"')
             return;

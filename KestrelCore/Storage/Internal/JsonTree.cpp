@@ -74,8 +74,8 @@ private:
 
     bool AddText(JsonNode::Type type, const char* text, rapidjson::SizeType length, std::uint32_t offset)
     {
+        (void)text; // at `offset`, or just after the quote there
         Add(type, offset);
-        m_Nodes.back().text = text;
         m_Nodes.back().length = length;
         return true;
     }
@@ -166,7 +166,7 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
     }
     tree.working.assign(document.data(), document.size());
     MaskLoneHighSurrogateEscapes(tree.working);
-    tree.nodes.reserve(document.size() / 8 + 16);
+    tree.nodes.reserve(document.size() / 16 + 16);
 
     InsituStream stream(tree.working.data());
     TreeBuilder builder(tree, stream, maxDepth);

@@ -15,10 +15,9 @@ namespace detail {
 struct JsonNode {
     enum Type : std::uint8_t { Null, False, True, Number, String, Key, Object, Array };
     Type type = Null;
-    std::uint32_t offset = 0;   ///< Byte offset of the value's first character (a string's quote).
-    std::uint32_t length = 0;   ///< A number's text length; a key's decoded length.
-    std::uint32_t end = 0;      ///< Index of the node after this value and everything in it.
-    const char* text = nullptr; ///< A number's text, or a key's decoded (in place) text.
+    std::uint32_t offset = 0; ///< Byte offset of the value's first character (a string's quote).
+    std::uint32_t length = 0; ///< A number's text length; a string's or key's decoded length.
+    std::uint32_t end = 0;    ///< Index of the node after this value and everything in it.
 };
 
 // The values in document order: an object's node is followed by its members, each a Key node
@@ -27,6 +26,14 @@ struct JsonTree {
     std::string_view document; ///< The document as given (strings are decoded from it).
     std::string working;       ///< The copy the parser decodes in place.
     std::vector<JsonNode> nodes;
+
+    /// A number's text, or a string's or key's text as the parser decoded it in place (a lone
+    /// high surrogate escape masked: NodeText gives the true text).
+    std::string_view Text(std::uint32_t index) const
+    {
+        const JsonNode& node = nodes[index];
+        return {working.data() + node.offset + (node.type == JsonNode::Number ? 0 : 1), node.length};
+    }
 };
 
 struct JsonParseFailure {
