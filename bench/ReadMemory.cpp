@@ -2,7 +2,7 @@
 // in bytes, above its level once FILE is loaded (and, for the floor, the component read from it
 // is held as the source to copy), while reading it: "read" by ReadJson into a component, "floor"
 // by RapidJSON parsing it into a Document and copy-constructing the component it holds. Linux
-// only: the peak is reset through /proc/self/clear_refs and read from /proc/self/status.
+// and glibc only: the peak is reset through /proc/self/clear_refs and read from /proc/self/status.
 
 #include "Workload.h"
 
@@ -10,6 +10,8 @@
 #include <KestrelCore/Storage/Json.h>
 
 #include <rapidjson/document.h>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstring>
@@ -50,6 +52,9 @@ int main(int argc, char** argv)
     kestrel::IEditingProjectComponent source;
     if (floor && !kestrel::ReadJson(document, source))
         return 1;
+    // The heap's free pages given back first, so that work reusing them counts as it would in a
+    // process that had not read the source before.
+    malloc_trim(0);
     if (!ResetPeak())
         return 1;
     const long long before = StatusBytes("VmRSS:");
