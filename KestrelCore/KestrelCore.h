@@ -53,3 +53,6 @@
 #include <KestrelCore/PerformanceCurves/IXYPoint.h>
 
 #include <KestrelCore/Projects/IProject.h>
+
+#include <KestrelCore/Storage/Differences.h>
+#include <KestrelCore/Storage/Json.h>

@@ -252,6 +252,16 @@ long long EnumAllocations(const std::map<std::wstring, std::wstring>& values)
     return count;
 }
 
+// Each map entry copied under its key into a map filled from the end, each set element copied
+// into a new single-allocation shared object.
+template <typename Map, typename CopyOne>
+void CopyEntries(const Map& source, Map& target, CopyOne copyOne)
+{
+    for (const auto& entry : source)
+        target.emplace_hint(target.end(), entry.first,
+                            entry.second ? copyOne(*entry.second) : typename Map::mapped_type());
+}
+
 } // namespace
 
 IEditingProjectComponent& Component(const WorkloadShape& shape)
@@ -328,6 +338,39 @@ std::vector<std::shared_ptr<IParameter>> ParametersOfKind(const IEditingProjectC
         }
     }
     return parameters;
+}
+
+std::shared_ptr<IEditingProjectComponent> CopyBuild(const IEditingProjectComponent& source, bool bindByName)
+{
+    auto copy = std::make_shared<IEditingProjectComponent>();
+    copy->Text1 = source.Text1;
+    copy->Text2 = source.Text2;
+    copy->Text3 = source.Text3;
+    copy->Number = source.Number;
+    copy->Text4 = source.Text4;
+    copy->Text5 = source.Text5;
+    CopyEntries(source.ParameterDefinitions, copy->ParameterDefinitions, [](const IParameterDefinition& definition) {
+        return std::make_shared<IParameterDefinition>(definition);
+    });
+    const auto& definitions = copy->ParameterDefinitions;
+    const auto copyParameter = [&definitions, bindByName](const IParameter& parameter) {
+        if (!bindByName)
+            return std::make_shared<IParameter>(parameter);
+        auto made = std::make_shared<IParameter>();
+        made->Value = parameter.Value;
+        made->ParameterDefinition = definitions.find(parameter.ParameterDefinition->Name)->second;
+        made->ValueSpecified = parameter.ValueSpecified;
+        return made;
+    };
+    CopyEntries(source.Specifications, copy->Specifications, [&copyParameter](const ISpecification& specification) {
+        auto made = std::make_shared<ISpecification>();
+        made->Text1 = specification.Text1;
+        made->Text2 = specification.Text2;
+        CopyEntries(specification.Parameters, made->Parameters, copyParameter);
+        return made;
+    });
+    CopyEntries(source.Legends, copy->Legends, [](const ILegend& legend) { return std::make_shared<ILegend>(legend); });
+    return copy;
 }
 
 } // namespace kestrel_bench

@@ -52,6 +52,13 @@ std::vector<std::shared_ptr<kestrel::IParameter>> ParametersOfKind(const kestrel
 // compared directly: the baselines' share of a comparison by content.
 bool SameDefinition(const kestrel::IParameterDefinition& left, const kestrel::IParameterDefinition& right);
 
+// The clone's floor: the same objects, texts and map sizes as `source`, made by copy
+// construction. The copied parameters keep the source's definitions, so no look-up is made; with
+// `bindByName`, each is bound instead to the copy's definition of its Name, one map look-up each,
+// as Clone must.
+std::shared_ptr<kestrel::IEditingProjectComponent> CopyBuild(const kestrel::IEditingProjectComponent& source,
+                                                             bool bindByName);
+
 // The kind a definition of the workload was made as.
 Kind KindOf(const kestrel::IParameterDefinition& definition);
 

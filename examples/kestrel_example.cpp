@@ -1,5 +1,5 @@
 // The typical road through KestrelCore: build a component open for editing, clone it, edit the
-// clone, and show how parameters read in the source and in the clone.
+// clone, and show what the edit changed.
 
 #include "ConsoleText.h"
 
@@ -92,19 +92,16 @@ IEditingProjectComponent BuildFanCoilUnit()
     return component;
 }
 
-void PrintSideBySide(IEditingProjectComponent& source, IEditingProjectComponent& clone)
+// What the edit changed, as the records' == sees it: one line per difference, at its place in
+// the stored form, with a parameter's values as shown beside its stored ones.
+void PrintChanges(const IEditingProjectComponent& source, const IEditingProjectComponent& clone)
 {
-    for (const auto& entry : source.Specifications) {
-        const auto& theirs = clone.Specifications.at(entry.first)->Parameters;
-        std::wcout << L"  " << Pad(entry.first, 16) << Pad(L"source", 20) << Pad(L"clone", 22) << L"equal\n";
-        for (const auto& parameter : entry.second->Parameters) {
-            IParameter& mine = *parameter.second;
-            IParameter& other = *theirs.at(parameter.first);
-            if (!mine.IsVisible())
-                continue;
-            std::wcout << L"    " << Pad(parameter.first, 14) << Pad(mine.GetDisplayValue(), 20)
-                       << Pad(other.GetDisplayValue(), 22) << YesNo(mine == other) << L'\n';
-        }
+    for (const kestrel::Difference& d : kestrel::GetDifferences(source, clone)) {
+        std::wcout << L"  " << d.Place << L"\n      " << (d.Before.empty() ? L"\"\"" : d.Before) << L" -> "
+                   << (d.After.empty() ? L"\"\"" : d.After);
+        if (!d.DisplayBefore.empty() || !d.DisplayAfter.empty())
+            std::wcout << L"   (shown " << d.DisplayBefore << L" -> " << d.DisplayAfter << L')';
+        std::wcout << L'\n';
     }
 }
 
@@ -146,12 +143,14 @@ int main()
     clone->ParameterDefinitions.at(L"Mounting")->EnumValues[L"3"] = L"吊顶式 (ceiling)";
     std::wcout << L"  Mounting refuses the value 9: " << YesNo(refused) << L"\n\n";
 
-    PrintSideBySide(source, *clone);
-    std::wcout << L"  Parameters compare their values as numbers where the storage type says so (Airflow),\n"
-                  L"  and compare their definitions too: Mounting in FP-34 keeps its value, yet differs,\n"
-                  L"  because the clone's definition of Mounting was relabelled. Host is not listed: its\n"
-                  L"  storage type \"ElementId\" hides it.\n";
-
+    std::wcout << L"What the edit changed, as == sees it:\n";
+    PrintChanges(source, *clone);
+    std::wcout
+        << L"  Airflow is not listed: 340.0000004 is the same number within 0.000001. The relabelled\n"
+           L"  Mounting shows in the definitions and in every parameter bound to it, as == compares it.\n"
+           L"  Member by member, as the stored form sees them, the two differ in "
+        << kestrel::GetDifferences(source, *clone, kestrel::DifferenceView::MemberByMember).size()
+        << L" places:\n  Airflow's text as well, and the relabelling once, where the shared definition is stored.\n";
     std::wcout << L"\nEqual to the source after editing: " << YesNo(*clone == source) << L'\n';
     std::wcout << L"Legends:";
     for (const auto& entry : clone->Legends) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -64,6 +65,21 @@ public:
         }
         text.append(Below(3), L'\t');
         return text;
+    }
+
+    // A double of any bits, now and then one of the values that are awkward to store.
+    double Double()
+    {
+        static const double awkward[] = {0.0, -0.0, 0.1, 1e300, 5e-324, -1.5, 1.0 / 3};
+        const std::uint8_t kind = Byte();
+        if (kind < 64)
+            return awkward[kind % (sizeof awkward / sizeof awkward[0])];
+        std::uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits = (bits << 8) | Byte();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
     }
 
     // One of `literals`, or arbitrary code units, or a number.

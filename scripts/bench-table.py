@@ -14,11 +14,16 @@ from collections import defaultdict
 # Path prefix and suffix -> the largest ratio to its "baseline" that the path may take; the first
 # row that matches a path holds.
 TARGETS = [("Clone/", "", 1.12), ("Equal/", "", 1.2), ("GetDisplayValue/", "", 1.3),
-           ("ParameterEqual/", "/shared-definition", 0.8), ("ParameterEqual/", "/equal-definitions", 0.9)]
-ORDER = list(dict.fromkeys(prefix for prefix, _, _ in TARGETS))
+           ("ParameterEqual/", "/shared-definition", 0.8), ("ParameterEqual/", "/equal-definitions", 0.9),
+           ("WriteJson/", "", 1.5), ("ReadJson/", "", 1.3),
+           ("Differences/equal/", "", 1.2), ("Differences/one/", "", 1.2),
+           # == stops at the first of the 1% it meets; the walk to the end is held to == on the equal pair.
+           ("Differences/percent/", "", 1.2, "== equal pair")]
+ORDER = list(dict.fromkeys(target[0] for target in TARGETS))
 SIZES = ["small", "medium", "large", "xlarge"]
 # Paths whose ratio must not drift with the size: the largest over the smallest at most this.
-FLAT = [("Clone/", 1.10)]
+FLAT = [("Clone/", 1.10), ("WriteJson/", 1.10), ("ReadJson/", 1.10), ("Differences/equal/", 1.10),
+        ("Differences/one/", 1.10)]
 # Blocks a clone may take beyond the fewest possible: the one block of its definitions index.
 INDEX_BLOCKS = 1
 # More times a second than the kernel's own work takes the CPU: another process shared it.
@@ -96,8 +101,9 @@ def main():
         runs = results[name]
         for baseline in baselines(runs):
             ratio = median(runs, baseline + " ratio")
-            limit = next((l for prefix, suffix, l in TARGETS if name.startswith(prefix) and name.endswith(suffix)),
-                         None) if baseline == "baseline" else None
+            # A target holds against "baseline" unless it names another of the path's baselines.
+            limit = next((t[2] for t in TARGETS if name.startswith(t[0]) and name.endswith(t[1])
+                          and baseline == (t[3] if len(t) > 3 else "baseline")), None)
             verdict = "" if limit is None else ("ok" if ratio <= limit else "MISSED")
             if verdict == "MISSED":
                 missed.append(f"{name}: {ratio:.2f} against its baseline, target {limit}")
@@ -122,7 +128,16 @@ def main():
         table(rows, ["allocations per clone", "counted", "minimum", ""])
 
     rows = []
-    for name in (n for n in names if n.startswith(("Clone/", "Equal/"))):
+    for name in (n for n in names if n.startswith(("WriteJson/", "ReadJson/"))):
+        runs = results[name]
+        elements, made = runs[0]["elements"], median(runs, "allocations")
+        least = median(runs, "minimum") if "minimum" in runs[0] else 0
+        rows.append([name, f"{made:.0f}", f"{least:.0f}", f"{(made - least) / elements:.2f}"])
+    if rows:
+        table(rows, ["stored form allocations", "counted", "records' own", "extra per element"])
+
+    rows = []
+    for name in (n for n in names if n.startswith(("Clone/", "Equal/", "WriteJson/", "ReadJson/", "Differences/"))):
         runs = results[name]
         elements = runs[0]["elements"]
         rows.append([name, f"{elements:.0f}", show_time(median(runs, "time") / elements),
@@ -148,6 +163,12 @@ def main():
         print(f"{prefix.rstrip('/')} per element, largest ratio over smallest: {flat:.2f} (<= {limit}) {verdict}\n")
         if verdict == "MISSED":
             missed.append(f"{prefix.rstrip('/')}: ratio largest over smallest {flat:.2f}, target {limit}")
+
+    for name in (n for n in names if n.startswith("ReadJsonMemory/")):
+        runs = results[name]
+        print(f"{name}: peak {median(runs, 'peak MiB'):.0f} MiB reading a document of "
+              f"{median(runs, 'document MiB'):.1f} MiB; its floor (parse and copy) "
+              f"{median(runs, 'floor MiB'):.0f} MiB, ratio {median(runs, 'peak over floor'):.2f}\n")
 
     if missed:
         print("Targets missed:\n  " + "\n  ".join(missed))

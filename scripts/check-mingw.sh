@@ -5,7 +5,7 @@
 #   dllexport) and as a consumer sees it (dllimport);
 # - every source of the two libraries that does not include Qt, as its library's build, each
 #   record's source exporting its members;
-# - the consumer programs and the examples, as consumers.
+# - the consumer programs, the examples and kestrel-json, as consumers.
 # Nothing is linked: Debian has no Qt built for mingw, and MSVC cannot run here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,12 +18,17 @@ mkdir -p "$work"
 cmake -S . -B "$work/configure" -G Ninja -DKESTREL_BUILD_TESTS=OFF -DKESTREL_BUILD_EXAMPLES=OFF \
     -DKESTREL_INSTALL=OFF >/dev/null
 export generated=$work/configure/generated
+# RapidJSON is headers only: its folder alone, so that no other Linux header is on the path.
+mkdir -p "$work/include"
+ln -s "$(dirname "$(find /usr/include -maxdepth 2 -name reader.h -path '*rapidjson*' | head -1)")" \
+    "$work/include/rapidjson"
 
 mapfile -t headers < <(find KestrelCore platform/PlinthDevService -name '*.h' -not -path '*/Internal/*' | sort)
 mapfile -t sources < <(find KestrelCore platform/PlinthDevService -name '*.cpp' | sort |
     xargs grep -L '^#include <Q')
 consumers=(tests/consumer/main.cpp tests/consumer/host.cpp examples/kestrel_example.cpp
-    examples/quick_start.cpp)
+    examples/quick_start.cpp tools/kestrel-json/Main.cpp tools/kestrel-json/Document.cpp
+    tools/kestrel-json/FormatCommands.cpp)
 
 object() { local path=${1//\//_}; echo "$work/${path%.*}${2:-}.o"; }
 
@@ -49,6 +54,7 @@ done
 compile() {
     IFS='|' read -r output building input <<<"$1"
     x86_64-w64-mingw32-g++-posix -std=c++17 -Wall -Wextra -Wpedantic -Werror -I. -I"$generated" -Iplatform \
+        -isystem build/mingw/include \
         ${building:+"$building"} -c "$input" -o "$output" ||
         { echo "mingw: $input $building does not compile"; return 1; }
 }
@@ -57,10 +63,10 @@ printf '%s\n' "${jobs[@]}" |
     xargs -d '\n' -P "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" -I{} bash -c 'compile "$1"' _ {}
 
 # A record's source exports its members (a .drectve -export: per symbol); the library's frame and
-# internal helpers export nothing of their own.
+# internal helpers (Library/, and Internal/ of any folder) export nothing of their own.
 status=0
 for source in "${sources[@]}"; do
-    [[ $source == KestrelCore/Library/* ]] && continue
+    [[ $source == KestrelCore/Library/* || $source == */Internal/* ]] && continue
     exports=$(strings -a "$(object "$source")" | grep -c -- '-export:' || true)
     if [ "$exports" -eq 0 ]; then
         echo "mingw: $source exports nothing"

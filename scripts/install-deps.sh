@@ -4,10 +4,11 @@
 set -euo pipefail
 
 # Both Qt majors and both compilers are built with; mingw-w64 compiles the Windows checks;
-# Doxygen builds the API reference; clang-format checks the layout.
+# Doxygen builds the API reference; clang-format checks the layout; RapidJSON (headers only,
+# private) reads and writes the stored form, python3-jsonschema checks it against its schema.
 packages=(cmake ninja-build g++ clang pkg-config qtbase5-dev qt6-base-dev libgtest-dev
     libbenchmark-dev abigail-tools g++-mingw-w64-x86-64-posix doxygen
-    clang-format "$@")
+    clang-format rapidjson-dev python3-jsonschema "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 
 #include <KestrelCore/Library/Internal/CloneWarning.h>
 #include <KestrelCore/Library/Internal/NumberText.h>
+#include <KestrelCore/Library/Internal/ParameterValues.h>
 #include <KestrelCore/Paramters/Internal/BoundParameterClone.h>
 
 #include <QLatin1Char>
@@ -55,9 +56,26 @@ bool AngleInDegrees(const std::wstring& value, std::wstring& shown)
     return true;
 }
 
-// Whether two values match under `storageType`. Equal texts always match (every rule below gives
+// The logic table `table` (IParameter's own), filled on first use, safely against concurrent
+// callers. File-local, so that it is no exported symbol.
+const std::vector<std::pair<std::wstring, std::wstring>>& FilledLogicValues(
+    std::vector<std::pair<std::wstring, std::wstring>>& table)
+{
+    static std::once_flag filled;
+    std::call_once(filled, [&table] {
+        table = {
+            {L"true", L"是"},
+            {L"false", L"否"},
+        };
+    });
+    return table;
+}
+
+} // namespace
+
+// Equal texts always match (every rule below gives
 // true for them), so the conversions run only for texts that differ.
-bool ValuesMatch(const std::wstring& storageType, const std::wstring& left, const std::wstring& right)
+bool detail::ParameterValuesMatch(const std::wstring& storageType, const std::wstring& left, const std::wstring& right)
 {
     if (left == right)
         return true;
@@ -80,23 +98,6 @@ bool ValuesMatch(const std::wstring& storageType, const std::wstring& left, cons
     return false;
 }
 
-// The logic table `table` (IParameter's own), filled on first use, safely against concurrent
-// callers. File-local, so that it is no exported symbol.
-const std::vector<std::pair<std::wstring, std::wstring>>& FilledLogicValues(
-    std::vector<std::pair<std::wstring, std::wstring>>& table)
-{
-    static std::once_flag filled;
-    std::call_once(filled, [&table] {
-        table = {
-            {L"true", L"是"},
-            {L"false", L"否"},
-        };
-    });
-    return table;
-}
-
-} // namespace
-
 IParameter::IParameter() = default;
 IParameter::IParameter(const IParameter& other) = default;
 IParameter& IParameter::operator=(const IParameter& other) = default;
@@ -106,7 +107,7 @@ bool IParameter::operator==(const IParameter& other)
 {
     if (!ParameterDefinition || !other.ParameterDefinition)
         return false;
-    if (!ValuesMatch(ParameterDefinition->StorageType, Value, other.Value))
+    if (!detail::ParameterValuesMatch(ParameterDefinition->StorageType, Value, other.Value))
         return false;
     // A definition always equals itself by content, so a shared one needs no member walk.
     return ParameterDefinition == other.ParameterDefinition || !(*ParameterDefinition != *other.ParameterDefinition);

@@ -405,6 +405,71 @@ TEST_F(OperationFailureTest, DisplayValuesCanFailAtEveryAllocation)
     }
 }
 
+// The stored form, both ways, for every record: writing leaves the document it would replace as
+// it was, reading leaves its target as it was (the same pointers, members and shared objects, as
+// Tie sees them), and neither leaks, whichever allocation fails; where none fails, each gives
+// what it gives with a working heap.
+template <typename T>
+class JsonFailureTest : public testing::Test {
+protected:
+    void SetUp() override { WarmUpStaticTables(); }
+};
+
+using EveryRecord =
+    testing::Types<IComponent, IPublicComponent, IProjectComponent, kestrel::ProjectComponentExistingCheck,
+                   IDetailedProjectComponent, IEditingProjectComponent, IParameterDefinition, IParameter,
+                   ISpecification, ILegend, kestrel::ICategory, kestrel::ICategoryMapping, kestrel::ICategoryProperty,
+                   kestrel::IAxis, kestrel::ICoefficientDefinition, kestrel::ICoefficient,
+                   kestrel::IConditionDefinition, kestrel::ICondition, kestrel::IXYPoint, kestrel::ILimit,
+                   kestrel::IPerformanceCurveDefinition, kestrel::IPerformanceCurve, kestrel::IProject>;
+TYPED_TEST_SUITE(JsonFailureTest, EveryRecord, RecordName);
+
+TYPED_TEST(JsonFailureTest, WritingCanFailAtEveryAllocation)
+{
+    const TypeParam source = RecordTraits<TypeParam>::Filled();
+    const auto before = Tie(source);
+    for (const auto layout : {kestrel::JsonLayout::Compact, kestrel::JsonLayout::Indented}) {
+        std::string expected;
+        ASSERT_TRUE(kestrel::WriteJson(source, expected, layout));
+        const std::string previous = "a document written before, long enough to live on the heap";
+        const long long points = ExpectEveryAllocationFailureIsClean(
+            RecordName::GetName<TypeParam>(0) +
+                (layout == kestrel::JsonLayout::Compact ? " written compact" : " written indented"),
+            [&](AllocationTrap& trap) {
+                std::string document = previous;
+                bool written = false;
+                trap.Run([&] { written = kestrel::WriteJson(source, document, layout); });
+                EXPECT_EQ(Tie(source), before);
+                EXPECT_EQ(document, trap.Threw() ? previous : expected);
+                EXPECT_EQ(written, !trap.Threw());
+            });
+        EXPECT_GT(points, 0);
+    }
+}
+
+TYPED_TEST(JsonFailureTest, ReadingCanFailAtEveryAllocation)
+{
+    std::string document;
+    ASSERT_TRUE(kestrel::WriteJson(RecordTraits<TypeParam>::Filled(), document));
+    const TypeParam other = RecordTraits<TypeParam>::Other();
+    const auto own = Tie(other);
+    const long long points =
+        ExpectEveryAllocationFailureIsClean(RecordName::GetName<TypeParam>(0) + " read", [&](AllocationTrap& trap) {
+            TypeParam target(other); // shares the elements of `other`, so Tie sees the same pointers
+            bool read = false;
+            trap.Run([&] { read = kestrel::ReadJson(document, target); });
+            EXPECT_EQ(read, !trap.Threw());
+            if (trap.Threw()) {
+                EXPECT_EQ(Tie(target), own) << "the target is as it was";
+            } else {
+                std::string again;
+                EXPECT_TRUE(kestrel::WriteJson(target, again));
+                EXPECT_EQ(again, document) << "the record read is the one written";
+            }
+        });
+    EXPECT_GT(points, 0);
+}
+
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ValueRecordTest);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MovingRecordTest);
 

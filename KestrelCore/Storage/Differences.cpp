@@ -1,0 +1,804 @@
+#include <KestrelCore/Storage/Differences.h>
+
+#include <KestrelCore/KestrelCore.h>
+#include <KestrelCore/Library/Internal/ParameterValues.h>
+#include <KestrelCore/Storage/Internal/JsonRecords.h>
+#include <KestrelCore/Storage/Internal/JsonText.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace kestrel {
+
+namespace {
+
+std::uint64_t BitsOf(double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// A double as the stored form writes it (detail::AppendJsonDouble): the shortest number text
+// that reads back to the same bits, or "NaN", "NaN:0x...", "Infinity" and "-Infinity", here
+// without the quotes the stored form puts around those.
+std::wstring DoubleText(double value)
+{
+    std::string stored;
+    detail::AppendJsonDouble(stored, value);
+    if (stored.front() == '"')
+        stored = stored.substr(1, stored.size() - 2);
+    return std::wstring(stored.begin(), stored.end()); // ASCII
+}
+
+std::wstring BoolText(bool value)
+{
+    return value ? L"true" : L"false";
+}
+
+// Appends `text` as a JSON string: quotes, backslash and control characters escaped, every other
+// code unit as it is.
+void AppendJsonString(std::wstring& out, const std::wstring& text)
+{
+    out += L'"';
+    for (const wchar_t unit : text) {
+        switch (unit) {
+        case L'"':
+            out += L"\\\"";
+            break;
+        case L'\\':
+            out += L"\\\\";
+            break;
+        case L'\n':
+            out += L"\\n";
+            break;
+        case L'\r':
+            out += L"\\r";
+            break;
+        case L'\t':
+            out += L"\\t";
+            break;
+        case L'\b':
+            out += L"\\b";
+            break;
+        case L'\f':
+            out += L"\\f";
+            break;
+        default:
+            if (static_cast<std::uint32_t>(unit) < 0x20) {
+                static const wchar_t hex[] = L"0123456789ABCDEF";
+                out += L"\\u00";
+                out += hex[(unit >> 4) & 0xF];
+                out += hex[unit & 0xF];
+            } else {
+                out += unit;
+            }
+        }
+    }
+    out += L'"';
+}
+
+std::wstring KeyText(const std::wstring& key)
+{
+    return key;
+}
+
+// Whether `name`, a member of T, takes part in T's operator==. The equality view skips the
+// members that do not; the member-by-member view, and the equality view of a record without ==,
+// compare every member. (IParameter's == is followed by Walk::Parameter, not member by member.)
+template <typename T>
+bool ComparedByEquality(const char* name)
+{
+    if constexpr (std::is_same_v<T, IParameterDefinition>)
+        return std::strcmp(name, "Flag5") != 0 && std::strcmp(name, "UnitType") != 0 &&
+               std::strcmp(name, "StorageType") != 0;
+    else if constexpr (std::is_same_v<T, ILegend>)
+        return std::strcmp(name, "Id") == 0;
+    else
+        return true;
+}
+
+// Calls `visit(name, member of a, member of b)` for each member of two records of one kind, in
+// the order of the stored form (detail::JsonRecord, the one list of every record's members).
+template <typename T, typename Visit>
+void MemberPairs(const T& a, const T& b, Visit&& visit)
+{
+    // The largest record, IDetailedProjectComponent, has 23 members.
+    std::array<const void*, 32> others{};
+    std::size_t count = 0;
+    const auto collect = [&](const char*, const auto& member) { others[count++] = &member; };
+    detail::JsonRecord<T>::Members(collect, b);
+    std::size_t i = 0;
+    const auto pair = [&](const char* name, const auto& member) {
+        using Member = std::decay_t<decltype(member)>;
+        visit(name, member, *static_cast<const Member*>(others[i++])); // the same member of b
+    };
+    detail::JsonRecord<T>::Members(pair, a);
+}
+
+template <typename T, typename = void>
+struct IsRecord : std::false_type {
+};
+template <typename T>
+struct IsRecord<T, std::void_t<decltype(detail::JsonRecord<T>::kName)>> : std::true_type {
+};
+
+// ---------------------------------------------------------------------------------------------
+// The compact text of one value: what an entry holds for a map entry or list element present on
+// one side only, or for a record behind a pointer empty on the other side.
+
+class CompactText {
+public:
+    explicit CompactText(std::wstring& out) : m_out(out) {}
+
+    template <typename T>
+    void WriteRecord(const T& record)
+    {
+        m_out += L'{';
+        m_first = true;
+        const auto member = [this](const char* name, const auto& value) {
+            Name(name);
+            Value(value);
+        };
+        detail::JsonRecord<T>::Members(member, record);
+        m_out += L'}';
+        m_first = false;
+    }
+
+    // One value of any kind the records hold.
+    void Value(const std::wstring& text) { AppendJsonString(m_out, text); }
+    void Value(bool flag) { m_out += BoolText(flag); }
+    void Value(int number) { m_out += std::to_wstring(number); }
+    void Value(long long number) { m_out += std::to_wstring(number); }
+    void Value(double number)
+    {
+        m_out += std::isfinite(number) ? DoubleText(number) : L'"' + DoubleText(number) + L'"';
+    }
+    template <typename T>
+    void Value(const std::shared_ptr<T>& pointer)
+    {
+        if (pointer)
+            WriteRecord(*pointer);
+        else
+            m_out += L"null";
+    }
+    template <typename T>
+    void Value(const std::vector<T>& list)
+    {
+        m_out += L'[';
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i != 0)
+                m_out += L',';
+            Value(list[i]);
+        }
+        m_out += L']';
+    }
+    template <typename Key, typename T>
+    void Value(const std::map<Key, T>& map)
+    {
+        m_out += L'{';
+        bool first = true;
+        for (const auto& entry : map) {
+            if (!first)
+                m_out += L',';
+            first = false;
+            AppendJsonString(m_out, KeyText(entry.first));
+            m_out += L':';
+            Value(entry.second);
+        }
+        m_out += L'}';
+    }
+    void Value(const std::pair<std::wstring, std::wstring>& pair)
+    {
+        m_out += L"{\"first\":";
+        Value(pair.first);
+        m_out += L",\"second\":";
+        Value(pair.second);
+        m_out += L'}';
+    }
+    template <typename T, typename = std::enable_if_t<IsRecord<T>::value>>
+    void Value(const T& record)
+    {
+        WriteRecord(record);
+    }
+
+private:
+    void Name(const char* name)
+    {
+        if (!m_first)
+            m_out += L',';
+        m_first = false;
+        m_out += L'"';
+        for (; *name; ++name)
+            m_out += static_cast<wchar_t>(*name); // member names are ASCII
+        m_out += L"\":";
+    }
+
+    std::wstring& m_out;
+    bool m_first = true;
+};
+
+template <typename T>
+std::wstring TextOf(const T& value)
+{
+    std::wstring out;
+    CompactText(out).Value(value);
+    return out;
+}
+
+std::wstring TextOf(const std::wstring& text)
+{
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The walk that compares two records and lists where they differ.
+
+// One step of a place: a member name, a map key or a list index. The place is spelled out only
+// when a difference is found there, so an equal member costs no text.
+struct Step {
+    const char* name = nullptr; // ASCII
+    const std::wstring* key = nullptr;
+    long long number = 0; // an integer key or a list index, when neither of the above is set
+};
+
+template <bool kExact, bool kSharing>
+class Walk {
+public:
+    // `exact`: compare every member exactly (the member-by-member view, and the equality view of
+    // records without ==). `sharing`: also compare which pointers share one object.
+    Walk()
+    {
+        m_steps.reserve(16);
+        m_steps.push_back(Step{"record", nullptr, 0}); // where the stored form holds the record
+    }
+
+    std::vector<Difference> Take() { return std::move(m_found); }
+
+    // Two records of one kind, member by member; in the equality view without the members their
+    // operator== skips.
+    template <typename T>
+    void Record(const T& a, const T& b)
+    {
+        MemberPairs(a, b, [&](const char* name, const auto& x, const auto& y) {
+            if (!m_exact && !ComparedByEquality<T>(name))
+                return;
+            if constexpr (std::is_same_v<T, IParameter>) {
+                if (std::strcmp(name, "Value") == 0) { // with the values as shown
+                    if (a.Value != b.Value) {
+                        const Into into(*this, name);
+                        ValueChanged(a, b);
+                    }
+                    return;
+                }
+            }
+            Member(name, x, y);
+        });
+    }
+
+    // Two parameters as IParameter::operator== compares them: unequal when either has no
+    // definition, else the values by the first one's StorageType, then the definitions by content.
+    // `unequal`: their operator!= has said so already, so with equal definitions the values differ.
+    void Parameter(const IParameter& a, const IParameter& b, bool unequal)
+    {
+        if (!a.ParameterDefinition || !b.ParameterDefinition) {
+            if (a.Value != b.Value) {
+                const Into into(*this, "Value");
+                ValueChanged(a, b);
+            }
+            const Into into(*this, "ParameterDefinition");
+            Changed(TextOf(a.ParameterDefinition), TextOf(b.ParameterDefinition));
+            return;
+        }
+        const bool sameDefinitions =
+            a.ParameterDefinition == b.ParameterDefinition || !(*a.ParameterDefinition != *b.ParameterDefinition);
+        if ((unequal && sameDefinitions) ||
+            !detail::ParameterValuesMatch(a.ParameterDefinition->StorageType, a.Value, b.Value)) {
+            const Into into(*this, "Value");
+            ValueChanged(a, b);
+        }
+        if (!sameDefinitions) {
+            const Into into(*this, "ParameterDefinition");
+            Pointed(a.ParameterDefinition, b.ParameterDefinition);
+        }
+    }
+
+private:
+    // Adds a step to the place for as long as it lives.
+    class Into {
+    public:
+        Into(Walk& walk, const char* name) : m_walk(walk) { m_walk.m_steps.push_back(Step{name, nullptr, 0}); }
+        Into(Walk& walk, const std::wstring& key) : m_walk(walk) { m_walk.m_steps.push_back(Step{nullptr, &key, 0}); }
+        Into(Walk& walk, long long number) : m_walk(walk) { m_walk.m_steps.push_back(Step{nullptr, nullptr, number}); }
+        Into(const Into&) = delete;
+        Into& operator=(const Into&) = delete;
+        ~Into() { m_walk.m_steps.pop_back(); }
+
+    private:
+        Walk& m_walk;
+    };
+
+    std::wstring Place() const
+    {
+        std::wstring place;
+        place.reserve(96);
+        for (const Step& step : m_steps) {
+            if (step.name) {
+                place += L'/';
+                for (const char* c = step.name; *c; ++c)
+                    place += static_cast<wchar_t>(*c);
+            } else if (step.key) {
+                detail::AppendPointerSegment(place, *step.key);
+            } else {
+                place += L'/';
+                place += std::to_wstring(step.number);
+            }
+        }
+        return place;
+    }
+
+    void Emit(Difference::Kind what, std::wstring before, std::wstring after)
+    {
+        Difference d;
+        d.Place = Place();
+        d.What = what;
+        d.Before = std::move(before);
+        d.After = std::move(after);
+        m_found.push_back(std::move(d));
+    }
+    void Changed(std::wstring before, std::wstring after)
+    {
+        Emit(Difference::Changed, std::move(before), std::move(after));
+    }
+    void ValueChanged(const IParameter& a, const IParameter& b)
+    {
+        Changed(a.Value, b.Value);
+        m_found.back().DisplayBefore = a.GetDisplayValue();
+        m_found.back().DisplayAfter = b.GetDisplayValue();
+    }
+
+    // A map entry on one side only.
+    template <typename Entry>
+    void Removed(const Entry& entry)
+    {
+        const Into at(*this, entry.first);
+        Emit(Difference::Removed, TextOf(entry.second), std::wstring());
+        Seen(entry.second, m_seenBefore);
+    }
+    template <typename Entry>
+    void Added(const Entry& entry)
+    {
+        const Into at(*this, entry.first);
+        Emit(Difference::Added, std::wstring(), TextOf(entry.second));
+        Seen(entry.second, m_seenAfter);
+    }
+
+    // One member: a scalar is compared before its name joins the place.
+    template <typename M>
+    void Member(const char* name, const M& a, const M& b)
+    {
+        if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, int> || std::is_same_v<M, long long>) {
+            if (a != b) {
+                const Into into(*this, name);
+                Element(a, b);
+            }
+        } else if constexpr (std::is_same_v<M, double>) {
+            if (BitsOf(a) != BitsOf(b)) {
+                const Into into(*this, name);
+                Element(a, b);
+            }
+        } else if constexpr (std::is_same_v<M, std::wstring>) {
+            if (a != b) {
+                const Into into(*this, name);
+                Changed(a, b);
+            }
+        } else {
+            const Into into(*this, name);
+            Element(a, b);
+        }
+    }
+
+    // The values of members, list elements and map entries, at the current place.
+    void Element(const std::wstring& a, const std::wstring& b)
+    {
+        if (a != b)
+            Changed(a, b);
+    }
+    void Element(bool a, bool b)
+    {
+        if (a != b)
+            Changed(BoolText(a), BoolText(b));
+    }
+    void Element(int a, int b)
+    {
+        if (a != b)
+            Changed(std::to_wstring(a), std::to_wstring(b));
+    }
+    void Element(long long a, long long b)
+    {
+        if (a != b)
+            Changed(std::to_wstring(a), std::to_wstring(b));
+    }
+    void Element(double a, double b)
+    {
+        if (BitsOf(a) != BitsOf(b))
+            Changed(DoubleText(a), DoubleText(b));
+    }
+    void Element(const std::pair<std::wstring, std::wstring>& a, const std::pair<std::wstring, std::wstring>& b)
+    {
+        Member("first", a.first, b.first);
+        Member("second", a.second, b.second);
+    }
+    template <typename T, typename = std::enable_if_t<IsRecord<T>::value>>
+    void Element(const T& a, const T& b)
+    {
+        Record(a, b);
+    }
+    // Lists by index: the elements both have, then those of one side only.
+    template <typename T>
+    void Element(const std::vector<T>& a, const std::vector<T>& b)
+    {
+        const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+        for (std::size_t i = 0; i < common; ++i) {
+            const Into at(*this, static_cast<long long>(i));
+            Element(a[i], b[i]);
+        }
+        for (std::size_t i = common; i < a.size(); ++i) {
+            const Into at(*this, static_cast<long long>(i));
+            Emit(Difference::Removed, TextOf(a[i]), std::wstring());
+        }
+        for (std::size_t i = common; i < b.size(); ++i) {
+            const Into at(*this, static_cast<long long>(i));
+            Emit(Difference::Added, std::wstring(), TextOf(b[i]));
+        }
+    }
+    // Both maps are ordered by key, so one walk side by side finds every key of one side only.
+    template <typename Key, typename T>
+    void Element(const std::map<Key, T>& a, const std::map<Key, T>& b)
+    {
+        auto l = a.begin();
+        auto r = b.begin();
+        while (l != a.end() && r != b.end()) {
+            if (l->first == r->first) { // the common case first: one cheap test per entry
+                if (!Skippable(l->second, r->second)) {
+                    const Into at(*this, l->first);
+                    Unskipped(l->second, r->second);
+                }
+                ++l;
+                ++r;
+            } else if (l->first < r->first) {
+                Removed(*l++);
+            } else {
+                Added(*r++);
+            }
+        }
+        while (l != a.end())
+            Removed(*l++);
+        while (r != b.end())
+            Added(*r++);
+    }
+
+    // Whether the equality view may pass over two map entries without a look inside: those whose
+    // own operator!= says they are equal. Everything else is walked.
+    template <typename T>
+    bool SkipEqual(const T&, const T&) const
+    {
+        return false;
+    }
+    bool SkipEqual(const std::shared_ptr<IParameterDefinition>& a, const std::shared_ptr<IParameterDefinition>& b) const
+    {
+        // A definition equals itself by content, whatever the view.
+        if (a == b && !m_sharing)
+            return true;
+        return !m_exact && a && b && !(*a != *b);
+    }
+    bool SkipEqual(const std::shared_ptr<IParameter>& a, const std::shared_ptr<IParameter>& b) const
+    {
+        // The same parameter may still differ from itself (without a definition) when compared
+        // through ==, so only its own operator!= may pass over it.
+        if (m_exact)
+            return a == b && !m_sharing;
+        return a && b && !(*a != *b);
+    }
+    bool SkipEqual(const std::shared_ptr<ILegend>& a, const std::shared_ptr<ILegend>& b) const
+    {
+        if (m_exact)
+            return a == b && !m_sharing;
+        return a && b && !(*a != *b);
+    }
+    bool SkipEqual(const std::shared_ptr<ISpecification>& a, const std::shared_ptr<ISpecification>& b) const
+    {
+        // A specification is walked rather than compared first, so that its parameters are
+        // compared once; in the exact view the same object holds the same members.
+        return m_exact && !m_sharing && a == b;
+    }
+
+    // Two pointers: empty on one side only is one change; in the member-by-member view, pointers
+    // that share differently are one change; otherwise the objects' members are compared.
+    // Map entries: those the equality view may pass over are tested before a step is added to the
+    // place, so that an equal entry costs its own operator!= and little more.
+    template <typename T>
+    bool Skippable(const T&, const T&) const
+    {
+        return false;
+    }
+    template <typename T>
+    bool Skippable(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) const
+    {
+        return !m_sharing && a && b && SkipEqual(a, b);
+    }
+    template <typename T>
+    void Unskipped(const T& a, const T& b)
+    {
+        Element(a, b);
+    }
+    template <typename T>
+    void Unskipped(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b)
+    {
+        Pointed(a, b);
+    }
+
+    template <typename T>
+    void Element(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b)
+    {
+        if (!Skippable(a, b))
+            Pointed(a, b);
+    }
+    template <typename T>
+    void Pointed(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b)
+    {
+        if (!a || !b) {
+            if (a || b) {
+                Changed(TextOf(a), TextOf(b));
+                Seen(a, m_seenBefore);
+                Seen(b, m_seenAfter);
+            }
+            return;
+        }
+        if (m_sharing) {
+            const std::wstring place = Place();
+            const auto before = m_seenBefore.emplace(a.get(), place);
+            const auto after = m_seenAfter.emplace(b.get(), place);
+            if (!before.second || !after.second) {
+                // At least one side was met before: the two agree only when both were first met
+                // at one place, where their members were compared.
+                const std::wstring& firstBefore = before.first->second;
+                const std::wstring& firstAfter = after.first->second;
+                if (firstBefore != firstAfter)
+                    Changed(SharingText(*a, before.second, firstBefore), SharingText(*b, after.second, firstAfter));
+                return;
+            }
+        }
+        Contents(*a, *b);
+    }
+
+    void Contents(const IParameter& a, const IParameter& b)
+    {
+        if (m_exact)
+            Record(a, b);
+        else
+            Parameter(a, b, true); // reached only once their operator!= has said they differ
+    }
+    template <typename T>
+    void Contents(const T& a, const T& b)
+    {
+        Record(a, b);
+    }
+
+    template <typename T>
+    static std::wstring SharingText(const T& object, bool firstHere, const std::wstring& firstPlace)
+    {
+        if (firstHere)
+            return TextOf(object);
+        std::wstring reference = L"{\"$ref\":";
+        AppendJsonString(reference, firstPlace);
+        return reference + L'}';
+    }
+
+    // Notes, for the member-by-member view, that the objects an entry on one side only holds were
+    // met at this place, so that pointers to them further on compare as sharing them.
+    template <typename T>
+    void Seen(const T&, std::unordered_map<const void*, std::wstring>&)
+    {
+    }
+    template <typename T>
+    void Seen(const std::shared_ptr<T>& pointer, std::unordered_map<const void*, std::wstring>& seen)
+    {
+        if (m_sharing && pointer)
+            Note(*pointer, Place(), seen);
+    }
+    void Note(const IParameterDefinition& definition, const std::wstring& place,
+              std::unordered_map<const void*, std::wstring>& seen)
+    {
+        seen.emplace(&definition, place);
+    }
+    void Note(const ILegend& legend, const std::wstring& place, std::unordered_map<const void*, std::wstring>& seen)
+    {
+        seen.emplace(&legend, place);
+    }
+    void Note(const IParameter& parameter, const std::wstring& place,
+              std::unordered_map<const void*, std::wstring>& seen)
+    {
+        if (seen.emplace(&parameter, place).second && parameter.ParameterDefinition)
+            seen.emplace(parameter.ParameterDefinition.get(), place + L"/ParameterDefinition");
+    }
+    void Note(const ISpecification& specification, const std::wstring& place,
+              std::unordered_map<const void*, std::wstring>& seen)
+    {
+        if (!seen.emplace(&specification, place).second)
+            return;
+        for (const auto& entry : specification.Parameters) {
+            if (entry.second) {
+                std::wstring at = place + L"/Parameters";
+                detail::AppendPointerSegment(at, entry.first);
+                Note(*entry.second, at, seen);
+            }
+        }
+    }
+
+    static constexpr bool m_exact = kExact;
+    static constexpr bool m_sharing = kSharing;
+    std::vector<Step> m_steps;
+    std::vector<Difference> m_found;
+    // Member by member: each object met, by address, with the place it was first met at.
+    std::unordered_map<const void*, std::wstring> m_seenBefore;
+    std::unordered_map<const void*, std::wstring> m_seenAfter;
+};
+
+// Records whose operator== the equality view follows; every other record is compared member by
+// member in both views, sharing only in the second.
+template <typename T>
+struct HasEquality : std::false_type {
+};
+template <>
+struct HasEquality<IParameterDefinition> : std::true_type {
+};
+template <>
+struct HasEquality<IParameter> : std::true_type {
+};
+template <>
+struct HasEquality<ISpecification> : std::true_type {
+};
+template <>
+struct HasEquality<IEditingProjectComponent> : std::true_type {
+};
+template <>
+struct HasEquality<ILegend> : std::true_type {
+};
+
+// The equality view of a record with ==; a parameter is compared by its value rule.
+template <typename T>
+void WalkByEquality(Walk<false, false>& walk, const T& a, const T& b)
+{
+    walk.Record(a, b);
+}
+
+void WalkByEquality(Walk<false, false>& walk, const IParameter& a, const IParameter& b)
+{
+    walk.Parameter(a, b, false);
+}
+
+// The views are walks of their own, so that the equality view's walk tests no flag per entry.
+template <typename T>
+std::vector<Difference> DifferencesOf(const T& before, const T& after, DifferenceView view)
+{
+    if (view == DifferenceView::MemberByMember) {
+        Walk<true, true> walk;
+        walk.Record(before, after);
+        return walk.Take();
+    }
+    if constexpr (HasEquality<T>::value) {
+        Walk<false, false> walk;
+        WalkByEquality(walk, before, after);
+        return walk.Take();
+    } else {
+        Walk<true, false> walk;
+        walk.Record(before, after);
+        return walk.Take();
+    }
+}
+
+// A value as the rendering shows it: on one line, an empty text as "".
+void AppendShown(std::wstring& out, const std::wstring& value)
+{
+    if (value.empty()) {
+        out += L"\"\"";
+        return;
+    }
+    for (const wchar_t unit : value) {
+        if (unit == L'\\') {
+            out += L"\\\\";
+        } else if (static_cast<std::uint32_t>(unit) < 0x20 || unit == 0x2028 || unit == 0x2029) {
+            std::wstring escaped;
+            AppendJsonString(escaped, std::wstring(1, unit));
+            if (escaped.size() == 4) { // "\n"
+                out += escaped.substr(1, 2);
+            } else {
+                static const wchar_t hex[] = L"0123456789abcdef";
+                out += L"\\u";
+                for (int shift = 12; shift >= 0; shift -= 4)
+                    out += hex[(static_cast<std::uint32_t>(unit) >> shift) & 0xF];
+            }
+        } else {
+            out += unit;
+        }
+    }
+}
+
+} // namespace
+
+#define KESTREL_DIFFERENCES_OF(Record) \
+  std::vector<Difference> GetDifferences(const Record& before, const Record& after, DifferenceView view) \
+  { \
+    return DifferencesOf(before, after, view); \
+  }
+
+KESTREL_DIFFERENCES_OF(IParameterDefinition)
+KESTREL_DIFFERENCES_OF(IParameter)
+KESTREL_DIFFERENCES_OF(ISpecification)
+KESTREL_DIFFERENCES_OF(IComponent)
+KESTREL_DIFFERENCES_OF(IPublicComponent)
+KESTREL_DIFFERENCES_OF(IProjectComponent)
+KESTREL_DIFFERENCES_OF(ProjectComponentExistingCheck)
+KESTREL_DIFFERENCES_OF(IDetailedProjectComponent)
+KESTREL_DIFFERENCES_OF(IEditingProjectComponent)
+KESTREL_DIFFERENCES_OF(ILegend)
+KESTREL_DIFFERENCES_OF(ICategory)
+KESTREL_DIFFERENCES_OF(ICategoryMapping)
+KESTREL_DIFFERENCES_OF(ICategoryProperty)
+KESTREL_DIFFERENCES_OF(IAxis)
+KESTREL_DIFFERENCES_OF(ICoefficientDefinition)
+KESTREL_DIFFERENCES_OF(ICoefficient)
+KESTREL_DIFFERENCES_OF(IConditionDefinition)
+KESTREL_DIFFERENCES_OF(ICondition)
+KESTREL_DIFFERENCES_OF(IXYPoint)
+KESTREL_DIFFERENCES_OF(ILimit)
+KESTREL_DIFFERENCES_OF(IPerformanceCurveDefinition)
+KESTREL_DIFFERENCES_OF(IPerformanceCurve)
+KESTREL_DIFFERENCES_OF(IProject)
+
+#undef KESTREL_DIFFERENCES_OF
+
+std::wstring RenderDifferences(const std::vector<Difference>& differences)
+{
+    std::wstring out;
+    for (const Difference& d : differences) {
+        out += d.Place;
+        switch (d.What) {
+        case Difference::Added:
+            out += L" added ";
+            AppendShown(out, d.After);
+            break;
+        case Difference::Removed:
+            out += L" removed ";
+            AppendShown(out, d.Before);
+            break;
+        case Difference::Changed:
+            out += L" changed ";
+            AppendShown(out, d.Before);
+            out += L" -> ";
+            AppendShown(out, d.After);
+            break;
+        }
+        if (!d.DisplayBefore.empty() || !d.DisplayAfter.empty()) {
+            out += L" (shown ";
+            AppendShown(out, d.DisplayBefore);
+            out += L" -> ";
+            AppendShown(out, d.DisplayAfter);
+            out += L')';
+        }
+        out += L'\n';
+    }
+    return out;
+}
+
+} // namespace kestrel

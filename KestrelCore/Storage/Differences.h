@@ -1,0 +1,130 @@
+#pragma once
+
+/// @file
+/// The differences between two records of one kind: where they differ, how, and the values on
+/// either side, as the record's own equality sees them or member by member.
+
+#include <KestrelCore/Library/Export.h>
+#include <KestrelCore/Library/Namespace.h>
+
+#include <string>
+#include <vector>
+
+namespace kestrel {
+
+/// How GetDifferences looks at two records.
+enum class DifferenceView : int {
+    /// What the record's operator== compares, with its rules: a "Double" or "Integer" parameter
+    /// value that compares equal is no difference, the members == skips are skipped, parameters
+    /// are compared through their definitions, and a parameter without a definition differs even
+    /// from itself. For a record with ==, the list is empty exactly when == gives true. A record
+    /// without == is compared member by member, except that sharing is not looked at.
+    Equality = 0,
+    /// Every member, every text exactly and every double bit for bit, and sharing: where one
+    /// record has two pointers at one object and the other two distinct objects, that is a
+    /// difference. The list is empty exactly when the two records' stored forms (WriteJson) are
+    /// the same bytes.
+    MemberByMember = 1,
+};
+
+/// One difference between two records.
+struct Difference {
+    enum Kind : int {
+        Added = 0,   ///< The place is only in the second record (a map entry, a list element).
+        Removed = 1, ///< The place is only in the first record.
+        Changed = 2, ///< The place is in both, with different values.
+    };
+
+    /// Where: the JSON Pointer of the member in the record's stored form, the document WriteJson
+    /// writes (L"/record/Specifications/FP-34/Parameters/Angle/Value"; "~" and "/" in a key are
+    /// written "~0" and "~1"). Inside an object the stored form writes as a reference (a shared
+    /// one met before), the place names the member as if the object were written there in full.
+    std::wstring Place;
+    Kind What = Changed; ///< What happened at the place.
+    /// The value in the first record, as text: a text as it is, a number as the stored form writes
+    /// it (a double in its shortest exact form, "NaN", "Infinity"), "true" or "false", "null" for
+    /// an empty pointer, and for anything else (a record behind a pointer empty on the other side,
+    /// a map entry or list element on one side only) its compact JSON as the stored form writes
+    /// it, shared objects in full; member by member, a pointer that shares differently is the
+    /// object's JSON where it is first met and `{"$ref":"<place first met>"}` where it was met
+    /// before. Empty when What is Added.
+    std::wstring Before;
+    /// The value in the second record, as Before gives it. Empty when What is Removed.
+    std::wstring After;
+    /// For a parameter's Value, what IParameter::GetDisplayValue shows for it in the first
+    /// record; empty for every other place.
+    std::wstring DisplayBefore;
+    std::wstring DisplayAfter; ///< As DisplayBefore, in the second record.
+};
+
+/// @name The differences of two records
+/// Each gives what changed from `before` to `after`, seen as `view` says, ordered by place:
+/// record members in declaration order (as the stored form writes them), map entries in the
+/// map's order, list elements by index. A map entry or a list element present on one side only is one entry
+/// (Added or Removed) holding its whole value; a pointer empty on one side only is one Changed
+/// entry. Neither record is changed.
+///@{
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const IParameterDefinition& before,
+                                                        const IParameterDefinition& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const IParameter& before, const IParameter& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const ISpecification& before, const ISpecification& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const IComponent& before, const IComponent& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const IPublicComponent& before, const IPublicComponent& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const IProjectComponent& before, const IProjectComponent& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const ProjectComponentExistingCheck& before,
+                                                        const ProjectComponentExistingCheck& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const IDetailedProjectComponent& before,
+                                                        const IDetailedProjectComponent& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const IEditingProjectComponent& before,
+                                                        const IEditingProjectComponent& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const ILegend& before, const ILegend& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICategory& before, const ICategory& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICategoryMapping& before, const ICategoryMapping& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICategoryProperty& before, const ICategoryProperty& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const IAxis& before, const IAxis& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICoefficientDefinition& before,
+                                                        const ICoefficientDefinition& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICoefficient& before, const ICoefficient& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const IConditionDefinition& before,
+                                                        const IConditionDefinition& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICondition& before, const ICondition& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const IXYPoint& before, const IXYPoint& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const ILimit& before, const ILimit& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const IPerformanceCurveDefinition& before,
+                                                        const IPerformanceCurveDefinition& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const IPerformanceCurve& before, const IPerformanceCurve& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+KESTREL_CORE_API std::vector<Difference> GetDifferences(const IProject& before, const IProject& after,
+                                                        DifferenceView view = DifferenceView::Equality);
+///@}
+
+/// The differences for logs and people, one line each, ending in a newline:
+/// `<place> changed <before> -> <after>`, `<place> added <after>` or `<place> removed <before>`,
+/// a parameter's Value followed by ` (shown <display before> -> <display after>)`. In the values
+/// a backslash, a control character and a line or paragraph separator are written as JSON
+/// escapes them (`\\`, `\n`, `\u2028`), and an empty text as `""`, so every difference stays on
+/// its line. Empty for no differences.
+KESTREL_CORE_API std::wstring RenderDifferences(const std::vector<Difference>& differences);
+
+} // namespace kestrel

@@ -1,0 +1,413 @@
+#include <KestrelCore/Storage/Internal/JsonText.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace kestrel {
+namespace detail {
+
+namespace {
+
+constexpr bool kWideUnitsAreUtf16 = sizeof(wchar_t) == 2;
+
+bool IsHighSurrogate(std::uint32_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(std::uint32_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The unit at `i` as its value: 0 to 0xFFFF with a 16-bit wchar_t, any 32-bit value otherwise (a
+// negative wchar_t is past U+10FFFF).
+std::uint32_t UnitAt(const std::wstring& text, std::size_t i)
+{
+    return static_cast<std::uint32_t>(text[i]) & (kWideUnitsAreUtf16 ? 0xFFFFu : 0xFFFFFFFFu);
+}
+
+// A character the stored form writes as itself with at most three bytes: no escape, no surrogate.
+bool IsPlainBmp(std::uint32_t unit)
+{
+    if (unit < 0x80)
+        return unit >= 0x20 && unit != '"' && unit != '\\';
+    return unit < 0xD800 || (unit >= 0xE000 && unit <= 0xFFFF);
+}
+
+void AppendUtf8(std::string& out, std::uint32_t codePoint)
+{
+    if (codePoint < 0x80) {
+        out.push_back(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else if (codePoint < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+}
+
+void AppendUnicodeEscape(std::string& out, std::uint32_t unit)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    const char escape[6] = {
+        '\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF], kHex[unit & 0xF]};
+    out.append(escape, sizeof escape);
+}
+
+void AppendCodePoint(std::wstring& text, std::uint32_t codePoint)
+{
+    if (kWideUnitsAreUtf16 && codePoint >= 0x10000) {
+        codePoint -= 0x10000;
+        text.push_back(static_cast<wchar_t>(0xD800 + (codePoint >> 10)));
+        text.push_back(static_cast<wchar_t>(0xDC00 + (codePoint & 0x3FF)));
+    } else {
+        text.push_back(static_cast<wchar_t>(codePoint));
+    }
+}
+
+std::uint32_t Hex4(const char* p)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const char c = p[i];
+        value <<= 4;
+        if (c >= '0' && c <= '9')
+            value |= static_cast<std::uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            value |= static_cast<std::uint32_t>(c - 'a' + 10);
+        else
+            value |= static_cast<std::uint32_t>(c - 'A' + 10);
+    }
+    return value;
+}
+
+constexpr std::uint64_t kDefaultNaNBits = 0x7ff8000000000000ULL;
+
+std::uint64_t BitsOf(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
+bool AppendJsonString(std::string& out, const std::wstring& text, std::string* problem)
+{
+    out.push_back('"');
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        // A run of characters of the Basic Multilingual Plane that need no escape is encoded at
+        // once, into room for three bytes each.
+        std::size_t plain = i;
+        while (plain < size && IsPlainBmp(UnitAt(text, plain)))
+            ++plain;
+        if (plain > i) {
+            const std::size_t at = out.size();
+            out.resize(at + 3 * (plain - i));
+            char* p = &out[at];
+            for (std::size_t k = i; k < plain; ++k) {
+                const std::uint32_t unit = UnitAt(text, k);
+                if (unit < 0x80) {
+                    *p++ = static_cast<char>(unit);
+                } else if (unit < 0x800) {
+                    *p++ = static_cast<char>(0xC0 | (unit >> 6));
+                    *p++ = static_cast<char>(0x80 | (unit & 0x3F));
+                } else {
+                    *p++ = static_cast<char>(0xE0 | (unit >> 12));
+                    *p++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+                    *p++ = static_cast<char>(0x80 | (unit & 0x3F));
+                }
+            }
+            out.resize(static_cast<std::size_t>(p - out.data()));
+            i = plain;
+            if (i == size)
+                break;
+        }
+        const std::uint32_t unit = UnitAt(text, i);
+        if (unit < 0x80) {
+            switch (unit) {
+            case '"':
+                out.append("\\\"");
+                break;
+            case '\\':
+                out.append("\\\\");
+                break;
+            case '\b':
+                out.append("\\b");
+                break;
+            case '\f':
+                out.append("\\f");
+                break;
+            case '\n':
+                out.append("\\n");
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            case '\t':
+                out.append("\\t");
+                break;
+            default:
+                if (unit < 0x20)
+                    AppendUnicodeEscape(out, unit);
+                else
+                    out.push_back(static_cast<char>(unit));
+            }
+            continue;
+        }
+        const bool pairFollows = IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(UnitAt(text, i + 1));
+        if (pairFollows) {
+            if (!kWideUnitsAreUtf16) {
+                if (problem)
+                    *problem = "a high surrogate unit followed by a low one at unit " + std::to_string(i) +
+                               " (it would read back as the one character the two form)";
+                return false;
+            }
+            const std::uint32_t low = UnitAt(text, i + 1);
+            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+            ++i;
+        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+            AppendUnicodeEscape(out, unit);
+        } else if (unit > 0x10FFFF) {
+            if (problem)
+                *problem = "a unit past U+10FFFF at unit " + std::to_string(i);
+            return false;
+        } else {
+            AppendUtf8(out, unit);
+        }
+    }
+    out.push_back('"');
+    return true;
+}
+
+void AppendJsonName(std::string& out, std::string_view name)
+{
+    out.push_back('"');
+    out.append(name.data(), name.size());
+    out.push_back('"');
+}
+
+void DecodeJsonString(const char* begin, const char* end, std::wstring& text)
+{
+    text.clear();
+    const char* p = begin;
+    while (p < end) {
+        // A run of ASCII without escapes is copied at once.
+        const char* plain = p;
+        while (plain < end && static_cast<unsigned char>(*plain) < 0x80 && *plain != '"' && *plain != '\\')
+            ++plain;
+        if (plain > p) {
+            const std::size_t at = text.size();
+            text.resize(at + static_cast<std::size_t>(plain - p));
+            for (std::size_t k = 0; p < plain; ++p, ++k)
+                text[at + k] = static_cast<wchar_t>(*p);
+            if (p == end)
+                return;
+        }
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '"')
+            return;
+        if (c == '\\') {
+            if (end - p < 2)
+                return;
+            const char e = p[1];
+            p += 2;
+            switch (e) {
+            case 'b':
+                text.push_back(L'\b');
+                break;
+            case 'f':
+                text.push_back(L'\f');
+                break;
+            case 'n':
+                text.push_back(L'\n');
+                break;
+            case 'r':
+                text.push_back(L'\r');
+                break;
+            case 't':
+                text.push_back(L'\t');
+                break;
+            case 'u': {
+                if (end - p < 4)
+                    return;
+                std::uint32_t unit = Hex4(p);
+                p += 4;
+                if (IsHighSurrogate(unit) && end - p >= 6 && p[0] == '\\' && p[1] == 'u') {
+                    const std::uint32_t low = Hex4(p + 2);
+                    if (IsLowSurrogate(low)) {
+                        AppendCodePoint(text, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                        p += 6;
+                        break;
+                    }
+                }
+                text.push_back(static_cast<wchar_t>(unit));
+                break;
+            }
+            default:
+                text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(e)));
+                break; // " \ /
+            }
+            continue;
+        }
+        if (c < 0x80) {
+            text.push_back(static_cast<wchar_t>(c));
+            ++p;
+            continue;
+        }
+        int tail = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+        std::uint32_t codePoint = c & (0x3F >> tail);
+        ++p;
+        for (; tail > 0 && p < end; --tail, ++p)
+            codePoint = (codePoint << 6) | (static_cast<unsigned char>(*p) & 0x3F);
+        AppendCodePoint(text, codePoint);
+    }
+}
+
+void AppendJsonDouble(std::string& out, double value)
+{
+    if (std::isnan(value)) {
+        const std::uint64_t bits = BitsOf(value);
+        if (bits == kDefaultNaNBits) {
+            out.append("\"NaN\"");
+            return;
+        }
+        char hex[17];
+        const auto result = std::to_chars(hex, hex + 16, bits, 16);
+        const std::size_t digits = static_cast<std::size_t>(result.ptr - hex);
+        out.append("\"NaN:0x");
+        out.append(16 - digits, '0');
+        out.append(hex, digits);
+        out.push_back('"');
+        return;
+    }
+    if (std::isinf(value)) {
+        out.append(value > 0 ? "\"Infinity\"" : "\"-Infinity\"");
+        return;
+    }
+    char number[32];
+    const auto result = std::to_chars(number, number + sizeof number, value);
+    out.append(number, static_cast<std::size_t>(result.ptr - number));
+}
+
+bool ParseJsonDouble(std::string_view number, double& value)
+{
+    const char* end = number.data() + number.size();
+    const auto result = std::from_chars(number.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool ParseJsonDoubleText(const std::wstring& text, double& value)
+{
+    if (text == L"Infinity" || text == L"-Infinity") {
+        value = text[0] == L'-' ? -HUGE_VAL : HUGE_VAL;
+        return true;
+    }
+    if (text == L"NaN") {
+        std::memcpy(&value, &kDefaultNaNBits, sizeof value);
+        return true;
+    }
+    // "NaN:0x" and exactly 16 lowercase hex digits, as written.
+    if (text.size() != 22 || text.compare(0, 6, L"NaN:0x") != 0)
+        return false;
+    std::uint64_t bits = 0;
+    for (std::size_t i = 6; i < 22; ++i) {
+        const wchar_t c = text[i];
+        bits <<= 4;
+        if (c >= L'0' && c <= L'9')
+            bits |= static_cast<std::uint64_t>(c - L'0');
+        else if (c >= L'a' && c <= L'f')
+            bits |= static_cast<std::uint64_t>(c - L'a' + 10);
+        else
+            return false;
+    }
+    std::memcpy(&value, &bits, sizeof value);
+    return std::isnan(value);
+}
+
+namespace {
+
+// The code point at `i` of `text`, and `i` moved past it.
+std::uint32_t NextCodePoint(const std::wstring& text, std::size_t& i)
+{
+    const std::uint32_t unit = UnitAt(text, i++);
+    if (kWideUnitsAreUtf16 && IsHighSurrogate(unit) && i < text.size() && IsLowSurrogate(UnitAt(text, i)))
+        return 0x10000 + ((unit - 0xD800) << 10) + (UnitAt(text, i++) - 0xDC00);
+    return unit;
+}
+
+} // namespace
+
+bool CodePointLess(const std::wstring& left, const std::wstring& right)
+{
+    std::size_t l = 0;
+    std::size_t r = 0;
+    while (l < left.size() && r < right.size()) {
+        const std::uint32_t a = NextCodePoint(left, l);
+        const std::uint32_t b = NextCodePoint(right, r);
+        if (a != b)
+            return a < b;
+    }
+    return l == left.size() && r < right.size();
+}
+
+bool MayOrderApart(const std::wstring& key)
+{
+    if (!kWideUnitsAreUtf16)
+        return false;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (UnitAt(key, i) >= 0xD800)
+            return true;
+    return false;
+}
+
+void AppendPointerSegment(std::wstring& pointer, const std::wstring& segment)
+{
+    pointer.push_back(L'/');
+    for (const wchar_t c : segment) {
+        if (c == L'~')
+            pointer.append(L"~0");
+        else if (c == L'/')
+            pointer.append(L"~1");
+        else
+            pointer.push_back(c);
+    }
+}
+
+void AppendPointerSegment(std::wstring& pointer, std::string_view asciiSegment)
+{
+    pointer.push_back(L'/');
+    for (const char c : asciiSegment)
+        pointer.push_back(static_cast<wchar_t>(c));
+}
+
+std::string ToUtf8(const std::wstring& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t unit = UnitAt(text, i);
+        if (kWideUnitsAreUtf16 && IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(UnitAt(text, i + 1))) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (UnitAt(text, i + 1) - 0xDC00);
+            ++i;
+        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit) || unit > 0x10FFFF) {
+            unit = 0xFFFD;
+        }
+        AppendUtf8(out, unit);
+    }
+    return out;
+}
+
+} // namespace detail
+} // namespace kestrel

@@ -1,0 +1,58 @@
+#pragma once
+
+// The scalar texts of the stored form: strings, doubles and JSON Pointers. Internal to
+// KestrelCore; not installed.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kestrel {
+namespace detail {
+
+// Appends `text` to `out` as a JSON string, quotes included. Returns false, with `out` holding
+// part of it, when `text` holds what the format cannot (see docs/stored-form.md): a unit past
+// U+10FFFF or, with a 32-bit wchar_t, a high surrogate unit followed by a low one; `*problem`
+// then says what, and at which unit.
+bool AppendJsonString(std::string& out, const std::wstring& text, std::string* problem);
+
+// The same for a member name (ASCII, nothing to escape).
+void AppendJsonName(std::string& out, std::string_view name);
+
+// Decodes the JSON string whose content starts at `begin` (just after its opening quote) and
+// ends before the closing quote at or before `end`, into `text`. The string must already have
+// been checked by the parser: valid UTF-8 and valid escapes (a lone surrogate escape is one
+// unit). A code point past U+FFFF is one unit with a 32-bit wchar_t, a surrogate pair with a
+// 16-bit one.
+void DecodeJsonString(const char* begin, const char* end, std::wstring& text);
+
+// Appends `value` in its stored form: the shortest number text that reads back to the same
+// bits, or for the values JSON has no number for, a JSON string ("NaN", "NaN:0x...",
+// "Infinity", "-Infinity").
+void AppendJsonDouble(std::string& out, double value);
+
+// The double of the JSON number text `number`; false when it is out of range.
+bool ParseJsonDouble(std::string_view number, double& value);
+
+// The double of the string `text` in one of the forms AppendJsonDouble writes; false when it is
+// none of them.
+bool ParseJsonDoubleText(const std::wstring& text, double& value);
+
+// Whether `left` comes before `right` in the order of their code points (a surrogate pair as the
+// character it forms, any other unit as its value): the order of a std::wstring map with a 32-bit
+// wchar_t, and the order the writer gives every map, so that the bytes are the same everywhere.
+bool CodePointLess(const std::wstring& left, const std::wstring& right);
+
+// Whether a 16-bit wchar_t map may hold `key` elsewhere than code point order puts it (it has a
+// unit from U+D800 up); never with a 32-bit wchar_t.
+bool MayOrderApart(const std::wstring& key);
+
+// Appends "/" and `segment`, escaped as a JSON Pointer segment ("~" as "~0", "/" as "~1").
+void AppendPointerSegment(std::wstring& pointer, const std::wstring& segment);
+void AppendPointerSegment(std::wstring& pointer, std::string_view asciiSegment);
+
+// `text` as UTF-8; a lone surrogate unit, or a unit past U+10FFFF, becomes U+FFFD.
+std::string ToUtf8(const std::wstring& text);
+
+} // namespace detail
+} // namespace kestrel

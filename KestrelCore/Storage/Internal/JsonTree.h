@@ -1,0 +1,56 @@
+#pragma once
+
+// A JSON document parsed into a flat tree of its values, each with its byte offset, so that the
+// reader of the records can say where a problem is. Internal to KestrelCore; not installed.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrel {
+namespace detail {
+
+struct JsonNode {
+    enum Type : std::uint8_t { Null, False, True, Number, String, Key, Object, Array };
+    Type type = Null;
+    std::uint32_t offset = 0; ///< Byte offset of the value's first character (a string's quote).
+    std::uint32_t length = 0; ///< A number's text length; a string's or key's decoded length.
+    std::uint32_t end = 0;    ///< Index of the node after this value and everything in it.
+};
+
+// The values in document order: an object's node is followed by its members, each a Key node
+// and then its value; an array's by its elements. Node 0 is the root.
+struct JsonTree {
+    std::string_view document; ///< The document as given (strings are decoded from it).
+    std::string working;       ///< The copy the parser decodes in place.
+    std::vector<JsonNode> nodes;
+
+    /// A number's text, or a string's or key's text as the parser decoded it in place (a lone
+    /// high surrogate escape masked: NodeText gives the true text).
+    std::string_view Text(std::uint32_t index) const
+    {
+        const JsonNode& node = nodes[index];
+        return {working.data() + node.offset + (node.type == JsonNode::Number ? 0 : 1), node.length};
+    }
+};
+
+struct JsonParseFailure {
+    std::string message;
+    std::size_t offset = 0;
+    std::wstring pointer; ///< Of the innermost member open at the failure.
+};
+
+// Parses `document` into `tree`. False, with `failure` filled, for anything that is not one
+// well-formed JSON value of valid UTF-8 nested at most `maxDepth` deep.
+bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, JsonParseFailure& failure);
+
+// The decoded text of the String or Key node `index`.
+void NodeText(const JsonTree& tree, std::uint32_t index, std::wstring& text);
+
+// The JSON Pointer of node `index` (of a Key node: of its value).
+std::wstring NodePointer(const JsonTree& tree, std::uint32_t index);
+
+} // namespace detail
+} // namespace kestrel

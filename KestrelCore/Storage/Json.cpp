@@ -1,0 +1,880 @@
+#include <KestrelCore/Storage/Json.h>
+
+#include <KestrelCore/Storage/Internal/JsonRecords.h>
+#include <KestrelCore/Storage/Internal/JsonText.h>
+#include <KestrelCore/Storage/Internal/JsonTree.h>
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace kestrel {
+namespace detail {
+
+namespace {
+
+constexpr const char* kFormatName = "KestrelCore";
+
+// RapidJSON's buffers through operator new, so that a failed allocation is std::bad_alloc (as
+// everywhere else in the library) rather than a null pointer.
+class JsonAllocator {
+public:
+    [[maybe_unused]] static constexpr bool kNeedFree = true; // part of RapidJSON's allocator concept
+    void* Malloc(std::size_t size) { return size ? ::operator new(size) : nullptr; }
+    void* Realloc(void* original, std::size_t originalSize, std::size_t newSize)
+    {
+        if (newSize == 0) {
+            ::operator delete(original);
+            return nullptr;
+        }
+        void* resized = ::operator new(newSize);
+        if (original) {
+            std::memcpy(resized, original, std::min(originalSize, newSize));
+            ::operator delete(original);
+        }
+        return resized;
+    }
+    static void Free(void* block) { ::operator delete(block); }
+};
+
+using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonAllocator>;
+using CompactWriter = rapidjson::Writer<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator>;
+using IndentedWriter = rapidjson::PrettyWriter<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator>;
+
+template <typename T, typename = void>
+struct IsRecord : std::false_type {
+};
+template <typename T>
+struct IsRecord<T, std::void_t<decltype(JsonRecord<T>::kName)>> : std::true_type {
+};
+
+template <typename T>
+const void* KindOf()
+{
+    static const char kKind = 0;
+    return &kKind;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+template <typename Out>
+class RecordWriter {
+public:
+    explicit RecordWriter(Out& out) : m_Out(out) {}
+
+    bool Failed() const { return m_Failed; }
+    const std::string& Problem() const { return m_Problem; }
+    const std::wstring& ProblemPointer() const { return m_ProblemPointer; }
+
+    template <typename T>
+    void Envelope(const T& record)
+    {
+        m_Out.StartObject();
+        Name("format");
+        Raw(std::string("\"") + kFormatName + "\"", rapidjson::kStringType);
+        Name("version");
+        m_Out.Int(kJsonFormatVersion);
+        Name("type");
+        Raw(std::string("\"") + JsonRecord<T>::kName + "\"", rapidjson::kStringType);
+        Name("record");
+        m_Segments.push_back({"record", nullptr, 0});
+        Write(record);
+        if (m_Failed)
+            return;
+        m_Out.EndObject();
+    }
+
+    // One member of a record.
+    template <typename Member>
+    void operator()(const char* name, const Member& member)
+    {
+        if (m_Failed)
+            return;
+        m_Segments.push_back({name, nullptr, 0});
+        Name(name);
+        Write(member);
+        m_Segments.pop_back();
+    }
+
+private:
+    void Raw(const std::string& text, rapidjson::Type type) { m_Out.RawValue(text.data(), text.size(), type); }
+
+    void Name(const char* name)
+    {
+        m_Scratch.clear();
+        AppendJsonName(m_Scratch, name);
+        Raw(m_Scratch, rapidjson::kStringType);
+    }
+
+    bool Text(const std::wstring& text)
+    {
+        m_Scratch.clear();
+        if (!AppendJsonString(m_Scratch, text, &m_Problem)) {
+            m_Failed = true;
+            m_ProblemPointer = Path();
+            return false;
+        }
+        Raw(m_Scratch, rapidjson::kStringType);
+        return true;
+    }
+
+    void Write(const std::wstring& text) { Text(text); }
+    void Write(bool value) { m_Out.Bool(value); }
+    void Write(int value) { m_Out.Int(value); }
+    void Write(long long value) { m_Out.Int64(value); }
+    void Write(double value)
+    {
+        m_Scratch.clear();
+        AppendJsonDouble(m_Scratch, value);
+        Raw(m_Scratch, m_Scratch[0] == '"' ? rapidjson::kStringType : rapidjson::kNumberType);
+    }
+
+    void Write(const std::pair<std::wstring, std::wstring>& pair)
+    {
+        m_Out.StartObject();
+        (*this)("first", pair.first);
+        (*this)("second", pair.second);
+        if (!m_Failed)
+            m_Out.EndObject();
+    }
+
+    template <typename T>
+    void Write(const std::vector<T>& list)
+    {
+        m_Out.StartArray();
+        for (std::size_t i = 0; i < list.size() && !m_Failed; ++i) {
+            m_Segments.push_back({nullptr, nullptr, static_cast<long long>(i)});
+            Write(list[i]);
+            m_Segments.pop_back();
+        }
+        if (!m_Failed)
+            m_Out.EndArray();
+    }
+
+    // Entries in code point order of their keys: the map's own order, except with a 16-bit
+    // wchar_t where keys past U+D7FF may sort apart.
+    template <typename T>
+    void Write(const std::map<std::wstring, T>& map)
+    {
+        m_Out.StartObject();
+        if (std::any_of(map.begin(), map.end(), [](const auto& entry) { return MayOrderApart(entry.first); })) {
+            std::vector<const typename std::map<std::wstring, T>::value_type*> entries;
+            entries.reserve(map.size());
+            for (const auto& entry : map)
+                entries.push_back(&entry);
+            std::sort(entries.begin(), entries.end(),
+                      [](const auto* left, const auto* right) { return CodePointLess(left->first, right->first); });
+            for (auto it = entries.begin(); it != entries.end() && !m_Failed; ++it)
+                Entry(**it);
+        } else {
+            for (auto it = map.begin(); it != map.end() && !m_Failed; ++it)
+                Entry(*it);
+        }
+        if (!m_Failed)
+            m_Out.EndObject();
+    }
+
+    template <typename T>
+    void Entry(const std::pair<const std::wstring, T>& entry)
+    {
+        m_Segments.push_back({nullptr, &entry.first, 0});
+        if (Text(entry.first))
+            Write(entry.second);
+        m_Segments.pop_back();
+    }
+
+    template <typename T>
+    void Write(const std::map<int, T>& map)
+    {
+        m_Out.StartObject();
+        for (auto it = map.begin(); it != map.end() && !m_Failed; ++it) {
+            char key[16];
+            const auto digits = std::to_chars(key + 1, key + sizeof key - 1, it->first).ptr;
+            key[0] = '"';
+            *digits = '"';
+            m_Out.RawValue(key, static_cast<std::size_t>(digits + 1 - key), rapidjson::kStringType);
+            m_Segments.push_back({nullptr, nullptr, it->first});
+            Write(it->second);
+            m_Segments.pop_back();
+        }
+        if (!m_Failed)
+            m_Out.EndObject();
+    }
+
+    template <typename T>
+    void Write(const std::shared_ptr<T>& pointer)
+    {
+        if (!pointer) {
+            m_Out.Null();
+            return;
+        }
+        // An object no other pointer owns cannot occur twice: only the others are remembered.
+        if (pointer.use_count() == 1) {
+            Write(*pointer);
+            return;
+        }
+        const auto [first, inserted] = m_FirstOccurrence.try_emplace(pointer.get());
+        if (inserted) {
+            first->second = Path();
+            Write(*pointer);
+            return;
+        }
+        m_Out.StartObject();
+        Name("$ref");
+        Text(first->second);
+        m_Out.EndObject();
+    }
+
+    template <typename T, typename = std::enable_if_t<IsRecord<T>::value>>
+    void Write(const T& record)
+    {
+        m_Out.StartObject();
+        JsonRecord<T>::Members(*this, record);
+        if (!m_Failed)
+            m_Out.EndObject();
+    }
+
+    // Where the writer is: a member name, a map key, or a list index (or an int map key).
+    struct Segment {
+        const char* name;
+        const std::wstring* key;
+        long long index;
+    };
+
+    // The JSON Pointer of where the writer is.
+    std::wstring Path() const
+    {
+        std::wstring path;
+        for (const Segment& segment : m_Segments) {
+            if (segment.name)
+                AppendPointerSegment(path, std::string_view(segment.name));
+            else if (segment.key)
+                AppendPointerSegment(path, *segment.key);
+            else
+                AppendPointerSegment(path, std::to_string(segment.index));
+        }
+        return path;
+    }
+
+    Out& m_Out;
+    std::vector<Segment> m_Segments;
+    std::string m_Scratch;
+    std::unordered_map<const void*, std::wstring> m_FirstOccurrence;
+    bool m_Failed = false;
+    std::string m_Problem;
+    std::wstring m_ProblemPointer;
+};
+
+void ClearError(JsonError* error)
+{
+    if (!error)
+        return;
+    error->message.clear();
+    error->pointer.clear();
+    error->line = error->column = error->offset = 0;
+}
+
+template <typename Out, typename T>
+bool WriteWith(const T& record, std::string& document, JsonError* error, bool finalLineFeed)
+{
+    Buffer buffer;
+    Out out(buffer);
+    RecordWriter<Out> writer(out);
+    writer.Envelope(record);
+    if (writer.Failed()) {
+        if (error) {
+            ClearError(error);
+            error->pointer = ToUtf8(writer.ProblemPointer());
+            error->message = "cannot write the text at " + error->pointer + ": " + writer.Problem();
+        }
+        return false;
+    }
+    std::string written(buffer.GetString(), buffer.GetSize());
+    if (finalLineFeed)
+        written.push_back('\n');
+    document.swap(written);
+    ClearError(error);
+    return true;
+}
+
+template <typename T>
+bool Write(const T& record, std::string& document, JsonLayout layout, JsonError* error)
+{
+    if (layout == JsonLayout::Indented)
+        return WriteWith<IndentedWriter>(record, document, error, true);
+    return WriteWith<CompactWriter>(record, document, error, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+const char* TypeName(JsonNode::Type type)
+{
+    switch (type) {
+    case JsonNode::Null:
+        return "null";
+    case JsonNode::False:
+    case JsonNode::True:
+        return "true or false";
+    case JsonNode::Number:
+        return "a number";
+    case JsonNode::String:
+    case JsonNode::Key:
+        return "a string";
+    case JsonNode::Object:
+        return "an object";
+    case JsonNode::Array:
+        return "an array";
+    }
+    return "a value";
+}
+
+// The members of a record, found by name: Find calls back with the member's index and reads it.
+template <typename Reader>
+class MemberFinder {
+public:
+    MemberFinder(Reader& reader, std::string_view key, std::uint32_t value)
+        : m_Reader(reader), m_Key(key), m_Value(value)
+    {
+    }
+
+    template <typename Member>
+    void operator()(const char* name, Member& member)
+    {
+        const int index = m_Index++;
+        if (m_Found >= 0 || m_Key != name)
+            return;
+        m_Found = index;
+        m_Ok = m_Reader.ReadMember(name, m_Value, member);
+    }
+
+    int Found() const { return m_Found; }
+    bool Ok() const { return m_Ok; }
+
+private:
+    Reader& m_Reader;
+    std::string_view m_Key;
+    std::uint32_t m_Value;
+    int m_Index = 0;
+    int m_Found = -1;
+    bool m_Ok = false;
+};
+
+class RecordReader {
+public:
+    explicit RecordReader(const JsonTree& tree) : m_Tree(tree) {}
+
+    std::uint32_t FailedNode() const { return m_FailedNode; }
+    const std::string& Problem() const { return m_Problem; }
+
+    template <typename T>
+    bool Envelope(T& record)
+    {
+        const JsonNode& root = Node(0);
+        if (root.type != JsonNode::Object)
+            return Fail(0, std::string("the document must be an object (the envelope), not ") + TypeName(root.type));
+        std::uint32_t members[4] = {0, 0, 0, 0};
+        static const char* const kNames[4] = {"format", "version", "type", "record"};
+        for (std::uint32_t key = 1; key < root.end; key = Node(key + 1).end) {
+            const std::string_view name = m_Tree.Text(key);
+            const auto found = std::find(std::begin(kNames), std::end(kNames), name) - std::begin(kNames);
+            if (found == 4)
+                return Fail(key, "unknown member \"" + KeyUtf8(key) + "\" of the envelope");
+            if (members[found] != 0)
+                return Fail(key, "duplicate key \"" + std::string(name) + "\"");
+            members[found] = key + 1;
+        }
+        for (int i = 0; i < 4; ++i)
+            if (members[i] == 0)
+                return Fail(0, std::string("the envelope has no \"") + kNames[i] + "\" member");
+
+        std::wstring text;
+        if (!Read(members[0], text))
+            return false;
+        if (text != L"KestrelCore")
+            return Fail(members[0], "another format: \"" + ToUtf8(text) + "\", not \"" + kFormatName + "\"");
+        long long version = 0;
+        if (!Read(members[1], version))
+            return false;
+        if (version > kJsonFormatVersion)
+            return Fail(members[1], "format version " + std::to_string(version) +
+                                        " is newer than this library reads (" + std::to_string(kJsonFormatVersion) +
+                                        ")");
+        if (version < 1)
+            return Fail(members[1], "format version " + std::to_string(version) + " does not exist");
+        if (!Read(members[2], text))
+            return false;
+        if (text != std::wstring(JsonRecord<T>::kName, JsonRecord<T>::kName + std::strlen(JsonRecord<T>::kName)))
+            return Fail(members[2], "the document holds a record of type \"" + ToUtf8(text) + "\", not \"" +
+                                        JsonRecord<T>::kName + "\"");
+        return Read(members[3], record);
+    }
+
+    template <typename Member>
+    bool ReadMember(const char*, std::uint32_t value, Member& member)
+    {
+        return Read(value, member);
+    }
+
+private:
+    // A shared object read, by the node of its first occurrence; in node order, as they are met.
+    struct SharedObject {
+        std::uint32_t node;
+        const void* kind;
+        const char* name;
+        std::shared_ptr<void> object;
+        bool complete; ///< Read to its end (a reference from inside it is refused).
+    };
+
+    const JsonNode& Node(std::uint32_t index) const { return m_Tree.nodes[index]; }
+
+    bool Fail(std::uint32_t node, std::string problem)
+    {
+        m_FailedNode = node;
+        m_Problem = std::move(problem);
+        return false;
+    }
+
+    // `expected` says what belongs there, with `record` (when given) in parentheses after it.
+    bool Expect(std::uint32_t index, JsonNode::Type type, const char* expected, const char* record = nullptr,
+                const char* orElse = "")
+    {
+        if (Node(index).type == type)
+            return true;
+        std::string what = std::string("wrong type: expected ") + expected;
+        if (record)
+            what += std::string(" (") + record + ")" + orElse;
+        return Fail(index, what + ", found " + TypeName(Node(index).type));
+    }
+
+    std::string KeyUtf8(std::uint32_t key)
+    {
+        std::wstring text;
+        NodeText(m_Tree, key, text);
+        return ToUtf8(text);
+    }
+
+    bool Read(std::uint32_t index, std::wstring& text)
+    {
+        if (!Expect(index, JsonNode::String, "a string"))
+            return false;
+        NodeText(m_Tree, index, text);
+        return true;
+    }
+
+    bool Read(std::uint32_t index, bool& value)
+    {
+        const JsonNode::Type type = Node(index).type;
+        if (type != JsonNode::True && type != JsonNode::False)
+            return Fail(index, std::string("wrong type: expected true or false, found ") + TypeName(type));
+        value = type == JsonNode::True;
+        return true;
+    }
+
+    template <typename Integer>
+    bool ReadInteger(std::uint32_t index, Integer& value, const char* typeName)
+    {
+        if (!Expect(index, JsonNode::Number, "an integer"))
+            return false;
+        const std::string_view number = m_Tree.Text(index);
+        const char* end = number.data() + number.size();
+        if (number.find_first_of(".eE") != std::string_view::npos)
+            return Fail(index, "a fraction or exponent where an integer belongs: " + std::string(number));
+        Integer parsed = 0;
+        const auto result = std::from_chars(number.data(), end, parsed);
+        if (result.ec != std::errc() || result.ptr != end)
+            return Fail(index, "number out of range for " + std::string(typeName) + ": " + std::string(number));
+        value = parsed;
+        return true;
+    }
+
+    bool Read(std::uint32_t index, int& value) { return ReadInteger(index, value, "an int"); }
+    bool Read(std::uint32_t index, long long& value) { return ReadInteger(index, value, "a 64-bit integer"); }
+
+    bool Read(std::uint32_t index, double& value)
+    {
+        const JsonNode& node = Node(index);
+        if (node.type == JsonNode::Number) {
+            if (ParseJsonDouble(m_Tree.Text(index), value))
+                return true;
+            return Fail(index, "number out of range for a double: " + std::string(m_Tree.Text(index)));
+        }
+        if (node.type == JsonNode::String) {
+            std::wstring text;
+            NodeText(m_Tree, index, text);
+            if (ParseJsonDoubleText(text, value))
+                return true;
+            return Fail(index, "not a double: \"" + ToUtf8(text) +
+                                   "\" (a number, \"NaN\", \"NaN:0x\" and 16 hex digits of a NaN, \"Infinity\" or "
+                                   "\"-Infinity\")");
+        }
+        return Fail(index, std::string("wrong type: expected a number, found ") + TypeName(node.type));
+    }
+
+    bool Read(std::uint32_t index, std::pair<std::wstring, std::wstring>& pair)
+    {
+        if (!Expect(index, JsonNode::Object, "an object with \"first\" and \"second\""))
+            return false;
+        bool seen[2] = {false, false};
+        for (std::uint32_t key = index + 1; key < Node(index).end; key = Node(key + 1).end) {
+            const std::string_view name = m_Tree.Text(key);
+            const int which = name == "first" ? 0 : name == "second" ? 1 : -1;
+            if (which < 0)
+                return Fail(key, "unknown member \"" + KeyUtf8(key) + "\" of a pair (\"first\" and \"second\")");
+            if (seen[which])
+                return Fail(key, "duplicate key \"" + std::string(name) + "\"");
+            seen[which] = true;
+            if (!ReadMember(which == 0 ? "first" : "second", key + 1, which == 0 ? pair.first : pair.second))
+                return false;
+        }
+        return true;
+    }
+
+    template <typename T>
+    bool Read(std::uint32_t index, std::vector<T>& list)
+    {
+        if (!Expect(index, JsonNode::Array, "an array"))
+            return false;
+        for (std::uint32_t element = index + 1; element < Node(index).end; element = Node(element).end) {
+            T value{};
+            if (!Read(element, value))
+                return false;
+            list.push_back(std::move(value));
+        }
+        return true;
+    }
+
+    template <typename T>
+    bool Read(std::uint32_t index, std::map<std::wstring, T>& map)
+    {
+        if (!Expect(index, JsonNode::Object, "an object"))
+            return false;
+        for (std::uint32_t key = index + 1; key < Node(index).end; key = Node(key + 1).end) {
+            std::wstring name;
+            NodeText(m_Tree, key, name);
+            if (!Entry(map, key, std::move(name)))
+                return false;
+        }
+        return true;
+    }
+
+    template <typename T>
+    bool Read(std::uint32_t index, std::map<int, T>& map)
+    {
+        if (!Expect(index, JsonNode::Object, "an object"))
+            return false;
+        for (std::uint32_t key = index + 1; key < Node(index).end; key = Node(key + 1).end) {
+            const std::string_view text = m_Tree.Text(key);
+            int number = 0;
+            const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
+            if (result.ec != std::errc() || result.ptr != text.data() + text.size() || std::to_string(number) != text)
+                return Fail(key, "the key \"" + KeyUtf8(key) +
+                                     "\" is not an int as decimal text (no sign on positive keys, no leading zeros, "
+                                     "within the int range)");
+            if (!Entry(map, key, number))
+                return false;
+        }
+        return true;
+    }
+
+    template <typename Map, typename Key>
+    bool Entry(Map& map, std::uint32_t key, Key name)
+    {
+        // Written documents hold their keys in ascending order (code point order): each goes at the end.
+        const bool last = map.empty() || map.key_comp()(map.rbegin()->first, name);
+        if (!last && map.find(name) != map.end())
+            return Fail(key, "duplicate key \"" + KeyUtf8(key) + "\"");
+        typename Map::mapped_type value{};
+        if (!Read(key + 1, value))
+            return false;
+        map.emplace_hint(last ? map.end() : map.lower_bound(name), std::move(name), std::move(value));
+        return true;
+    }
+
+    template <typename T>
+    bool Read(std::uint32_t index, std::shared_ptr<T>& pointer)
+    {
+        const JsonNode& node = Node(index);
+        if (node.type == JsonNode::Null) {
+            pointer.reset();
+            return true;
+        }
+        if (!Expect(index, JsonNode::Object, "an object", JsonRecord<T>::kName, ", a reference or null"))
+            return false;
+        const std::uint32_t first = index + 1;
+        if (first < node.end && m_Tree.Text(first) == "$ref") {
+            if (Node(first + 1).end != node.end)
+                return Fail(Node(first + 1).end, "a reference holds one member, \"$ref\"");
+            std::wstring target;
+            if (!Read(first + 1, target))
+                return false;
+            const SharedObject* found = Resolve(target);
+            if (!found || !found->complete)
+                return Fail(first + 1,
+                            "dangling reference: no shared object was read before at \"" + ToUtf8(target) + "\"");
+            if (found->kind != KindOf<T>())
+                return Fail(first + 1, "reference to a " + std::string(found->name) + " where a " +
+                                           JsonRecord<T>::kName + " belongs");
+            pointer = std::static_pointer_cast<T>(found->object);
+            return true;
+        }
+        auto object = std::make_shared<T>();
+        const std::size_t slot = m_Shared.size();
+        m_Shared.push_back(SharedObject{index, KindOf<T>(), JsonRecord<T>::kName, object, false});
+        if (!Read(index, *object))
+            return false;
+        m_Shared[slot].complete = true;
+        pointer = std::move(object);
+        return true;
+    }
+
+    template <typename T, typename = std::enable_if_t<IsRecord<T>::value>>
+    bool Read(std::uint32_t index, T& record)
+    {
+        if (!Expect(index, JsonNode::Object, "an object", JsonRecord<T>::kName))
+            return false;
+        std::uint64_t seen = 0;
+        for (std::uint32_t key = index + 1; key < Node(index).end; key = Node(key + 1).end) {
+            const std::string_view name = m_Tree.Text(key);
+            MemberFinder<RecordReader> finder(*this, name, key + 1);
+            // A duplicate is found before its value is read again.
+            JsonRecord<T>::Members(finder, record);
+            if (finder.Found() < 0)
+                return Fail(key, "unknown member \"" + KeyUtf8(key) + "\" of " + JsonRecord<T>::kName);
+            const std::uint64_t bit = std::uint64_t(1) << finder.Found();
+            if (seen & bit)
+                return Fail(key, "duplicate key \"" + std::string(name) + "\"");
+            seen |= bit;
+            if (!finder.Ok())
+                return false;
+        }
+        return true;
+    }
+
+    template <typename R>
+    friend class MemberFinder;
+
+    // The shared object whose first occurrence the JSON Pointer `target` names, or null.
+    const SharedObject* Resolve(const std::wstring& target)
+    {
+        auto resolved = m_Resolved.find(target);
+        if (resolved == m_Resolved.end())
+            resolved = m_Resolved.emplace(target, PointerNode(target)).first;
+        const std::uint32_t node = resolved->second;
+        const auto found =
+            std::lower_bound(m_Shared.begin(), m_Shared.end(), node,
+                             [](const SharedObject& object, std::uint32_t at) { return object.node < at; });
+        return found != m_Shared.end() && found->node == node ? &*found : nullptr;
+    }
+
+    static constexpr std::uint32_t kNoNode = 0xFFFFFFFF;
+
+    // The node the JSON Pointer `pointer` names in the document, or kNoNode.
+    std::uint32_t PointerNode(const std::wstring& pointer)
+    {
+        if (pointer.empty())
+            return 0;
+        if (pointer[0] != L'/')
+            return kNoNode;
+        std::uint32_t at = 0;
+        std::wstring segment;
+        for (std::size_t begin = 1;;) {
+            std::size_t end = pointer.find(L'/', begin);
+            if (end == std::wstring::npos)
+                end = pointer.size();
+            segment.clear();
+            for (std::size_t i = begin; i < end; ++i) {
+                if (pointer[i] != L'~') {
+                    segment.push_back(pointer[i]);
+                } else if (i + 1 < end && (pointer[i + 1] == L'0' || pointer[i + 1] == L'1')) {
+                    segment.push_back(pointer[++i] == L'0' ? L'~' : L'/');
+                } else {
+                    return kNoNode;
+                }
+            }
+            at = Child(at, segment);
+            if (at == kNoNode || end == pointer.size())
+                return at;
+            begin = end + 1;
+        }
+    }
+
+    // The value of member `key` of the object `container`, or element `key` of the array.
+    std::uint32_t Child(std::uint32_t container, const std::wstring& key)
+    {
+        const JsonNode& node = Node(container);
+        if (node.type == JsonNode::Array) {
+            std::size_t position = 0;
+            if (key.empty() || key.size() > 9 || (key[0] == L'0' && key.size() > 1))
+                return kNoNode;
+            for (const wchar_t c : key) {
+                if (c < L'0' || c > L'9')
+                    return kNoNode;
+                position = position * 10 + static_cast<std::size_t>(c - L'0');
+            }
+            for (std::uint32_t element = container + 1; element < node.end; element = Node(element).end)
+                if (position-- == 0)
+                    return element;
+            return kNoNode;
+        }
+        if (node.type != JsonNode::Object)
+            return kNoNode;
+        // Each object a reference passes through is looked up through an index of its keys, built
+        // at the first reference into it (the first of a key given twice is the one kept).
+        auto index = m_Indexes.find(container);
+        if (index == m_Indexes.end()) {
+            std::unordered_map<std::wstring, std::uint32_t> keys;
+            std::wstring name;
+            for (std::uint32_t member = container + 1; member < node.end; member = Node(member + 1).end) {
+                NodeText(m_Tree, member, name);
+                keys.emplace(name, member + 1);
+            }
+            index = m_Indexes.emplace(container, std::move(keys)).first;
+        }
+        const auto found = index->second.find(key);
+        return found == index->second.end() ? kNoNode : found->second;
+    }
+
+    const JsonTree& m_Tree;
+    std::vector<SharedObject> m_Shared;
+    std::unordered_map<std::wstring, std::uint32_t> m_Resolved;
+    std::unordered_map<std::uint32_t, std::unordered_map<std::wstring, std::uint32_t>> m_Indexes;
+    std::uint32_t m_FailedNode = 0;
+    std::string m_Problem;
+};
+
+// Exchanges every member of two records without a copy, so that a record read is swapped in
+// whole or not at all (the records' own assignments may allocate).
+template <typename T>
+void SwapMembers(T& left, T& right) noexcept;
+
+struct MemberAddresses {
+    std::array<void*, 40> at{};
+    std::size_t count = 0;
+    template <typename Member>
+    void operator()(const char*, Member& member)
+    {
+        at[count++] = &member;
+    }
+};
+
+struct MemberSwapper {
+    const MemberAddresses& other;
+    std::size_t index = 0;
+    template <typename Member>
+    void operator()(const char*, Member& member)
+    {
+        Member& right = *static_cast<Member*>(other.at[index++]);
+        if constexpr (IsRecord<Member>::value) {
+            SwapMembers(member, right);
+        } else {
+            using std::swap;
+            swap(member, right);
+        }
+    }
+};
+
+template <typename T>
+void SwapMembers(T& left, T& right) noexcept
+{
+    MemberAddresses addresses;
+    JsonRecord<T>::Members(addresses, right);
+    MemberSwapper swapper{addresses};
+    JsonRecord<T>::Members(swapper, left);
+}
+
+void Locate(std::string_view document, std::size_t offset, JsonError& error)
+{
+    offset = std::min(offset, document.size());
+    error.offset = offset;
+    error.line = 1 + static_cast<std::size_t>(std::count(document.begin(), document.begin() + offset, '\n'));
+    const std::size_t lineStart = document.rfind('\n', offset == 0 ? std::string_view::npos : offset - 1);
+    error.column = offset - (lineStart == std::string_view::npos || offset == 0 ? 0 : lineStart + 1) + 1;
+}
+
+void Report(JsonError* error, std::string_view document, std::size_t offset, std::wstring pointer, std::string problem)
+{
+    if (!error)
+        return;
+    ClearError(error);
+    error->pointer = ToUtf8(pointer);
+    Locate(document, offset, *error);
+    error->message = problem + " (at " + (error->pointer.empty() ? std::string("the document") : error->pointer) +
+                     ", line " + std::to_string(error->line) + ", column " + std::to_string(error->column) + ")";
+}
+
+template <typename T>
+bool Read(std::string_view document, T& target, JsonError* error)
+{
+    JsonTree tree;
+    JsonParseFailure failure;
+    if (!ParseJsonTree(document, kJsonMaxDepth, tree, failure)) {
+        Report(error, document, failure.offset, failure.pointer, failure.message);
+        return false;
+    }
+    T fresh;
+    RecordReader reader(tree);
+    if (!reader.Envelope(fresh)) {
+        Report(error, document, tree.nodes[reader.FailedNode()].offset, NodePointer(tree, reader.FailedNode()),
+               reader.Problem());
+        return false;
+    }
+    SwapMembers(target, fresh);
+    ClearError(error);
+    return true;
+}
+
+} // namespace
+
+} // namespace detail
+
+#define KESTREL_JSON_RECORD(T) \
+  bool WriteJson(const T& record, std::string& document, JsonLayout layout, JsonError* error) \
+  { \
+    return detail::Write(record, document, layout, error); \
+  } \
+  bool ReadJson(std::string_view document, T& record, JsonError* error) \
+  { \
+    return detail::Read(document, record, error); \
+  }
+
+KESTREL_JSON_RECORD(IParameterDefinition)
+KESTREL_JSON_RECORD(IParameter)
+KESTREL_JSON_RECORD(ISpecification)
+KESTREL_JSON_RECORD(IComponent)
+KESTREL_JSON_RECORD(IPublicComponent)
+KESTREL_JSON_RECORD(IProjectComponent)
+KESTREL_JSON_RECORD(ProjectComponentExistingCheck)
+KESTREL_JSON_RECORD(IDetailedProjectComponent)
+KESTREL_JSON_RECORD(IEditingProjectComponent)
+KESTREL_JSON_RECORD(ILegend)
+KESTREL_JSON_RECORD(ICategory)
+KESTREL_JSON_RECORD(ICategoryMapping)
+KESTREL_JSON_RECORD(ICategoryProperty)
+KESTREL_JSON_RECORD(IAxis)
+KESTREL_JSON_RECORD(ICoefficientDefinition)
+KESTREL_JSON_RECORD(ICoefficient)
+KESTREL_JSON_RECORD(IConditionDefinition)
+KESTREL_JSON_RECORD(ICondition)
+KESTREL_JSON_RECORD(IXYPoint)
+KESTREL_JSON_RECORD(ILimit)
+KESTREL_JSON_RECORD(IPerformanceCurveDefinition)
+KESTREL_JSON_RECORD(IPerformanceCurve)
+KESTREL_JSON_RECORD(IProject)
+
+#undef KESTREL_JSON_RECORD
+
+} // namespace kestrel

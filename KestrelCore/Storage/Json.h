@@ -1,0 +1,126 @@
+#pragma once
+
+// The stored form of every record: a JSON document (UTF-8) that names the format, its version and
+// the record type, then holds the record with its members named as in the headers. docs/stored-form.md
+// describes the documents, member by member, with the default a missing member takes.
+//
+// Writing is canonical: one record gives the same bytes on every platform and build. Objects that
+// a record shares (definitions, parameters, specifications, legends held through std::shared_ptr)
+// are written in full at their first occurrence and as {"$ref": "<JSON Pointer>"} afterwards, so
+// a record read back shares exactly where its source did.
+//
+// Reading refuses every document that is not a well-formed stored form of the asked record type
+// and then leaves the target exactly as it was; only std::bad_alloc escapes, and the target is
+// unchanged then too. Nothing here throws otherwise.
+
+#include <KestrelCore/Library/Export.h>
+#include <KestrelCore/Library/Namespace.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kestrel {
+
+/// The version of the stored form that WriteJson writes and the newest that ReadJson reads.
+inline constexpr int kJsonFormatVersion = 1;
+
+/// The deepest nesting of arrays and objects ReadJson accepts; a deeper document is refused
+/// before any of it is read into a record. The format itself never nests deeper than 8
+/// (a definition's EnumValues in a parameter of a component's specification).
+inline constexpr int kJsonMaxDepth = 64;
+
+/// How WriteJson lays out a document. Both are canonical; Indented puts every member and array
+/// element on its own line, indented by four spaces, and ends the document with a line feed.
+enum class JsonLayout { Compact, Indented };
+
+/// What went wrong when a document could not be written or read.
+struct KESTREL_CORE_API JsonError {
+    std::string message;    ///< What went wrong, in English (UTF-8); empty after a success.
+    std::string pointer;    ///< JSON Pointer of the member concerned ("" for the whole document), UTF-8.
+    std::size_t line = 0;   ///< 1-based line of the position in the document; 0 when writing.
+    std::size_t column = 0; ///< 1-based column of the position, counted in bytes; 0 when writing.
+    std::size_t offset = 0; ///< Byte offset of the position from the document's start; 0 when writing.
+};
+
+// For every record: WriteJson replaces `document` with the record's stored form and returns true,
+// or returns false, leaves `document` as it was and fills `*error` (when given) naming the member
+// whose text the format cannot hold (only with a 32-bit wchar_t: a unit past U+10FFFF, or a high
+// surrogate unit followed by a low one). ReadJson reads `document` into `record` and returns
+// true, or returns false, leaves `record` as it was and fills `*error` (when given).
+
+KESTREL_CORE_API bool WriteJson(const IParameterDefinition& record, std::string& document,
+                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const IParameter& record, std::string& document,
+                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const ISpecification& record, std::string& document,
+                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const IComponent& record, std::string& document,
+                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const IPublicComponent& record, std::string& document,
+                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const IProjectComponent& record, std::string& document,
+                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const ProjectComponentExistingCheck& record, std::string& document,
+                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const IDetailedProjectComponent& record, std::string& document,
+                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const IEditingProjectComponent& record, std::string& document,
+                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const ILegend& record, std::string& document, JsonLayout layout = JsonLayout::Compact,
+                                JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const ICategory& record, std::string& document, JsonLayout layout = JsonLayout::Compact,
+                                JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const ICategoryMapping& record, std::string& document,
+                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const ICategoryProperty& record, std::string& document,
+                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const IAxis& record, std::string& document, JsonLayout layout = JsonLayout::Compact,
+                                JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const ICoefficientDefinition& record, std::string& document,
+                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const ICoefficient& record, std::string& document,
+                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const IConditionDefinition& record, std::string& document,
+                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const ICondition& record, std::string& document,
+                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const IXYPoint& record, std::string& document, JsonLayout layout = JsonLayout::Compact,
+                                JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const ILimit& record, std::string& document, JsonLayout layout = JsonLayout::Compact,
+                                JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const IPerformanceCurveDefinition& record, std::string& document,
+                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const IPerformanceCurve& record, std::string& document,
+                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
+KESTREL_CORE_API bool WriteJson(const IProject& record, std::string& document, JsonLayout layout = JsonLayout::Compact,
+                                JsonError* error = nullptr);
+
+KESTREL_CORE_API bool ReadJson(std::string_view document, IParameterDefinition& record, JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, IParameter& record, JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, ISpecification& record, JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, IComponent& record, JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, IPublicComponent& record, JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, IProjectComponent& record, JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, ProjectComponentExistingCheck& record,
+                               JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, IDetailedProjectComponent& record,
+                               JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, IEditingProjectComponent& record, JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, ILegend& record, JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, ICategory& record, JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, ICategoryMapping& record, JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, ICategoryProperty& record, JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, IAxis& record, JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, ICoefficientDefinition& record, JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, ICoefficient& record, JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, IConditionDefinition& record, JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, ICondition& record, JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, IXYPoint& record, JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, ILimit& record, JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, IPerformanceCurveDefinition& record,
+                               JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, IPerformanceCurve& record, JsonError* error = nullptr);
+KESTREL_CORE_API bool ReadJson(std::string_view document, IProject& record, JsonError* error = nullptr);
+
+} // namespace kestrel

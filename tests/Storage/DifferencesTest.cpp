@@ -1,0 +1,669 @@
+#include <KestrelCore/KestrelCore.h>
+
+#include "../Categories/CategoryTraits.h"
+#include "../Components/ComponentTraits.h"
+#include "../PerformanceCurves/CurvePrimitiveTraits.h"
+#include "../PerformanceCurves/PerformanceCurveTraits.h"
+#include "../Projects/ProjectTraits.h"
+#include "fuzz/ComponentInput.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cwchar>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using kestrel::Difference;
+using kestrel::DifferenceView;
+using kestrel::GetDifferences;
+using kestrel::IEditingProjectComponent;
+using kestrel::ILegend;
+using kestrel::IParameter;
+using kestrel::IParameterDefinition;
+using kestrel::ISpecification;
+using kestrel_fuzz::FuzzInput;
+using kestrel_test::RecordTraits;
+
+// The records whose operator== the equality view must agree with.
+template <typename T>
+constexpr bool kHasEquality =
+    std::is_same_v<T, IParameterDefinition> || std::is_same_v<T, IParameter> || std::is_same_v<T, ISpecification> ||
+    std::is_same_v<T, IEditingProjectComponent> || std::is_same_v<T, ILegend>;
+
+template <typename T>
+bool Equal(const T& a, const T& b)
+{
+    return const_cast<T&>(a) == b;
+}
+
+std::wstring Render(const std::vector<Difference>& differences)
+{
+    return kestrel::RenderDifferences(differences);
+}
+
+// The record's compact stored form; empty when it has none (a text the format cannot hold).
+template <typename T>
+std::string StoredForm(const T& record)
+{
+    std::string document;
+    if (!kestrel::WriteJson(record, document))
+        document.clear();
+    return document;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Every record: the traits' samples (every member away from its default, another filled one, a
+// deeply held member changed) compared in both views.
+
+template <typename T>
+class EveryRecordDifferences : public ::testing::Test {
+};
+
+using EveryRecord =
+    ::testing::Types<IParameterDefinition, IParameter, ISpecification, kestrel::IComponent, kestrel::IPublicComponent,
+                     kestrel::IProjectComponent, kestrel::ProjectComponentExistingCheck,
+                     kestrel::IDetailedProjectComponent, IEditingProjectComponent, ILegend, kestrel::ICategory,
+                     kestrel::ICategoryMapping, kestrel::ICategoryProperty, kestrel::IAxis,
+                     kestrel::ICoefficientDefinition, kestrel::ICoefficient, kestrel::IConditionDefinition,
+                     kestrel::ICondition, kestrel::IXYPoint, kestrel::ILimit, kestrel::IPerformanceCurveDefinition,
+                     kestrel::IPerformanceCurve, kestrel::IProject>;
+TYPED_TEST_SUITE(EveryRecordDifferences, EveryRecord);
+
+TYPED_TEST(EveryRecordDifferences, EqualityViewAgreesWithEqualityAndMemberViewWithEveryMember)
+{
+    using T = TypeParam;
+    using Traits = RecordTraits<T>;
+    T changed = Traits::Filled();
+    Traits::Change(changed);
+    const struct {
+        const char* what;
+        T before;
+        T after;
+    } pairs[] = {
+        {"default and filled", T(), Traits::Filled()},
+        {"filled and other", Traits::Filled(), Traits::Other()},
+        {"filled and its copy", Traits::Filled(), Traits::Filled()},
+        {"filled and a deep member changed", Traits::Filled(), changed},
+        {"default and default", T(), T()},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.what);
+        const auto byMember = GetDifferences(pair.before, pair.after, DifferenceView::MemberByMember);
+        EXPECT_EQ(byMember.empty(), kestrel_test::Tie(pair.before) == kestrel_test::Tie(pair.after))
+            << Render(byMember);
+        EXPECT_EQ(byMember.empty(), StoredForm(pair.before) == StoredForm(pair.after)) << Render(byMember);
+        const auto byEquality = GetDifferences(pair.before, pair.after);
+        if constexpr (kHasEquality<T>) {
+            EXPECT_EQ(byEquality.empty(), Equal(pair.before, pair.after)) << Render(byEquality);
+        } else {
+            // Nothing here shares, so both views see the same.
+            EXPECT_EQ(Render(byEquality), Render(byMember));
+        }
+        for (const Difference& d : byMember) {
+            EXPECT_EQ(d.Place.rfind(L"/record/", 0), 0u) << Render({d});
+            // An added or removed text may be empty itself.
+            EXPECT_TRUE(d.What != Difference::Added || d.Before.empty()) << Render({d});
+            EXPECT_TRUE(d.What != Difference::Removed || d.After.empty()) << Render({d});
+            EXPECT_TRUE(d.What != Difference::Changed || d.Before != d.After) << Render({d});
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Generated pairs: a component decoded from random bytes, and a second one made from a copy of it
+// by a few random edits, each edit replacing the object it touches (so the first is untouched).
+
+class Edits {
+public:
+    explicit Edits(FuzzInput& in) : m_in(in) {}
+
+    void Component(IEditingProjectComponent& c)
+    {
+        switch (m_in.Below(8)) {
+        case 0:
+            c.Text3 += L"x";
+            break;
+        case 7: // an equal copy in place of a definition its parameters may share
+            if (!c.ParameterDefinitions.empty()) {
+                auto& d = std::next(c.ParameterDefinitions.begin(), m_in.Below(c.ParameterDefinitions.size()))->second;
+                if (d)
+                    d = std::make_shared<IParameterDefinition>(*d);
+            }
+            break;
+        case 1:
+            c.Number += 1;
+            break;
+        case 2:
+            OneEntry(c.ParameterDefinitions, [this](IParameterDefinition& d) { Definition(d); });
+            break;
+        case 3:
+        case 4:
+        case 5:
+            OneEntry(c.Specifications, [this](ISpecification& s) { Specification(s); });
+            break;
+        default:
+            OneEntry(c.Legends, [this](ILegend& l) {
+                if (m_in.Flag())
+                    l.Id += 1;
+                else
+                    l.Text2 = L"not compared";
+            });
+        }
+    }
+
+    void Specification(ISpecification& s)
+    {
+        if (m_in.Below(8) == 0)
+            s.Text2 = L"changed";
+        else
+            OneEntry(s.Parameters, [this](IParameter& p) { Parameter(p); });
+    }
+
+    void Parameter(IParameter& p)
+    {
+        switch (m_in.Below(6)) {
+        case 0: { // a number moved within or beyond the tolerance, or written another way
+            wchar_t* end = nullptr;
+            const double number = std::wcstod(p.Value.c_str(), &end);
+            if (end == p.Value.c_str()) {
+                p.Value = m_in.Text({L"1.0000005", L"1.000002", L"1", L"01", L"true", L"0.9999995"});
+                break;
+            }
+            static const double moves[] = {0, 5e-7, -9.9e-7, 1.01e-6, -3e-6};
+            wchar_t moved[64];
+            std::swprintf(moved, 64, L"%.12g", number + moves[m_in.Below(5)]);
+            p.Value = moved;
+            break;
+        }
+        case 1:
+            p.Value = m_in.Number();
+            break;
+        case 2:
+            p.ValueSpecified = !p.ValueSpecified;
+            break;
+        case 3:
+            p.ParameterDefinition = nullptr;
+            break;
+        default:
+            if (p.ParameterDefinition) {
+                p.ParameterDefinition = std::make_shared<IParameterDefinition>(*p.ParameterDefinition);
+                Definition(*p.ParameterDefinition);
+            } else {
+                p.ParameterDefinition = kestrel_fuzz::DecodeDefinition(m_in);
+            }
+        }
+    }
+
+    // One member of a definition, compared by == or not, or none (an equal copy).
+    void Definition(IParameterDefinition& d)
+    {
+        switch (m_in.Below(9)) {
+        case 0:
+            d.Flag5 = !d.Flag5;
+            break;
+        case 1:
+            d.UnitType += L"x";
+            break;
+        case 2:
+            d.StorageType = m_in.Text({L"Integer", L"Double", L""});
+            break;
+        case 3:
+            d.Flag9 = !d.Flag9;
+            break;
+        case 4:
+            d.Text6 = L"t6";
+            break;
+        case 5:
+            d.EnumValues[m_in.Text({L"1", L"2"})] = m_in.Text({L"Red", L"Blue"});
+            break;
+        case 6:
+            d.EnumValues.clear();
+            break;
+        case 7:
+            d.ValueType = m_in.Text({L"Enum", L"Logic"});
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    // Edits one entry of `map`: its element replaced by an edited copy, or the entry removed,
+    // added, emptied.
+    template <typename Map, typename Edit>
+    void OneEntry(Map& map, Edit edit)
+    {
+        using Element = typename Map::mapped_type::element_type;
+        const std::size_t choice = m_in.Below(map.size() + 3);
+        if (choice < map.size()) {
+            auto entry = std::next(map.begin(), static_cast<long>(choice));
+            if (entry->second) {
+                entry->second = std::make_shared<Element>(*entry->second);
+                edit(*entry->second);
+            } else {
+                entry->second = std::make_shared<Element>();
+            }
+        } else if (choice == map.size() && !map.empty()) {
+            map.erase(map.begin());
+        } else if (choice == map.size() + 1 && !map.empty()) {
+            std::prev(map.end())->second = nullptr;
+        } else {
+            map.emplace(Key(map), std::make_shared<Element>());
+        }
+    }
+    template <typename Map>
+    typename Map::key_type Key(const Map&)
+    {
+        if constexpr (std::is_same_v<typename Map::key_type, int>)
+            return static_cast<int>(m_in.Byte()) - 128;
+        else
+            return m_in.Text({L"a", L"new"});
+    }
+
+    FuzzInput& m_in;
+};
+
+// Checks "no differences exactly when == gives true" for `a` and `b`, and member by member none
+// for a record and its copy.
+template <typename T>
+void ExpectAgreesWithEquality(const T& a, const T& b)
+{
+    const auto differences = GetDifferences(a, b);
+    ASSERT_EQ(differences.empty(), Equal(a, b)) << Render(differences);
+}
+
+TEST(GeneratedDifferences, NoDifferencesExactlyWhenEqual)
+{
+    std::mt19937 random(20261224);
+    int equalPairs = 0;
+    int unequalPairs = 0;
+    int sameBytes = 0;
+    int otherBytes = 0;
+    for (int round = 0; round < 3000; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::uint8_t> bytes(200 + random() % 1800);
+        for (auto& byte : bytes)
+            byte = static_cast<std::uint8_t>(random());
+        FuzzInput in(bytes.data(), bytes.size());
+        const IEditingProjectComponent a = kestrel_fuzz::ComponentFrom(in);
+        // The edits read bytes of their own: the component may have used up the first ones.
+        std::vector<std::uint8_t> editBytes(64);
+        for (auto& byte : editBytes)
+            byte = static_cast<std::uint8_t>(random());
+        FuzzInput editIn(editBytes.data(), editBytes.size());
+        IEditingProjectComponent b = a;
+        Edits edits(editIn);
+        for (std::size_t n = editIn.Below(4); n > 0; --n)
+            edits.Component(b);
+
+        ExpectAgreesWithEquality(a, b);
+        ExpectAgreesWithEquality(b, a);
+        ExpectAgreesWithEquality(a, a);
+        (Equal(a, b) ? equalPairs : unequalPairs) += 1;
+        EXPECT_TRUE(GetDifferences(a, IEditingProjectComponent(a), DifferenceView::MemberByMember).empty());
+        // Member by member: none exactly when the stored forms are the same bytes.
+        const std::string storedA = StoredForm(a);
+        const std::string storedB = StoredForm(b);
+        if (!storedA.empty() && !storedB.empty()) {
+            const auto byMember = GetDifferences(a, b, DifferenceView::MemberByMember);
+            ASSERT_EQ(byMember.empty(), storedA == storedB) << Render(byMember);
+            (storedA == storedB ? sameBytes : otherBytes) += 1;
+        }
+        // Every element present on both sides, compared on its own.
+        for (const auto& entry : a.Specifications) {
+            const auto other = b.Specifications.find(entry.first);
+            if (!entry.second || other == b.Specifications.end() || !other->second)
+                continue;
+            ExpectAgreesWithEquality(*entry.second, *other->second);
+            for (const auto& p : entry.second->Parameters) {
+                const auto q = other->second->Parameters.find(p.first);
+                if (p.second && q != other->second->Parameters.end() && q->second) {
+                    ExpectAgreesWithEquality(*p.second, *q->second);
+                    ExpectAgreesWithEquality(*q->second, *p.second);
+                    if (p.second->ParameterDefinition && q->second->ParameterDefinition)
+                        ExpectAgreesWithEquality(*p.second->ParameterDefinition, *q->second->ParameterDefinition);
+                }
+            }
+        }
+        for (const auto& entry : a.Legends) {
+            const auto other = b.Legends.find(entry.first);
+            if (entry.second && other != b.Legends.end() && other->second)
+                ExpectAgreesWithEquality(*entry.second, *other->second);
+        }
+    }
+    // Both outcomes are well represented, or the property says little.
+    EXPECT_GT(equalPairs, 300);
+    EXPECT_GT(unequalPairs, 300);
+    EXPECT_GT(sameBytes, 150);
+    EXPECT_GT(otherBytes, 300);
+}
+
+// Parameters on their own, many more of them: a decoded definition with a number or any text,
+// against an edited copy bound to the same definition, an equal copy or an edited one.
+TEST(GeneratedDifferences, ParametersDifferExactlyWhenUnequal)
+{
+    std::mt19937 random(1224);
+    int matchingValues = 0; // different texts that compare equal: the numeric rules at work
+    for (int round = 0; round < 20000; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::uint8_t> bytes(96);
+        for (auto& byte : bytes)
+            byte = static_cast<std::uint8_t>(random());
+        FuzzInput in(bytes.data(), bytes.size());
+        IParameter a;
+        a.ParameterDefinition = in.Below(8) == 0 ? nullptr : kestrel_fuzz::DecodeDefinition(in);
+        a.Value = in.Flag() ? in.Number() : in.Text({L"1", L"true", L"1.5"});
+        IParameter b = a;
+        Edits edits(in);
+        for (std::size_t n = 1 + in.Below(2); n > 0; --n)
+            edits.Parameter(b);
+        ExpectAgreesWithEquality(a, b);
+        ExpectAgreesWithEquality(b, a);
+        if (a.Value != b.Value && Equal(a, b))
+            ++matchingValues;
+    }
+    EXPECT_GT(matchingValues, 200);
+}
+
+// Curves whose doubles take any bits, decoded from the same bytes with one of them changed now and
+// then: doubles compare bit for bit, so -0 and each NaN payload are differences of their own.
+TEST(GeneratedDifferences, CurvesDifferMemberByMemberExactlyWhenTheirBytesDo)
+{
+    std::mt19937 random(2412);
+    int sameBytes = 0;
+    int otherBytes = 0;
+    for (int round = 0; round < 5000; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::uint8_t> bytes(random() % 200);
+        for (auto& byte : bytes)
+            byte = static_cast<std::uint8_t>(random());
+        std::vector<std::uint8_t> changed = bytes;
+        if (!changed.empty() && random() % 2 == 0)
+            changed[random() % changed.size()] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+        FuzzInput in(bytes.data(), bytes.size());
+        FuzzInput changedIn(changed.data(), changed.size());
+        const kestrel::IPerformanceCurve a = kestrel_fuzz::CurveFrom(in);
+        const kestrel::IPerformanceCurve b = kestrel_fuzz::CurveFrom(changedIn);
+        const auto byMember = GetDifferences(a, b, DifferenceView::MemberByMember);
+        // A curve has no ==: the equality view compares member by member too.
+        EXPECT_EQ(Render(GetDifferences(a, b)), Render(byMember));
+        const std::string storedA = StoredForm(a);
+        const std::string storedB = StoredForm(b);
+        if (storedA.empty() || storedB.empty())
+            continue; // a text the stored form cannot hold
+        ASSERT_EQ(byMember.empty(), storedA == storedB) << Render(byMember);
+        (storedA == storedB ? sameBytes : otherBytes) += 1;
+    }
+    EXPECT_GT(sameBytes, 1000);
+    EXPECT_GT(otherBytes, 1000);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hand-made pairs with their exact entries.
+
+struct Expected {
+    Expected(std::wstring place, Difference::Kind what, std::wstring before, std::wstring after,
+             std::wstring displayBefore = L"", std::wstring displayAfter = L"")
+        : place(std::move(place)), what(what), before(std::move(before)), after(std::move(after)),
+          displayBefore(std::move(displayBefore)), displayAfter(std::move(displayAfter))
+    {
+    }
+    std::wstring place;
+    Difference::Kind what;
+    std::wstring before;
+    std::wstring after;
+    std::wstring displayBefore;
+    std::wstring displayAfter;
+};
+
+void ExpectEntries(const std::vector<Difference>& found, const std::vector<Expected>& expected)
+{
+    ASSERT_EQ(found.size(), expected.size()) << Render(found);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(found[i].Place, expected[i].place);
+        EXPECT_EQ(found[i].What, expected[i].what);
+        EXPECT_EQ(found[i].Before, expected[i].before);
+        EXPECT_EQ(found[i].After, expected[i].after);
+        EXPECT_EQ(found[i].DisplayBefore, expected[i].displayBefore);
+        EXPECT_EQ(found[i].DisplayAfter, expected[i].displayAfter);
+    }
+}
+
+std::shared_ptr<IParameterDefinition> Definition(const wchar_t* name, const wchar_t* valueType,
+                                                 const wchar_t* storageType = L"")
+{
+    auto d = std::make_shared<IParameterDefinition>();
+    d->Name = name;
+    d->ValueType = valueType;
+    d->StorageType = storageType;
+    return d;
+}
+
+// A component with a "Double" width, an enumeration, one specification of both and a legend.
+IEditingProjectComponent Component()
+{
+    IEditingProjectComponent c;
+    c.Text1 = L"FCU-01";
+    const auto width = Definition(L"Width", L"Number", L"Double");
+    const auto kind = Definition(L"Kind", L"Enum");
+    kind->EnumValues = {{L"1", L"卧式"}, {L"2", L"立式"}};
+    c.ParameterDefinitions = {{L"Width", width}, {L"Kind", kind}};
+    auto s = std::make_shared<ISpecification>();
+    s->Parameters[L"Width"] = kestrel_test::Parameter(width, L"1.5");
+    s->Parameters[L"Kind"] = kestrel_test::Parameter(kind, L"1");
+    c.Specifications[L"FP/34"] = s;
+    auto legend = std::make_shared<ILegend>();
+    legend->Id = 7;
+    legend->Text1 = L"plan";
+    c.Legends[1] = legend;
+    return c;
+}
+
+// The edited copy of a component: every object the edit touches replaced by its own copy.
+IParameter& EditedParameter(IEditingProjectComponent& c, const wchar_t* name)
+{
+    auto& s = c.Specifications.at(L"FP/34");
+    s = std::make_shared<ISpecification>(*s);
+    auto& p = s->Parameters.at(name);
+    p = std::make_shared<IParameter>(*p);
+    return *p;
+}
+
+TEST(HandMadeDifferences, EachEditGivesItsEntries)
+{
+    const IEditingProjectComponent source = Component();
+    const std::wstring kWidthValue = L"/record/Specifications/FP~134/Parameters/Width/Value";
+    // The compact stored form of the definitions added and removed.
+    static const std::wstring kDepth =
+        L"{\"Text1\":\"\",\"Text2\":\"\",\"Text3\":\"\",\"Text4\":\"\",\"Flag1\":false,\"Flag2\":false,"
+        L"\"Flag3\":false,\"Flag4\":false,\"Flag5\":false,\"Flag6\":false,\"Name\":\"Depth\",\"UnitType\":\"\","
+        L"\"StorageType\":\"\",\"Text5\":\"\",\"Text6\":\"\",\"ValueType\":\"Int\",\"EnumValues\":{},"
+        L"\"Flag7\":false,\"Flag8\":false,\"Flag9\":false}";
+    static const std::wstring kWidth =
+        L"{\"Text1\":\"\",\"Text2\":\"\",\"Text3\":\"\",\"Text4\":\"\",\"Flag1\":false,\"Flag2\":false,"
+        L"\"Flag3\":false,\"Flag4\":false,\"Flag5\":false,\"Flag6\":false,\"Name\":\"Width\",\"UnitType\":\"\","
+        L"\"StorageType\":\"Double\",\"Text5\":\"\",\"Text6\":\"\",\"ValueType\":\"Number\",\"EnumValues\":{},"
+        L"\"Flag7\":false,\"Flag8\":false,\"Flag9\":false}";
+    const struct {
+        const char* what;
+        void (*edit)(IEditingProjectComponent&);
+        std::vector<Expected> byEquality;
+        std::vector<Expected> byMember;
+    } cases[] = {
+        {"a definition added",
+         [](IEditingProjectComponent& c) { c.ParameterDefinitions[L"Depth"] = Definition(L"Depth", L"Int"); },
+         {{L"/record/ParameterDefinitions/Depth", Difference::Added, L"", kDepth}},
+         {{L"/record/ParameterDefinitions/Depth", Difference::Added, L"", kDepth}}},
+        {"a definition removed",
+         [](IEditingProjectComponent& c) { c.ParameterDefinitions.erase(L"Width"); },
+         {{L"/record/ParameterDefinitions/Width", Difference::Removed, kWidth, L""}},
+         // Member by member, the parameter bound to it now holds it first.
+         {{L"/record/ParameterDefinitions/Width", Difference::Removed, kWidth, L""},
+          {L"/record/Specifications/FP~134/Parameters/Width/ParameterDefinition", Difference::Changed,
+           L"{\"$ref\":\"/record/ParameterDefinitions/Width\"}", kWidth}}},
+        {"a Double value changed within the tolerance",
+         [](IEditingProjectComponent& c) { EditedParameter(c, L"Width").Value = L"1.500001"; },
+         {},
+         {{kWidthValue, Difference::Changed, L"1.5", L"1.500001", L"1.5", L"1.500001"}}},
+        {"a Double value changed just beyond the tolerance",
+         [](IEditingProjectComponent& c) { EditedParameter(c, L"Width").Value = L"1.5000011"; },
+         {{kWidthValue, Difference::Changed, L"1.5", L"1.5000011", L"1.5", L"1.5000011"}},
+         {{kWidthValue, Difference::Changed, L"1.5", L"1.5000011", L"1.5", L"1.5000011"}}},
+        {"an enumeration value changed",
+         [](IEditingProjectComponent& c) { EditedParameter(c, L"Kind").Value = L"2"; },
+         {{L"/record/Specifications/FP~134/Parameters/Kind/Value", Difference::Changed, L"1", L"2", L"卧式", L"立式"}},
+         {{L"/record/Specifications/FP~134/Parameters/Kind/Value", Difference::Changed, L"1", L"2", L"卧式", L"立式"}}},
+        {"a legend replaced by one of another Id",
+         [](IEditingProjectComponent& c) {
+             auto legend = std::make_shared<ILegend>(*c.Legends.at(1));
+             legend->Id = 8;
+             legend->Text1 = L"elevation";
+             c.Legends.at(1) = legend;
+         },
+         {{L"/record/Legends/1/Id", Difference::Changed, L"7", L"8"}},
+         {{L"/record/Legends/1/Id", Difference::Changed, L"7", L"8"},
+          {L"/record/Legends/1/Text1", Difference::Changed, L"plan", L"elevation"}}},
+        {"a legend replaced by one of the same Id",
+         [](IEditingProjectComponent& c) {
+             auto legend = std::make_shared<ILegend>(*c.Legends.at(1));
+             legend->Text1 = L"elevation";
+             c.Legends.at(1) = legend;
+         },
+         {},
+         {{L"/record/Legends/1/Text1", Difference::Changed, L"plan", L"elevation"}}},
+        {"a shared definition replaced by an equal copy",
+         [](IEditingProjectComponent& c) {
+             c.ParameterDefinitions.at(L"Kind") =
+                 std::make_shared<IParameterDefinition>(*c.ParameterDefinitions.at(L"Kind"));
+         },
+         {},
+         {{L"/record/Specifications/FP~134/Parameters/Kind/ParameterDefinition", Difference::Changed,
+           L"{\"$ref\":\"/record/ParameterDefinitions/Kind\"}",
+           L"{\"Text1\":\"\",\"Text2\":\"\",\"Text3\":\"\",\"Text4\":\"\",\"Flag1\":false,\"Flag2\":false,"
+           L"\"Flag3\":false,\"Flag4\":false,\"Flag5\":false,\"Flag6\":false,\"Name\":\"Kind\",\"UnitType\":\"\","
+           L"\"StorageType\":\"\",\"Text5\":\"\",\"Text6\":\"\",\"ValueType\":\"Enum\","
+           L"\"EnumValues\":{\"1\":\"卧式\",\"2\":\"立式\"},\"Flag7\":false,\"Flag8\":false,\"Flag9\":false}"}}},
+        {"a definition's skipped member changed",
+         [](IEditingProjectComponent& c) {
+             auto& d = c.ParameterDefinitions.at(L"Width");
+             d = std::make_shared<IParameterDefinition>(*d);
+             d->UnitType = L"Angle";
+             EditedParameter(c, L"Width").ParameterDefinition = d;
+         },
+         {},
+         // Member by member once: the parameter shares the definition on both sides.
+         {{L"/record/ParameterDefinitions/Width/UnitType", Difference::Changed, L"", L"Angle"}}},
+    };
+    // The texts of whole definitions are their records in the stored form.
+    for (const std::wstring* text : {&kDepth, &kWidth}) {
+        const auto name = text == &kDepth ? L"Depth" : L"Width";
+        const auto definition = text == &kDepth ? Definition(name, L"Int") : Definition(name, L"Number", L"Double");
+        const std::string document = StoredForm(*definition);
+        const std::string record = document.substr(document.find("\"record\":") + 9);
+        EXPECT_EQ(std::string(text->begin(), text->end()) + "}", record);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IEditingProjectComponent edited = source;
+        c.edit(edited);
+        ExpectEntries(GetDifferences(source, edited), c.byEquality);
+        ExpectEntries(GetDifferences(source, edited, DifferenceView::MemberByMember), c.byMember);
+    }
+}
+
+TEST(HandMadeDifferences, ParameterWithoutDefinitionDiffersEvenFromItself)
+{
+    const auto p = kestrel_test::Parameter(nullptr, L"3");
+    ExpectEntries(GetDifferences(*p, *p), {{L"/record/ParameterDefinition", Difference::Changed, L"null", L"null"}});
+    EXPECT_TRUE(GetDifferences(*p, *p, DifferenceView::MemberByMember).empty());
+
+    ISpecification s;
+    s.Parameters[L"n"] = p;
+    ExpectEntries(GetDifferences(s, s),
+                  {{L"/record/Parameters/n/ParameterDefinition", Difference::Changed, L"null", L"null"}});
+    // Empty entries on both sides are no difference.
+    s.Parameters[L"n"] = nullptr;
+    EXPECT_TRUE(GetDifferences(s, s).empty());
+}
+
+TEST(HandMadeDifferences, IntegerValuesCompareAsNumbersByTheFirstDefinition)
+{
+    const auto integer = Definition(L"Count", L"Int", L"Integer");
+    const auto text = Definition(L"Count", L"Int", L"");
+    const auto p = kestrel_test::Parameter(integer, L"7");
+    const auto padded = kestrel_test::Parameter(text, L"007");
+    // Equal definitions by content (StorageType is skipped); the first one's rule applies.
+    EXPECT_TRUE(GetDifferences(*p, *padded).empty());
+    ExpectEntries(GetDifferences(*padded, *p), {{L"/record/Value", Difference::Changed, L"007", L"7", L"007", L"7"}});
+    ExpectEntries(GetDifferences(*p, *padded, DifferenceView::MemberByMember),
+                  {{L"/record/Value", Difference::Changed, L"7", L"007", L"7", L"007"},
+                   {L"/record/ParameterDefinition/StorageType", Difference::Changed, L"Integer", L""}});
+}
+
+TEST(HandMadeDifferences, DoublesMemberByMemberAreComparedBitForBit)
+{
+    kestrel::IXYPoint a{0.0, std::numeric_limits<double>::quiet_NaN()};
+    kestrel::IXYPoint b{-0.0, std::numeric_limits<double>::quiet_NaN()};
+    ExpectEntries(GetDifferences(a, b), {{L"/record/X", Difference::Changed, L"0", L"-0"}});
+    b.X = 0.1;
+    b.Y = kestrel_test::NaNWithPayload();
+    ExpectEntries(GetDifferences(a, b), {{L"/record/X", Difference::Changed, L"0", L"0.1"},
+                                         {L"/record/Y", Difference::Changed, L"NaN", L"NaN:0x7ff800000000beef"}});
+}
+
+TEST(HandMadeDifferences, ListsMapsAndPairsByIndexKeyAndPart)
+{
+    kestrel::IDetailedProjectComponent a;
+    a.TextList = {L"a", L"b"};
+    a.TextListMap[L"k"] = {L"x"};
+    kestrel::IDetailedProjectComponent b = a;
+    b.TextList = {L"a", L"c", L"d"};
+    b.TextListMap[L"k"].push_back(L"y");
+    b.TextPair2.second = L"s";
+    ExpectEntries(GetDifferences(a, b), {
+                                            {L"/record/TextList/1", Difference::Changed, L"b", L"c"},
+                                            {L"/record/TextList/2", Difference::Added, L"", L"d"},
+                                            {L"/record/TextListMap/k/1", Difference::Added, L"", L"y"},
+                                            {L"/record/TextPair2/second", Difference::Changed, L"", L"s"},
+                                        });
+}
+
+TEST(HandMadeDifferences, RenderingGivesOneLinePerDifference)
+{
+    const auto entry = [](const wchar_t* place, Difference::Kind what, const wchar_t* before, const wchar_t* after) {
+        Difference d;
+        d.Place = place;
+        d.What = what;
+        d.Before = before;
+        d.After = after;
+        return d;
+    };
+    std::vector<Difference> differences = {
+        entry(L"/record/Specifications/FP-34/Parameters/Angle/Value", Difference::Changed, L"1.5707963267948966",
+              L"0.7853981633974483"),
+        entry(L"/record/Text1", Difference::Changed, L"two\nlines\\", L""),
+        entry(L"/record/Legends/3", Difference::Added, L"", L"{\"Id\":3}"),
+        entry(L"/record/TextList/0", Difference::Removed, L"a\u2028b", L""),
+    };
+    differences[0].DisplayBefore = L"90";
+    differences[0].DisplayAfter = L"45";
+    EXPECT_EQ(kestrel::RenderDifferences(differences),
+              L"/record/Specifications/FP-34/Parameters/Angle/Value changed 1.5707963267948966 -> "
+              L"0.7853981633974483 (shown 90 -> 45)\n"
+              L"/record/Text1 changed two\\nlines\\\\ -> \"\"\n"
+              L"/record/Legends/3 added {\"Id\":3}\n"
+              L"/record/TextList/0 removed a\\u2028b\n");
+    EXPECT_EQ(kestrel::RenderDifferences({}), L"");
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+// Every record written and read back: every member (those that == skips included), the golden
+// documents byte for byte, missing members taking their defaults, and the layouts.
+
+#include "JsonSupport.h"
+
+#include <string>
+
+namespace kestrel_test {
+namespace {
+
+using kestrel::JsonError;
+using kestrel::JsonLayout;
+
+template <typename T>
+struct Named;
+#define KESTREL_NAMED(T) \
+  template <> \
+  struct Named<kestrel::T> { \
+    static constexpr const char* kName = #T; \
+  };
+KESTREL_NAMED(IParameterDefinition)
+KESTREL_NAMED(IParameter)
+KESTREL_NAMED(ISpecification)
+KESTREL_NAMED(IComponent)
+KESTREL_NAMED(IPublicComponent)
+KESTREL_NAMED(IProjectComponent)
+KESTREL_NAMED(ProjectComponentExistingCheck)
+KESTREL_NAMED(IDetailedProjectComponent)
+KESTREL_NAMED(IEditingProjectComponent)
+KESTREL_NAMED(ILegend)
+KESTREL_NAMED(ICategory)
+KESTREL_NAMED(ICategoryMapping)
+KESTREL_NAMED(ICategoryProperty)
+KESTREL_NAMED(IAxis)
+KESTREL_NAMED(ICoefficientDefinition)
+KESTREL_NAMED(ICoefficient)
+KESTREL_NAMED(IConditionDefinition)
+KESTREL_NAMED(ICondition)
+KESTREL_NAMED(IXYPoint)
+KESTREL_NAMED(ILimit)
+KESTREL_NAMED(IPerformanceCurveDefinition)
+KESTREL_NAMED(IPerformanceCurve)
+KESTREL_NAMED(IProject)
+#undef KESTREL_NAMED
+
+std::string GoldenPath(const std::string& name)
+{
+    return std::string(KESTREL_TEST_SOURCE_DIR) + "/Storage/golden/" + name + ".json";
+}
+
+// The golden document `name` is `document`; with KESTREL_UPDATE_GOLDEN set, it is written instead.
+void ExpectGolden(const std::string& name, const std::string& document)
+{
+    if (std::getenv("KESTREL_UPDATE_GOLDEN"))
+        std::ofstream(GoldenPath(name), std::ios::binary) << document;
+    EXPECT_EQ(FileText(GoldenPath(name)), document) << "golden document " << name;
+}
+
+template <typename T>
+class JsonRecordTest : public testing::Test {
+};
+
+using Records =
+    testing::Types<kestrel::IParameterDefinition, kestrel::IParameter, kestrel::ISpecification, kestrel::IComponent,
+                   kestrel::IPublicComponent, kestrel::IProjectComponent, kestrel::ProjectComponentExistingCheck,
+                   kestrel::IDetailedProjectComponent, kestrel::IEditingProjectComponent, kestrel::ILegend,
+                   kestrel::ICategory, kestrel::ICategoryMapping, kestrel::ICategoryProperty, kestrel::IAxis,
+                   kestrel::ICoefficientDefinition, kestrel::ICoefficient, kestrel::IConditionDefinition,
+                   kestrel::ICondition, kestrel::IXYPoint, kestrel::ILimit, kestrel::IPerformanceCurveDefinition,
+                   kestrel::IPerformanceCurve, kestrel::IProject>;
+TYPED_TEST_SUITE(JsonRecordTest, Records);
+
+// Every member away from its default comes back, in both layouts, into a target that held
+// another record; the document read back writes the same bytes again.
+TYPED_TEST(JsonRecordTest, EveryMemberRoundTripsInBothLayouts)
+{
+    const TypeParam filled = RecordTraits<TypeParam>::Filled();
+    for (const JsonLayout layout : {JsonLayout::Compact, JsonLayout::Indented}) {
+        const std::string document = Written(filled, layout);
+        TypeParam read = RecordTraits<TypeParam>::Other();
+        JsonError error;
+        ASSERT_TRUE(kestrel::ReadJson(document, read, &error)) << error.message << "\n" << document;
+        EXPECT_TRUE(error.message.empty());
+        EXPECT_TRUE(Same(filled, read)) << document;
+        EXPECT_EQ(Written(read, layout), document);
+    }
+}
+
+// The golden document of each record kind is what the filled record writes, on every platform,
+// and reads back into a record that writes it again byte for byte.
+TYPED_TEST(JsonRecordTest, GoldenDocumentReadsAndWritesBackByteForByte)
+{
+    const std::string name = Named<TypeParam>::kName;
+    ExpectGolden(name, Written(RecordTraits<TypeParam>::Filled(), JsonLayout::Indented));
+    const std::string golden = FileText(GoldenPath(name));
+    TypeParam read;
+    JsonError error;
+    ASSERT_TRUE(kestrel::ReadJson(golden, read, &error)) << error.message;
+    EXPECT_TRUE(Same(RecordTraits<TypeParam>::Filled(), read));
+    EXPECT_EQ(Written(read, JsonLayout::Indented), golden);
+}
+
+// A record without members in the document takes every default; so does a default record
+// written and read into a filled one.
+TYPED_TEST(JsonRecordTest, MissingMembersTakeTheirDefaults)
+{
+    TypeParam read = RecordTraits<TypeParam>::Filled();
+    const std::string empty =
+        std::string(R"({"record":{},"type":")") + Named<TypeParam>::kName + R"(","version":1,"format":"KestrelCore"})";
+    JsonError error;
+    ASSERT_TRUE(kestrel::ReadJson(empty, read, &error)) << error.message;
+    EXPECT_TRUE(Tie(read) == RecordTraits<TypeParam>::Defaults());
+
+    TypeParam again = RecordTraits<TypeParam>::Filled();
+    ASSERT_TRUE(kestrel::ReadJson(Written(TypeParam()), again, &error)) << error.message;
+    EXPECT_TRUE(Tie(again) == RecordTraits<TypeParam>::Defaults());
+}
+
+// The compact layout has no whitespace at all; the indented one is the compact one laid out.
+TEST(JsonLayoutTest, CompactHasNoWhitespaceAndIndentedFourSpacesAndAFinalLineFeed)
+{
+    kestrel::IXYPoint point{1.5, -2};
+    EXPECT_EQ(Written(point), R"({"format":"KestrelCore","version":1,"type":"IXYPoint","record":{"X":1.5,"Y":-2}})");
+    EXPECT_EQ(Written(point, JsonLayout::Indented), "{\n"
+                                                    "    \"format\": \"KestrelCore\",\n"
+                                                    "    \"version\": 1,\n"
+                                                    "    \"type\": \"IXYPoint\",\n"
+                                                    "    \"record\": {\n"
+                                                    "        \"X\": 1.5,\n"
+                                                    "        \"Y\": -2\n"
+                                                    "    }\n"
+                                                    "}\n");
+    kestrel::IPerformanceCurve curve;
+    EXPECT_NE(Written(curve, JsonLayout::Indented).find("\"Points\": [],"), std::string::npos);
+}
+
+// Members in any order and any layout read the same; a member that == skips still comes back.
+TEST(JsonReadTest, MembersInAnyOrderAndLayout)
+{
+    const std::string document = "{ \"record\" : {\"Flag9\":true,\n\t\"Flag5\" : true , \"UnitType\":\"Angle\","
+                                 "\"StorageType\":\"Double\",\"Name\":\"N\"},\r\n \"type\":\"IParameterDefinition\","
+                                 "\"format\":\"KestrelCore\",\"version\":1}";
+    kestrel::IParameterDefinition read;
+    JsonError error;
+    ASSERT_TRUE(kestrel::ReadJson(document, read, &error)) << error.message;
+    EXPECT_TRUE(read.Flag9);
+    EXPECT_TRUE(read.Flag5);
+    EXPECT_EQ(read.UnitType, L"Angle");
+    EXPECT_EQ(read.StorageType, L"Double");
+    EXPECT_EQ(read.Name, L"N");
+    EXPECT_FALSE(read.Flag1);
+}
+
+// The members behind accessors are stored under their own names, and read back through them.
+TEST(JsonReadTest, AccessorMembersUnderTheirOwnNames)
+{
+    kestrel::IProjectComponent component;
+    component.SetIsSyncable(true);
+    component.SetIsUpdatable(true);
+    component.SetVersionInLocalDb(L"local 2");
+    component.SetVersionInDocument(L"document 3");
+    const std::string document = Written(component);
+    EXPECT_NE(document.find(R"("IsSyncable":true,"IsUpdatable":true,"VersionInLocalDb":"local 2",)"
+                            R"("VersionInDocument":"document 3")"),
+              std::string::npos)
+        << document;
+    kestrel::IProjectComponent read;
+    ASSERT_TRUE(kestrel::ReadJson(document, read));
+    EXPECT_TRUE(read.GetIsSyncable());
+    EXPECT_TRUE(read.GetIsUpdatable());
+    EXPECT_EQ(read.GetVersionInLocalDb(), L"local 2");
+    EXPECT_EQ(read.GetVersionInDocument(), L"document 3");
+
+    kestrel::ICategory category;
+    category.SetIsLeaf(false);
+    const std::string categoryDocument = Written(category);
+    EXPECT_NE(categoryDocument.find(R"("m_IsLeaf":false)"), std::string::npos) << categoryDocument;
+    kestrel::ICategory leaf;
+    ASSERT_TRUE(kestrel::ReadJson(categoryDocument, leaf));
+    EXPECT_FALSE(leaf.IsLeaf());
+}
+
+} // namespace
+} // namespace kestrel_test

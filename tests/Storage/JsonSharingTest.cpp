@@ -1,0 +1,126 @@
+// Objects shared within a record are shared the same way once read back, distinct ones stay
+// distinct, and a component read back clones and compares as its source does.
+
+#include "JsonSupport.h"
+
+#include <string>
+
+namespace kestrel_test {
+namespace {
+
+using kestrel::IEditingProjectComponent;
+using kestrel::IParameter;
+using kestrel::IParameterDefinition;
+using kestrel::ISpecification;
+
+template <typename T>
+T ReadBack(const T& record)
+{
+    T read;
+    kestrel::JsonError error;
+    EXPECT_TRUE(kestrel::ReadJson(Written(record), read, &error)) << error.message;
+    return read;
+}
+
+TEST(JsonSharingTest, EveryKindOfSharingIsKeptAndDistinctObjectsStayDistinct)
+{
+    Definitions d;
+    IEditingProjectComponent component;
+    component.ParameterDefinitions = d.Map();
+    // The same parameter under two specifications; one definition under several parameters; a
+    // definition no map holds, shared by two parameters; two distinct definitions equal by content.
+    auto shared = Parameter(d.kind, L"1");
+    auto twin = std::make_shared<IParameterDefinition>(*d.logic);
+    auto first = std::make_shared<ISpecification>();
+    first->Parameters = {{L"shared", shared},
+                         {L"angle", Parameter(d.angle, L"2")},
+                         {L"orphan", Parameter(d.orphan, L"")},
+                         {L"twin", Parameter(twin, L"x")}};
+    auto second = std::make_shared<ISpecification>();
+    second->Parameters = {{L"shared", shared},
+                          {L"angle", Parameter(d.angle, L"3")},
+                          {L"orphan", Parameter(d.orphan, L"")},
+                          {L"logic", Parameter(d.logic, L"x")}};
+    component.Specifications = {{L"first", first}, {L"second", second}, {L"first again", first}};
+    auto legend = std::make_shared<kestrel::ILegend>();
+    component.Legends = {{1, legend}, {2, legend}, {3, std::make_shared<kestrel::ILegend>()}};
+
+    const IEditingProjectComponent read = ReadBack(component);
+    EXPECT_TRUE(Same(component, read));
+
+    const auto& definitions = read.ParameterDefinitions;
+    const auto& readFirst = read.Specifications.at(L"first");
+    const auto& readSecond = read.Specifications.at(L"second");
+    EXPECT_EQ(read.Specifications.at(L"first again"), readFirst);
+    EXPECT_EQ(readFirst->Parameters.at(L"shared"), readSecond->Parameters.at(L"shared"));
+    EXPECT_EQ(readFirst->Parameters.at(L"shared")->ParameterDefinition, definitions.at(L"Kind"));
+    EXPECT_EQ(readFirst->Parameters.at(L"angle")->ParameterDefinition, definitions.at(L"Angle"));
+    EXPECT_EQ(readSecond->Parameters.at(L"angle")->ParameterDefinition, definitions.at(L"Angle"));
+    EXPECT_NE(readFirst->Parameters.at(L"angle"), readSecond->Parameters.at(L"angle"));
+    EXPECT_EQ(readFirst->Parameters.at(L"orphan")->ParameterDefinition,
+              readSecond->Parameters.at(L"orphan")->ParameterDefinition);
+    EXPECT_NE(readFirst->Parameters.at(L"twin")->ParameterDefinition, definitions.at(L"Open"));
+    EXPECT_EQ(readSecond->Parameters.at(L"logic")->ParameterDefinition, definitions.at(L"Open"));
+    EXPECT_EQ(definitions.at(L"Empty"), nullptr);
+    EXPECT_EQ(read.Legends.at(1), read.Legends.at(2));
+    EXPECT_NE(read.Legends.at(1), read.Legends.at(3));
+
+    // A document naming a different sharing is read as it says: the matching of objects is
+    // checked in both directions.
+    IEditingProjectComponent unshared = component;
+    unshared.Specifications[L"first again"] = std::make_shared<ISpecification>(*first);
+    EXPECT_FALSE(Same(component, ReadBack(unshared)));
+}
+
+// Clone() of a component rebinds its parameters to the clone's own definitions where they were
+// bound to the component's: read back, the same holds, and == gives the same answers.
+TEST(JsonSharingTest, AComponentReadBackClonesAndComparesAsItsSource)
+{
+    // Filled() has a parameter without a definition, which == never finds equal; the equal one is
+    // the same component with that parameter gone.
+    IEditingProjectComponent sources[3] = {RecordTraits<IEditingProjectComponent>::Make(Definitions()),
+                                           RecordTraits<IEditingProjectComponent>::Make(Definitions()),
+                                           RecordTraits<IEditingProjectComponent>::Other()};
+    for (auto& specification : sources[1].Specifications)
+        if (specification.second)
+            specification.second->Parameters.erase(L"e");
+    for (auto& source : sources) {
+        IEditingProjectComponent read = ReadBack(source);
+        EXPECT_TRUE(Same(source, read));
+        EXPECT_TRUE(Same(*source.Clone(), *read.Clone()));
+        for (auto& other : sources) {
+            IEditingProjectComponent otherRead = ReadBack(other);
+            EXPECT_EQ(read == other, source == other);
+            EXPECT_EQ(read == otherRead, source == other);
+            EXPECT_EQ(*read.Clone() == *otherRead.Clone(), *source.Clone() == *other.Clone());
+        }
+    }
+    EXPECT_TRUE(ReadBack(sources[1]) == sources[1]);
+
+    // A parameter read alone keeps its definition, and a specification its parameters' sharing.
+    IParameter parameter = RecordTraits<IParameter>::Filled();
+    IParameter parameterRead = ReadBack(parameter);
+    EXPECT_TRUE(parameterRead == parameter);
+    EXPECT_TRUE(Same(parameter, parameterRead));
+    ISpecification specification = RecordTraits<ISpecification>::Filled();
+    EXPECT_TRUE(Same(specification, ReadBack(specification)));
+}
+
+// Where sharing is written: a later occurrence is a reference to the first in document order.
+TEST(JsonSharingTest, ALaterOccurrenceIsAReferenceToTheFirst)
+{
+    auto definition = std::make_shared<IParameterDefinition>();
+    definition->Name = L"W";
+    kestrel::ICategoryProperty property;
+    property.ParameterDefinitions = {{L"a/b", definition}, {L"c~d", definition}, {L"e", nullptr}};
+    const std::string document = Written(property);
+    EXPECT_NE(document.find(R"("c~d":{"$ref":"/record/ParameterDefinitions/a~1b"},"e":null)"), std::string::npos)
+        << document;
+    kestrel::ICategoryProperty read;
+    ASSERT_TRUE(kestrel::ReadJson(document, read));
+    EXPECT_EQ(read.ParameterDefinitions.at(L"a/b"), read.ParameterDefinitions.at(L"c~d"));
+    EXPECT_EQ(read.ParameterDefinitions.at(L"e"), nullptr);
+}
+
+} // namespace
+} // namespace kestrel_test
