@@ -116,7 +116,8 @@ configure_qt6() {
 }
 configure_qt5() {
     mkdir -p "$work/qt-build"
-    (cd "$work/qt-build" && PATH=$work/bin:$PATH "$work/qt-source/configure" \
+    # MAKEFLAGS: configure builds qmake first, on all the cores asked for.
+    (cd "$work/qt-build" && PATH=$work/bin:$PATH MAKEFLAGS=-j$jobs "$work/qt-source/configure" \
         -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32- \
         -prefix "$folder/qt" -opensource -confirm-license -release -shared \
         -nomake examples -nomake tests -no-compile-examples \

@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <cmath>
-#include <mutex>
 #include <string_view>
 
 namespace kestrel {
@@ -81,13 +80,17 @@ bool ValuesMatch(const std::wstring& storageType, const std::wstring& left, cons
 const std::vector<std::pair<std::wstring, std::wstring>>& FilledLogicValues(
     std::vector<std::pair<std::wstring, std::wstring>>& table)
 {
-    static std::once_flag filled;
-    std::call_once(filled, [&table] {
+    // A function-local static: filled once, safely against concurrent callers, and filled again by
+    // the next call when a fill throws. (std::call_once hangs that next call where it is built on
+    // winpthreads' pthread_once, as with mingw-w64.)
+    static const bool filled = [&table] {
         table = {
             {L"true", L"是"},
             {L"false", L"否"},
         };
-    });
+        return true;
+    }();
+    static_cast<void>(filled);
     return table;
 }
 
