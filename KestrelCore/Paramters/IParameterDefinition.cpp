@@ -5,7 +5,6 @@
 #include <QLatin1String>
 #include <QString>
 
-
 namespace kestrel {
 
 namespace {
