@@ -34,9 +34,9 @@ windows_path() { local path=${1//\//\\}; echo "Z:$path"; }
 # Qt's DLLs and mingw's runtime DLLs (libstdc++, libgcc, winpthread) found through WINEPATH.
 gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
 winpthread=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
+runtime="$(windows_path "$prefix/qt/bin");$(windows_path "$gcc_runtime");$(windows_path "$winpthread")"
 # The build's own DLLs are beside no test program: their folders come first.
-export WINEPATH="$(windows_path "$work/build");$(windows_path "$work/build/platform/PlinthDevService")"
-WINEPATH+=";$(windows_path "$prefix/qt/bin");$(windows_path "$gcc_runtime");$(windows_path "$winpthread")"
+export WINEPATH="$(windows_path "$work/build");$(windows_path "$work/build/platform/PlinthDevService");$runtime"
 export WINEPREFIX=$work/wine WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko installer, no display.
 export WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
@@ -74,7 +74,8 @@ cmake -G Ninja -S tests/consumer -B "$work/consumer" -DCMAKE_TOOLCHAIN_FILE="$to
     -DCMAKE_BUILD_TYPE=Release >"$work/consumer-configure.log" ||
     { cat "$work/consumer-configure.log"; exit 1; }
 cmake --build "$work/consumer" --parallel "$jobs"
-WINEPATH="$(windows_path "$work/prefix/bin");$WINEPATH"
+# The installed DLLs only, not the build's.
+WINEPATH="$(windows_path "$work/prefix/bin");$runtime"
 "$wine" "$work/consumer/kestrel-consumer.exe"
 "$wine" "$work/consumer/kestrel-consumer-host.exe"
 say "passed"
