@@ -58,8 +58,10 @@ cmake -G Ninja -S . -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     { cat "$work/configure.log"; exit 1; }
 cmake --build "$work/build" --parallel "$jobs"
 
+# Every program starts under wine; the thread suite starts 600 fresh processes, which on two busy
+# cores takes minutes: the timeout only stops a hang.
 say "running the suites under wine64"
-ctest --test-dir "$work/build" --output-on-failure -j "$jobs" --timeout 300 \
+ctest --test-dir "$work/build" --output-on-failure -j "$jobs" --timeout 1200 \
     --no-tests=error
 
 say "installing and building the consumer project against the installed tree"
