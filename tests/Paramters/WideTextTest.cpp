@@ -23,8 +23,8 @@ using kestrel_test::Bound;
 using kestrel_test::kUtf16WideText;
 using kestrel_test::Units;
 
-const std::wstring kSmile = Units(0x1F600);    // past U+FFFF
-const std::wstring kBoldOne = Units(0x1D7CF);  // MATHEMATICAL BOLD DIGIT ONE, a digit past U+FFFF
+const std::wstring kSmile = Units(0x1F600);          // past U+FFFF
+const std::wstring kBoldOne = Units(0x1D7CF);        // MATHEMATICAL BOLD DIGIT ONE, a digit past U+FFFF
 const std::wstring kFirstUnit = kSmile.substr(0, 1); // a lone high surrogate on Windows only
 const std::wstring kHigh(1, static_cast<wchar_t>(0xD800));
 const std::wstring kLow(1, static_cast<wchar_t>(0xDFFF));
@@ -87,8 +87,8 @@ TEST(WideTextDisplayTest, EnumerationKeysAndLabelsKeepEveryUnit)
 TEST(WideTextDisplayTest, YesNoValuesWithOtherUnitsShowThemselves)
 {
     const std::wstring values[] = {
-        L"TRUE" + kSmile, kSmile + L"true", L"false" + kNul, kNul + L"false", L"true" + kHigh,
-        kLow + L"false", L"true" + kFirstUnit,
+        L"TRUE" + kSmile, kSmile + L"true", L"false" + kNul,      kNul + L"false",
+        L"true" + kHigh,  kLow + L"false",  L"true" + kFirstUnit,
     };
     const auto d = Definition(L"Logic", L"");
     for (const auto& value : values) {
@@ -102,8 +102,8 @@ TEST(WideTextDisplayTest, YesNoValuesWithOtherUnitsShowThemselves)
 TEST(WideTextDisplayTest, AnglesThatAreNoNumberShowThemselves)
 {
     const auto d = Definition(L"Number", L"Angle");
-    for (const auto& value : {L"1" + kSmile, kBoldOne, L"1" + kNul, kNul + L"1", kHigh + L"1", L"1" + kLow,
-                              L"1" + kFirstUnit}) {
+    for (const auto& value :
+         {L"1" + kSmile, kBoldOne, L"1" + kNul, kNul + L"1", kHigh + L"1", L"1" + kLow, L"1" + kFirstUnit}) {
         SCOPED_TRACE(testing::Message() << value.size() << " units");
         EXPECT_EQ(Bound(d, value).GetDisplayValue(), value);
     }
@@ -122,8 +122,8 @@ bool ValuesMatch(const wchar_t* storageType, const std::wstring& left, const std
 TEST(WideTextEqualityTest, UnitsThatAreNoDigitsMakeNoNumberInEitherReading)
 {
     const std::wstring noNumbers[] = {
-        L"1" + kSmile, kSmile + L"1", kBoldOne, L"1" + kNul, kNul + L"1", L"1" + kNul + L"2", kHigh + L"1",
-        L"1" + kLow, L"1" + kFirstUnit,
+        L"1" + kSmile,      kSmile + L"1", kBoldOne,    L"1" + kNul,       kNul + L"1",
+        L"1" + kNul + L"2", kHigh + L"1",  L"1" + kLow, L"1" + kFirstUnit,
     };
     for (const wchar_t* storageType : {L"Integer", L"Double"}) {
         for (const std::size_t zeros : {std::size_t{0}, std::size_t{70}}) {
