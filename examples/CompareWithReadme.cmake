@@ -1,6 +1,8 @@
 # Keeps the README's first example true: its first ```cpp block must be SOURCE, character for
 # character, and the fenced block right after it what PROGRAM prints.
-# Usage: cmake -DREADME=<README.md> -DSOURCE=<quick_start.cpp> -DPROGRAM=<executable> -P <this file>
+# Usage: cmake -DREADME=<README.md> -DSOURCE=<quick_start.cpp> -DPROGRAM=<executable>
+#        [-DEMULATOR=<runner>] -P <this file>
+# EMULATOR (CMAKE_CROSSCOMPILING_EMULATOR, such as wine64) runs a program built for another system.
 
 # The text between the fence line that follows `from` and the next closing fence, in `result`;
 # `from` moves past the closing fence.
@@ -34,7 +36,7 @@ string(REPLACE "\r" "" source "${source}")
 set(position 0)
 next_fenced_block("${readme}" position "```cpp" code)
 next_fenced_block("${readme}" position "```" printed)
-execute_process(COMMAND "${PROGRAM}" OUTPUT_VARIABLE output RESULT_VARIABLE status)
+execute_process(COMMAND ${EMULATOR} "${PROGRAM}" OUTPUT_VARIABLE output RESULT_VARIABLE status)
 string(REPLACE "\r" "" output "${output}")
 
 set(failed FALSE)

@@ -3,12 +3,15 @@
 # Usage: scripts/install-deps.sh [extra-package ...]
 set -euo pipefail
 
-# Both Qt majors and both compilers are built with; mingw-w64 compiles the Windows checks;
-# Doxygen builds the API reference; clang-format checks the layout; RapidJSON (headers only,
-# private) reads and writes the stored form, python3-jsonschema checks it against its schema.
+# Both Qt majors and both compilers are built with; mingw-w64 builds Qt Core (from Debian's
+# sources, with dpkg-dev, the Qt 6 host tools and Debian's GoogleTest sources) and the suites for
+# Windows, which wine64 runs; Doxygen builds the API reference; clang-format checks the layout;
+# RapidJSON (headers only, private) reads and writes the stored form, python3-jsonschema checks it
+# against its schema.
 packages=(cmake ninja-build g++ clang pkg-config qtbase5-dev qt6-base-dev libgtest-dev
     libbenchmark-dev abigail-tools g++-mingw-w64-x86-64-posix doxygen
-    clang-format rapidjson-dev python3-jsonschema "$@")
+    clang-format dpkg-dev qt6-base-dev-tools googletest wine64 make xz-utils rapidjson-dev
+    python3-jsonschema "$@")
 
 missing=()
 for package in "${packages[@]}"; do

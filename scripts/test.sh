@@ -20,6 +20,8 @@ cd "$(dirname "$0")/.."
 # build folder of theirs; a step runs whether they passed or not. A new check is one more line
 # here (and its packages, if it needs any, in `packages` below).
 read -r -d '' steps_table <<'STEPS' || true
+windows-qt5 |         | scripts/check-windows.sh 5         | Qt 5 Core built for mingw-w64 (cached), every suite and the consumer run under wine64
+windows-qt6 |         | scripts/check-windows.sh 6         | the same against Qt 6 Core
 format    |           | scripts/check-format.sh            | the layout of every C++ file against .clang-format
 qt6       |           | cmake --workflow --preset qt6      | the suites against Qt 6, the library built as the package is
 default   |           | cmake --workflow --preset default  | the suites, GCC and Qt 5 (Debug); the examples and benchmarks compiled
@@ -30,7 +32,6 @@ sanitize  |           | cmake --workflow --preset sanitize | the suites under Ad
 tsan      |           | cmake --workflow --preset tsan     | the suites under ThreadSanitizer
 fuzz      |           | scripts/check-fuzz.sh              | each libFuzzer target for a minute from its seed corpus, all at once
 clang     |           | cmake --workflow --preset clang    | the suites compiled by clang++
-mingw     |           | scripts/check-mingw.sh             | headers, sources without Qt and consumers compiled by mingw-w64
 docs      |           | cmake --workflow --preset docs     | the API reference, any Doxygen warning an error
 STEPS
 # Packages that steps need beyond scripts/install-deps.sh's own, installed once before any starts

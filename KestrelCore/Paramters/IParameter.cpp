@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <cmath>
-#include <mutex>
 #include <string_view>
 
 namespace kestrel {
@@ -61,13 +60,17 @@ bool AngleInDegrees(const std::wstring& value, std::wstring& shown)
 const std::vector<std::pair<std::wstring, std::wstring>>& FilledLogicValues(
     std::vector<std::pair<std::wstring, std::wstring>>& table)
 {
-    static std::once_flag filled;
-    std::call_once(filled, [&table] {
+    // A function-local static: filled once, safely against concurrent callers, and filled again by
+    // the next call when a fill throws. (std::call_once hangs that next call where it is built on
+    // winpthreads' pthread_once, as with mingw-w64.)
+    static const bool filled = [&table] {
         table = {
             {L"true", L"是"},
             {L"false", L"否"},
         };
-    });
+        return true;
+    }();
+    static_cast<void>(filled);
     return table;
 }
 

@@ -5,8 +5,6 @@
 #include <QLatin1String>
 #include <QString>
 
-#include <mutex>
-
 namespace kestrel {
 
 namespace {
@@ -21,15 +19,19 @@ bool EqualsIgnoringCase(const std::wstring& text, const char* literal)
 const std::vector<std::pair<std::wstring, std::wstring>>& FilledValueTypes(
     std::vector<std::pair<std::wstring, std::wstring>>& table)
 {
-    static std::once_flag filled;
-    std::call_once(filled, [&table] {
+    // A function-local static: filled once, safely against concurrent callers, and filled again by
+    // the next call when a fill throws. (std::call_once hangs that next call where it is built on
+    // winpthreads' pthread_once, as with mingw-w64.)
+    static const bool filled = [&table] {
         table = {
             {L"String", L"文本"},
             {L"Int", L"整数"},
             {L"Number", L"数值"},
             {L"Logic", L"是/否"},
         };
-    });
+        return true;
+    }();
+    static_cast<void>(filled);
     return table;
 }
 

@@ -3,11 +3,14 @@
 /// @file
 /// Stand-in for the platform's debug-message manager: the one interface KestrelCore calls to
 /// report a debug warning, plus a hook that lets a host or a test receive the warnings itself.
+/// Define PLINTH_STATIC when linking a static build.
 
 #include <functional>
 #include <string>
 
-#if defined(_WIN32)
+#if defined(PLINTH_STATIC)
+#  define PLINTH_API
+#elif defined(_WIN32)
 #  if defined(PLINTH_BUILDING)
 #    define PLINTH_API __declspec(dllexport)
 #  else

@@ -60,21 +60,6 @@ private:
 
 using Rows = std::vector<std::pair<std::wstring, std::wstring>>;
 
-// ThreadSanitizer's pthread_once, under std::call_once, does not survive an exception thrown by
-// the function it runs: the next call waits for ever. The standard and glibc's own pthread_once
-// make the next call run the function again, which is what the test below checks.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kUnderThreadSanitizer = true;
-#elif defined(__has_feature)
-#  if __has_feature(thread_sanitizer)
-constexpr bool kUnderThreadSanitizer = true;
-#  else
-constexpr bool kUnderThreadSanitizer = false;
-#  endif
-#else
-constexpr bool kUnderThreadSanitizer = false;
-#endif
-
 // Each first fill is made to fail at its first, second, ... allocation until it succeeds: every
 // failed fill must let std::bad_alloc through, leak nothing and leave the next call to fill the
 // table. It runs in a fresh process, so the static tables are still empty whatever ran before.
@@ -121,8 +106,6 @@ void ExpectFailedFirstFillsAreMadeAgain()
 
 TEST(StaticTableFailureTest, AFirstFillThatFailsIsMadeAgainByTheNextCall)
 {
-    if (kUnderThreadSanitizer)
-        GTEST_SKIP() << "a failed std::call_once hangs the next call under ThreadSanitizer";
     ExpectPassesInFreshProcess(ExpectFailedFirstFillsAreMadeAgain);
 }
 

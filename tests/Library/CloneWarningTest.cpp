@@ -2,6 +2,8 @@
 
 #include <PlinthDevService/DebugMessageMgr.h>
 
+#include "Support/WideText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +12,7 @@
 namespace {
 
 using kestrel::detail::CloneSite;
+using kestrel_test::Units;
 using plinth::DebugMessageMgr;
 using plinth::DebugWarning;
 
@@ -80,17 +83,6 @@ TEST(DebugMessageMgrTest, DefaultWriterPrintsOneReadableLine)
     DebugMessageMgr::GetDebugMessageMgr()->ShowDebugWarn(warning.file, warning.line, warning.function, warning.message,
                                                          warning.author, warning.date);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), DebugMessageMgr::FormatLine(warning) + "\n");
-}
-
-// `codePoint` in this platform's wchar_t units: a surrogate pair where wchar_t has two bytes and
-// the point lies past U+FFFF, else one unit (a lone surrogate as it is).
-std::wstring Units(char32_t codePoint)
-{
-    if (sizeof(wchar_t) == 2 && codePoint > 0xFFFF && codePoint <= 0x10FFFF) {
-        const char32_t offset = codePoint - 0x10000;
-        return {static_cast<wchar_t>(0xD800 + (offset >> 10)), static_cast<wchar_t>(0xDC00 + (offset & 0x3FF))};
-    }
-    return std::wstring(1, static_cast<wchar_t>(codePoint));
 }
 
 TEST(DebugMessageMgrTest, WritesTextsAsUtf8AtEveryLengthBoundary)

@@ -3,6 +3,7 @@
 
 #include "ParameterTraits.h"
 #include "Support/FreshProcess.h"
+#include "Support/WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -669,7 +670,7 @@ TEST(ParameterNumberTextTest, BlanksAroundTheNumberAndTheMinusSign)
 TEST(ParameterNumberTextTest, AwkwardFormsAreReadAsQtReadsThem)
 {
     const std::wstring nul(1, L'\0');
-    const std::wstring mathematicalBoldOne(1, static_cast<wchar_t>(0x1D7CF)); // a digit past U+FFFF
+    const std::wstring mathematicalBoldOne = kestrel_test::Units(0x1D7CF); // a digit past U+FFFF
     const ValuePair cases[] = {
         // Exponents, and decimal points at either end: numbers to Double only.
         {L"Double", L"1E3", L"1000", true},

@@ -1,10 +1,10 @@
 #include <KestrelCore/KestrelCore.h>
 
-#include "../Categories/CategoryTraits.h"
-#include "../Components/ComponentTraits.h"
-#include "../PerformanceCurves/CurvePrimitiveTraits.h"
-#include "../PerformanceCurves/PerformanceCurveTraits.h"
-#include "../Projects/ProjectTraits.h"
+#include "Categories/CategoryTraits.h"
+#include "Components/ComponentTraits.h"
+#include "PerformanceCurves/CurvePrimitiveTraits.h"
+#include "PerformanceCurves/PerformanceCurveTraits.h"
+#include "Projects/ProjectTraits.h"
 #include "fuzz/ComponentInput.h"
 
 #include <gtest/gtest.h>

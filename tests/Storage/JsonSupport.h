@@ -6,13 +6,13 @@
 
 #include <KestrelCore/KestrelCore.h>
 
-#include "../Categories/CategoryTraits.h"
-#include "../Components/ComponentTraits.h"
-#include "../Legends/LegendTraits.h"
-#include "../PerformanceCurves/CurvePrimitiveTraits.h"
-#include "../PerformanceCurves/PerformanceCurveTraits.h"
-#include "../Projects/ProjectTraits.h"
-#include "../Specifications/SpecificationTraits.h"
+#include "Categories/CategoryTraits.h"
+#include "Components/ComponentTraits.h"
+#include "Legends/LegendTraits.h"
+#include "PerformanceCurves/CurvePrimitiveTraits.h"
+#include "PerformanceCurves/PerformanceCurveTraits.h"
+#include "Projects/ProjectTraits.h"
+#include "Specifications/SpecificationTraits.h"
 
 #include <gtest/gtest.h>
 
