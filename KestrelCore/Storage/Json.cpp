@@ -701,6 +701,10 @@ private:
     {
         if (!Expect(index, JsonNode::Array, "an array"))
             return false;
+        std::size_t count = 0;
+        for (std::uint32_t element = index + 1; element < Node(index).end; element = Node(element).end)
+            ++count;
+        list.reserve(list.size() + count);
         for (std::uint32_t element = index + 1; element < Node(index).end; element = Node(element).end) {
             T value{};
             if (!Read(element, value))
@@ -771,13 +775,12 @@ private:
         if (first < node.end && m_Tree.Text(first) == "$ref") {
             if (Node(first + 1).end != node.end)
                 return Fail(Node(first + 1).end, "a reference holds one member, \"$ref\"");
-            std::wstring target;
-            if (!Read(first + 1, target))
+            if (!Expect(first + 1, JsonNode::String, "a string"))
                 return false;
-            const SharedObject* found = Resolve(target);
+            const SharedObject* found = Resolve(first + 1);
             if (!found || !found->complete)
                 return Fail(first + 1,
-                            "dangling reference: no shared object was read before at \"" + ToUtf8(target) + "\"");
+                            "dangling reference: no shared object was read before at \"" + KeyUtf8(first + 1) + "\"");
             if (found->kind != KindOf<T>())
                 return Fail(first + 1, "reference to a " + std::string(found->name) + " where a " +
                                            JsonRecord<T>::kName + " belongs");
@@ -820,17 +823,33 @@ private:
     template <typename R>
     friend class MemberFinder;
 
-    // The shared object whose first occurrence the JSON Pointer `target` names, or null.
-    const SharedObject* Resolve(const std::wstring& target)
+    // The shared object whose first occurrence the JSON Pointer in the String node `reference`
+    // names, or null. References are remembered by their UTF-8 text as the parser decoded it; one
+    // holding U+FFFD may hold a masked lone high surrogate escape there instead (JsonTree::Text),
+    // so such a one is resolved from its true text each time.
+    const SharedObject* Resolve(std::uint32_t reference)
     {
-        auto resolved = m_Resolved.find(target);
-        if (resolved == m_Resolved.end())
-            resolved = m_Resolved.emplace(target, PointerNode(target)).first;
-        const std::uint32_t node = resolved->second;
+        const std::string_view text = m_Tree.Text(reference);
+        std::uint32_t node = kNoNode;
+        if (!m_Tree.masked || text.find("\xEF\xBF\xBD") == std::string_view::npos) {
+            auto resolved = m_Resolved.find(text);
+            if (resolved == m_Resolved.end())
+                resolved = m_Resolved.emplace(text, PointerNode(reference)).first;
+            node = resolved->second;
+        } else {
+            node = PointerNode(reference);
+        }
         const auto found =
             std::lower_bound(m_Shared.begin(), m_Shared.end(), node,
                              [](const SharedObject& object, std::uint32_t at) { return object.node < at; });
         return found != m_Shared.end() && found->node == node ? &*found : nullptr;
+    }
+
+    std::uint32_t PointerNode(std::uint32_t reference)
+    {
+        std::wstring pointer;
+        NodeText(m_Tree, reference, pointer);
+        return PointerNode(pointer);
     }
 
     static constexpr std::uint32_t kNoNode = 0xFFFFFFFF;
@@ -903,7 +922,7 @@ private:
 
     const JsonTree& m_Tree;
     std::vector<SharedObject> m_Shared;
-    std::unordered_map<std::wstring, std::uint32_t> m_Resolved;
+    std::unordered_map<std::string_view, std::uint32_t> m_Resolved;
     std::unordered_map<std::uint32_t, std::unordered_map<std::wstring, std::uint32_t>> m_Indexes;
     std::uint32_t m_FailedNode = 0;
     std::string m_Problem;

@@ -175,6 +175,39 @@ void AppendJsonName(std::string& out, std::string_view name)
     out.push_back('"');
 }
 
+void DecodeUtf8(const char* begin, std::size_t size, std::wstring& text)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(begin);
+    const unsigned char* const end = p + size;
+    // One unit per byte that is not a continuation byte, and a second for a four-byte
+    // character with 16-bit units: the text is made at its size at once.
+    std::size_t units = size;
+    for (const unsigned char* c = p; c < end; ++c)
+        units -= (*c & 0xC0) == 0x80 && !(kWideUnitsAreUtf16 && c[-1] >= 0xF0);
+    text.resize(units);
+    wchar_t* out = text.data();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            *out++ = static_cast<wchar_t>(c);
+            ++p;
+            continue;
+        }
+        const int tail = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+        std::uint32_t codePoint = c & (0x3F >> tail);
+        for (int k = 1; k <= tail; ++k)
+            codePoint = (codePoint << 6) | (p[k] & 0x3F);
+        p += 1 + tail;
+        if (kWideUnitsAreUtf16 && codePoint >= 0x10000) {
+            codePoint -= 0x10000;
+            *out++ = static_cast<wchar_t>(0xD800 + (codePoint >> 10));
+            *out++ = static_cast<wchar_t>(0xDC00 + (codePoint & 0x3FF));
+        } else {
+            *out++ = static_cast<wchar_t>(codePoint);
+        }
+    }
+}
+
 void DecodeJsonString(const char* begin, const char* end, std::wstring& text)
 {
     text.clear();

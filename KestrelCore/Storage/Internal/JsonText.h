@@ -28,6 +28,10 @@ bool AppendJsonString(std::string& out, const std::wstring& text, std::string* p
 // The same for a member name (ASCII, nothing to escape).
 void AppendJsonName(std::string& out, std::string_view name);
 
+// Decodes the `size` bytes of valid UTF-8 at `begin` (a string as the parser decoded it, escapes
+// resolved) into `text`, as DecodeJsonString does.
+void DecodeUtf8(const char* begin, std::size_t size, std::wstring& text);
+
 // Decodes the JSON string whose content starts at `begin` (just after its opening quote) and
 // ends before the closing quote at or before `end`, into `text`. The string must already have
 // been checked by the parser: valid UTF-8 and valid escapes (a lone surrogate escape is one
