@@ -368,26 +368,32 @@ private:
             m_Out.Null();
             return;
         }
-        // An object no other pointer owns cannot occur twice: only the others are remembered.
-        if (pointer.use_count() == 1) {
-            Write(*pointer);
-            return;
-        }
-        const auto [first, inserted] = m_FirstOccurrence.try_emplace(pointer.get());
-        if (inserted) {
-            // Its JSON Pointer kept as the JSON string a reference to it writes. The keys on the
-            // way were written already, so the pointer holds nothing the format refuses.
-            if (!AppendJsonString(first->second, Path(), &m_Problem)) {
+        // An object met before is found by its address alone: its use count, which sits with
+        // the object in memory the walk has left, is read only for an object not found.
+        const auto found = m_FirstOccurrence.find(pointer.get());
+        if (found == m_FirstOccurrence.end()) {
+            // An object no other pointer owns cannot occur twice: only the others are remembered.
+            if (pointer.use_count() == 1) {
+                Write(*pointer);
+                return;
+            }
+            const auto first = m_FirstOccurrence.emplace(pointer.get(), std::pair<std::size_t, std::size_t>()).first;
+            // Its JSON Pointer kept as the JSON string a reference to it writes, one after the
+            // other in one text. The keys on the way were written already, so the pointer holds
+            // nothing the format refuses.
+            const std::size_t at = m_References.size();
+            if (!AppendJsonString(m_References, Path(), &m_Problem)) {
                 m_Failed = true;
                 m_ProblemPointer = Path();
                 return;
             }
+            first->second = {at, m_References.size() - at};
             Write(*pointer);
             return;
         }
         m_Out.StartObject();
         m_Out.Name("$ref");
-        m_Out.Raw(first->second, false);
+        m_Out.Raw(std::string_view(m_References).substr(found->second.first, found->second.second), false);
         m_Out.EndObject();
     }
 
@@ -424,7 +430,8 @@ private:
 
     Out& m_Out;
     std::vector<Segment> m_Segments;
-    std::unordered_map<const void*, std::string> m_FirstOccurrence;
+    std::unordered_map<const void*, std::pair<std::size_t, std::size_t>> m_FirstOccurrence; ///< In m_References.
+    std::string m_References;
     bool m_Failed = false;
     std::string m_Problem;
     std::wstring m_ProblemPointer;
