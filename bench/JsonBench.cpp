@@ -2,7 +2,9 @@
 // that does the work: writing beside RapidJSON's Writer writing the same document from its own
 // tree (a Document holding it); reading beside RapidJSON parsing the same bytes into a Document,
 // plus the copy construction of the component the document holds (every object made by copy,
-// CopyBuild). The peak memory of reading the extra-large document is measured in a process of its
+// CopyBuild). Second floors show what those leave out: writing also reads every text of the
+// records it walks ("baseline+walk"); reading also makes every shared object and binds to it
+// ("baseline+clone", the parse and Clone). The peak memory of reading the extra-large document is measured in a process of its
 // own (kestrel-bench-read-memory), beside the same floor. Both directions count the blocks they
 // take from operator new: writing needs next to none beyond the growth of the document, reading
 // at least those of the records it makes (the "minimum", as for Clone).
@@ -66,13 +68,27 @@ void WriteJson(benchmark::State& state, const WorkloadShape* shape)
                       state.SkipWithError("WriteJson wrote another document");
                   return seconds;
               },
-              {{"baseline", [&] {
+              {{"baseline",
+                [&] {
                     rapidjson::StringBuffer buffer;
                     const double seconds = Seconds([&] {
                         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
                         tree.Accept(writer);
                     });
                     benchmark::DoNotOptimize(buffer.GetString());
+                    return seconds;
+                }},
+               // The floor plus reading every text of the records, as a writer walking them must.
+               {"baseline+walk", [&] {
+                    rapidjson::StringBuffer buffer;
+                    unsigned long long sum = 0;
+                    const double seconds = Seconds([&] {
+                        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+                        tree.Accept(writer);
+                        sum = ReadEveryText(source);
+                    });
+                    benchmark::DoNotOptimize(buffer.GetString());
+                    benchmark::DoNotOptimize(sum);
                     return seconds;
                 }}});
     state.counters["elements"] = static_cast<double>(ElementCount(source));
@@ -102,12 +118,26 @@ void ReadJson(benchmark::State& state, const WorkloadShape* shape)
                   benchmark::DoNotOptimize(done);
                   return seconds;
               },
-              {{"baseline", [&] {
+              {{"baseline",
+                [&] {
                     rapidjson::Document tree;
                     std::shared_ptr<IEditingProjectComponent> copy;
                     const double seconds = Seconds([&] {
                         tree.Parse<kParseFlags>(document.data(), document.size());
                         copy = CopyBuild(source, false);
+                    });
+                    benchmark::DoNotOptimize(copy.get());
+                    benchmark::DoNotOptimize(tree.HasParseError());
+                    return seconds;
+                }},
+               // The parse plus a deep copy that makes every shared object anew and binds each
+               // parameter to the copy's definition, as the reader must: Clone.
+               {"baseline+clone", [&] {
+                    rapidjson::Document tree;
+                    std::shared_ptr<IEditingProjectComponent> copy;
+                    const double seconds = Seconds([&] {
+                        tree.Parse<kParseFlags>(document.data(), document.size());
+                        copy = Component(*shape).Clone();
                     });
                     benchmark::DoNotOptimize(copy.get());
                     benchmark::DoNotOptimize(tree.HasParseError());

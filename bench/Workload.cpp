@@ -328,6 +328,59 @@ long long MinimumCloneAllocations(const IEditingProjectComponent& component)
            MapAllocations(component.Specifications, ofSpecification) + MapAllocations(component.Legends, ofLegend);
 }
 
+namespace {
+
+// The sum of every unit of `texts`: each text's characters read.
+template <typename... Texts>
+unsigned long long Units(const Texts&... texts)
+{
+    unsigned long long sum = 0;
+    for (const std::wstring* text : {&texts...})
+        for (const wchar_t unit : *text)
+            sum += static_cast<unsigned long long>(unit);
+    return sum;
+}
+
+unsigned long long Units(int key)
+{
+    return static_cast<unsigned long long>(key);
+}
+
+// Every entry's key and set element read, each element by `ofElement`.
+template <typename Map, typename OfElement>
+unsigned long long MapUnits(const Map& map, OfElement ofElement)
+{
+    unsigned long long sum = 0;
+    for (const auto& entry : map)
+        sum += Units(entry.first) + (entry.second ? ofElement(*entry.second) : 0);
+    return sum;
+}
+
+} // namespace
+
+unsigned long long ReadEveryText(const IEditingProjectComponent& component)
+{
+    const auto ofDefinition = [](const IParameterDefinition& d) {
+        unsigned long long sum =
+            Units(d.Text1, d.Text2, d.Text3, d.Text4, d.Name, d.UnitType, d.StorageType, d.Text5, d.Text6, d.ValueType);
+        for (const auto& entry : d.EnumValues)
+            sum += Units(entry.first, entry.second);
+        return sum + d.Flag1 + d.Flag2 + d.Flag3 + d.Flag4 + d.Flag5 + d.Flag6 + d.Flag7 + d.Flag8 + d.Flag9;
+    };
+    const auto ofParameter = [](const IParameter& p) {
+        return Units(p.Value) + p.ValueSpecified + (p.ParameterDefinition ? 1 : 0);
+    };
+    const auto ofSpecification = [&](const ISpecification& s) {
+        return Units(s.Text1, s.Text2) + MapUnits(s.Parameters, ofParameter);
+    };
+    const auto ofLegend = [](const ILegend& l) {
+        return Units(l.Text1, l.Text2, l.Text3) + static_cast<unsigned long long>(l.Id + l.Number);
+    };
+    return Units(component.Text1, component.Text2, component.Text3, component.Text4, component.Text5) +
+           MapUnits(component.ParameterDefinitions, ofDefinition) +
+           MapUnits(component.Specifications, ofSpecification) + MapUnits(component.Legends, ofLegend);
+}
+
 std::vector<std::shared_ptr<IParameter>> ParametersOfKind(const IEditingProjectComponent& component, Kind kind)
 {
     std::vector<std::shared_ptr<IParameter>> parameters;

@@ -44,6 +44,10 @@ long long ElementCount(const kestrel::IEditingProjectComponent& component);
 // component included), one per map node, one per text longer than the short-string buffer.
 long long MinimumCloneAllocations(const kestrel::IEditingProjectComponent& component);
 
+// Reads every text, flag and number of the component's records as a writer walking them must (each
+// shared object once), and returns a sum of them that the compiler cannot drop.
+unsigned long long ReadEveryText(const kestrel::IEditingProjectComponent& component);
+
 // Every parameter of the component whose definition is of `kind`, in map order.
 std::vector<std::shared_ptr<kestrel::IParameter>> ParametersOfKind(const kestrel::IEditingProjectComponent& component,
                                                                    Kind kind);

@@ -6,7 +6,6 @@
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <array>
@@ -50,7 +49,6 @@ public:
 };
 
 using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonAllocator>;
-using CompactWriter = rapidjson::Writer<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator>;
 using IndentedWriter = rapidjson::PrettyWriter<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator>;
 
 template <typename T, typename = void>
@@ -70,6 +68,176 @@ const void* KindOf()
 // ---------------------------------------------------------------------------------------------
 // Writing
 
+// The compact layout, written straight into the document's bytes: each text converted once, in
+// place, and no per-value bookkeeping beyond whether a comma comes first.
+class CompactOut {
+public:
+    explicit CompactOut(std::string& bytes) : m_Bytes(bytes) { Room(4096); }
+
+    void StartObject() { Open('{'); }
+    void EndObject() { Close('}'); }
+    void StartArray() { Open('['); }
+    void EndArray() { Close(']'); }
+    void Null() { Ascii("null"); }
+    void Bool(bool value) { Ascii(value ? std::string_view("true") : std::string_view("false")); }
+    void Int(long long value)
+    {
+        Room(24);
+        Comma();
+        m_At = std::to_chars(m_At, m_At + 22, value).ptr;
+        m_Comma = true;
+    }
+    void Double(double value)
+    {
+        Room(kJsonDoubleRoom + 1);
+        Comma();
+        m_At = EncodeJsonDouble(m_At, value);
+        m_Comma = true;
+    }
+    // A JSON value or member name given as its bytes.
+    void Raw(std::string_view json, bool name)
+    {
+        Room(json.size() + 2);
+        Comma();
+        std::memcpy(m_At, json.data(), json.size());
+        m_At += json.size();
+        Ended(name);
+    }
+    void Name(std::string_view name)
+    {
+        Room(name.size() + 4);
+        Comma();
+        *m_At++ = '"';
+        std::memcpy(m_At, name.data(), name.size());
+        m_At += name.size();
+        *m_At++ = '"';
+        Ended(true);
+    }
+    void IntName(int key)
+    {
+        Room(16);
+        Comma();
+        *m_At++ = '"';
+        m_At = std::to_chars(m_At, m_At + 12, key).ptr;
+        *m_At++ = '"';
+        Ended(true);
+    }
+    bool Text(const std::wstring& text, std::string* problem, bool name)
+    {
+        Room(JsonStringRoom(text.size()) + 2);
+        Comma();
+        char* const end = EncodeJsonString(m_At, text, problem);
+        if (!end)
+            return false;
+        m_At = end;
+        Ended(name);
+        return true;
+    }
+
+    // The bytes written, which `m_Bytes` then holds alone.
+    void Finish() { m_Bytes.resize(static_cast<std::size_t>(m_At - m_Bytes.data())); }
+
+private:
+    void Room(std::size_t bytes)
+    {
+        if (static_cast<std::size_t>(m_End - m_At) < bytes)
+            Grow(bytes);
+    }
+    void Grow(std::size_t bytes)
+    {
+        const std::size_t used = m_Bytes.empty() ? 0 : static_cast<std::size_t>(m_At - m_Bytes.data());
+        m_Bytes.resize(std::max(2 * m_Bytes.size(), used + bytes));
+        m_At = m_Bytes.data() + used;
+        m_End = m_Bytes.data() + m_Bytes.size();
+    }
+    void Comma()
+    {
+        if (m_Comma)
+            *m_At++ = ',';
+    }
+    void Ended(bool name)
+    {
+        if (name)
+            *m_At++ = ':';
+        m_Comma = !name;
+    }
+    void Ascii(std::string_view text) { Raw(text, false); }
+    void Open(char bracket)
+    {
+        Room(2);
+        Comma();
+        *m_At++ = bracket;
+        m_Comma = false;
+    }
+    void Close(char bracket)
+    {
+        Room(1);
+        *m_At++ = bracket;
+        m_Comma = true;
+    }
+
+    std::string& m_Bytes;
+    char* m_At = nullptr;
+    char* m_End = nullptr;
+    bool m_Comma = false;
+};
+
+// The indented layout, through RapidJSON's PrettyWriter (which places the line breaks).
+class IndentedOut {
+public:
+    explicit IndentedOut(std::string&) : m_Writer(m_Buffer) {}
+
+    void StartObject() { m_Writer.StartObject(); }
+    void EndObject() { m_Writer.EndObject(); }
+    void StartArray() { m_Writer.StartArray(); }
+    void EndArray() { m_Writer.EndArray(); }
+    void Null() { m_Writer.Null(); }
+    void Bool(bool value) { m_Writer.Bool(value); }
+    void Int(long long value) { m_Writer.Int64(value); }
+    void Double(double value)
+    {
+        m_Scratch.clear();
+        AppendJsonDouble(m_Scratch, value);
+        m_Writer.RawValue(m_Scratch.data(), m_Scratch.size(),
+                          m_Scratch[0] == '"' ? rapidjson::kStringType : rapidjson::kNumberType);
+    }
+    void Raw(std::string_view json, bool) { m_Writer.RawValue(json.data(), json.size(), rapidjson::kStringType); }
+    void Name(std::string_view name)
+    {
+        m_Scratch.clear();
+        AppendJsonName(m_Scratch, name);
+        Raw(m_Scratch, true);
+    }
+    void IntName(int key)
+    {
+        char text[16];
+        const auto digits = std::to_chars(text + 1, text + sizeof text - 1, key).ptr;
+        text[0] = '"';
+        *digits = '"';
+        Raw(std::string_view(text, static_cast<std::size_t>(digits + 1 - text)), true);
+    }
+    bool Text(const std::wstring& text, std::string* problem, bool name)
+    {
+        m_Scratch.clear();
+        if (!AppendJsonString(m_Scratch, text, problem))
+            return false;
+        Raw(m_Scratch, name);
+        return true;
+    }
+
+    std::string Finish() const
+    {
+        std::string written(m_Buffer.GetString(), m_Buffer.GetSize());
+        written.push_back('\n');
+        return written;
+    }
+
+private:
+    Buffer m_Buffer;
+    IndentedWriter m_Writer;
+    std::string m_Scratch;
+};
+
 template <typename Out>
 class RecordWriter {
 public:
@@ -83,13 +251,13 @@ public:
     void Envelope(const T& record)
     {
         m_Out.StartObject();
-        Name("format");
-        Raw(std::string("\"") + kFormatName + "\"", rapidjson::kStringType);
-        Name("version");
+        m_Out.Name("format");
+        m_Out.Raw(std::string("\"") + kFormatName + "\"", false);
+        m_Out.Name("version");
         m_Out.Int(kJsonFormatVersion);
-        Name("type");
-        Raw(std::string("\"") + JsonRecord<T>::kName + "\"", rapidjson::kStringType);
-        Name("record");
+        m_Out.Name("type");
+        m_Out.Raw(std::string("\"") + JsonRecord<T>::kName + "\"", false);
+        m_Out.Name("record");
         m_Segments.push_back({"record", nullptr, 0});
         Write(record);
         if (m_Failed)
@@ -104,43 +272,26 @@ public:
         if (m_Failed)
             return;
         m_Segments.push_back({name, nullptr, 0});
-        Name(name);
+        m_Out.Name(name);
         Write(member);
         m_Segments.pop_back();
     }
 
 private:
-    void Raw(const std::string& text, rapidjson::Type type) { m_Out.RawValue(text.data(), text.size(), type); }
-
-    void Name(const char* name)
+    bool Text(const std::wstring& text, bool name = false)
     {
-        m_Scratch.clear();
-        AppendJsonName(m_Scratch, name);
-        Raw(m_Scratch, rapidjson::kStringType);
-    }
-
-    bool Text(const std::wstring& text)
-    {
-        m_Scratch.clear();
-        if (!AppendJsonString(m_Scratch, text, &m_Problem)) {
-            m_Failed = true;
-            m_ProblemPointer = Path();
-            return false;
-        }
-        Raw(m_Scratch, rapidjson::kStringType);
-        return true;
+        if (m_Out.Text(text, &m_Problem, name))
+            return true;
+        m_Failed = true;
+        m_ProblemPointer = Path();
+        return false;
     }
 
     void Write(const std::wstring& text) { Text(text); }
     void Write(bool value) { m_Out.Bool(value); }
     void Write(int value) { m_Out.Int(value); }
-    void Write(long long value) { m_Out.Int64(value); }
-    void Write(double value)
-    {
-        m_Scratch.clear();
-        AppendJsonDouble(m_Scratch, value);
-        Raw(m_Scratch, m_Scratch[0] == '"' ? rapidjson::kStringType : rapidjson::kNumberType);
-    }
+    void Write(long long value) { m_Out.Int(value); }
+    void Write(double value) { m_Out.Double(value); }
 
     void Write(const std::pair<std::wstring, std::wstring>& pair)
     {
@@ -191,7 +342,7 @@ private:
     void Entry(const std::pair<const std::wstring, T>& entry)
     {
         m_Segments.push_back({nullptr, &entry.first, 0});
-        if (Text(entry.first))
+        if (Text(entry.first, true))
             Write(entry.second);
         m_Segments.pop_back();
     }
@@ -201,11 +352,7 @@ private:
     {
         m_Out.StartObject();
         for (auto it = map.begin(); it != map.end() && !m_Failed; ++it) {
-            char key[16];
-            const auto digits = std::to_chars(key + 1, key + sizeof key - 1, it->first).ptr;
-            key[0] = '"';
-            *digits = '"';
-            m_Out.RawValue(key, static_cast<std::size_t>(digits + 1 - key), rapidjson::kStringType);
+            m_Out.IntName(it->first);
             m_Segments.push_back({nullptr, nullptr, it->first});
             Write(it->second);
             m_Segments.pop_back();
@@ -221,20 +368,32 @@ private:
             m_Out.Null();
             return;
         }
-        // An object no other pointer owns cannot occur twice: only the others are remembered.
-        if (pointer.use_count() == 1) {
-            Write(*pointer);
-            return;
-        }
-        const auto [first, inserted] = m_FirstOccurrence.try_emplace(pointer.get());
-        if (inserted) {
-            first->second = Path();
+        // An object met before is found by its address alone: its use count, which sits with
+        // the object in memory the walk has left, is read only for an object not found.
+        const auto found = m_FirstOccurrence.find(pointer.get());
+        if (found == m_FirstOccurrence.end()) {
+            // An object no other pointer owns cannot occur twice: only the others are remembered.
+            if (pointer.use_count() == 1) {
+                Write(*pointer);
+                return;
+            }
+            const auto first = m_FirstOccurrence.emplace(pointer.get(), std::pair<std::size_t, std::size_t>()).first;
+            // Its JSON Pointer kept as the JSON string a reference to it writes, one after the
+            // other in one text. The keys on the way were written already, so the pointer holds
+            // nothing the format refuses.
+            const std::size_t at = m_References.size();
+            if (!AppendJsonString(m_References, Path(), &m_Problem)) {
+                m_Failed = true;
+                m_ProblemPointer = Path();
+                return;
+            }
+            first->second = {at, m_References.size() - at};
             Write(*pointer);
             return;
         }
         m_Out.StartObject();
-        Name("$ref");
-        Text(first->second);
+        m_Out.Name("$ref");
+        m_Out.Raw(std::string_view(m_References).substr(found->second.first, found->second.second), false);
         m_Out.EndObject();
     }
 
@@ -271,8 +430,8 @@ private:
 
     Out& m_Out;
     std::vector<Segment> m_Segments;
-    std::string m_Scratch;
-    std::unordered_map<const void*, std::wstring> m_FirstOccurrence;
+    std::unordered_map<const void*, std::pair<std::size_t, std::size_t>> m_FirstOccurrence; ///< In m_References.
+    std::string m_References;
     bool m_Failed = false;
     std::string m_Problem;
     std::wstring m_ProblemPointer;
@@ -287,35 +446,36 @@ void ClearError(JsonError* error)
     error->line = error->column = error->offset = 0;
 }
 
-template <typename Out, typename T>
-bool WriteWith(const T& record, std::string& document, JsonError* error, bool finalLineFeed)
+template <typename T>
+bool Write(const T& record, std::string& document, JsonLayout layout, JsonError* error)
 {
-    Buffer buffer;
-    Out out(buffer);
-    RecordWriter<Out> writer(out);
-    writer.Envelope(record);
-    if (writer.Failed()) {
+    std::string written;
+    const auto write = [&](auto& out) {
+        RecordWriter<std::remove_reference_t<decltype(out)>> writer(out);
+        writer.Envelope(record);
+        if (!writer.Failed())
+            return true;
         if (error) {
             ClearError(error);
             error->pointer = ToUtf8(writer.ProblemPointer());
             error->message = "cannot write the text at " + error->pointer + ": " + writer.Problem();
         }
         return false;
+    };
+    if (layout == JsonLayout::Indented) {
+        IndentedOut out(written);
+        if (!write(out))
+            return false;
+        written = out.Finish();
+    } else {
+        CompactOut out(written);
+        if (!write(out))
+            return false;
+        out.Finish();
     }
-    std::string written(buffer.GetString(), buffer.GetSize());
-    if (finalLineFeed)
-        written.push_back('\n');
     document.swap(written);
     ClearError(error);
     return true;
-}
-
-template <typename T>
-bool Write(const T& record, std::string& document, JsonLayout layout, JsonError* error)
-{
-    if (layout == JsonLayout::Indented)
-        return WriteWith<IndentedWriter>(record, document, error, true);
-    return WriteWith<CompactWriter>(record, document, error, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -548,6 +708,10 @@ private:
     {
         if (!Expect(index, JsonNode::Array, "an array"))
             return false;
+        std::size_t count = 0;
+        for (std::uint32_t element = index + 1; element < Node(index).end; element = Node(element).end)
+            ++count;
+        list.reserve(list.size() + count);
         for (std::uint32_t element = index + 1; element < Node(index).end; element = Node(element).end) {
             T value{};
             if (!Read(element, value))
@@ -618,13 +782,12 @@ private:
         if (first < node.end && m_Tree.Text(first) == "$ref") {
             if (Node(first + 1).end != node.end)
                 return Fail(Node(first + 1).end, "a reference holds one member, \"$ref\"");
-            std::wstring target;
-            if (!Read(first + 1, target))
+            if (!Expect(first + 1, JsonNode::String, "a string"))
                 return false;
-            const SharedObject* found = Resolve(target);
+            const SharedObject* found = Resolve(first + 1);
             if (!found || !found->complete)
                 return Fail(first + 1,
-                            "dangling reference: no shared object was read before at \"" + ToUtf8(target) + "\"");
+                            "dangling reference: no shared object was read before at \"" + KeyUtf8(first + 1) + "\"");
             if (found->kind != KindOf<T>())
                 return Fail(first + 1, "reference to a " + std::string(found->name) + " where a " +
                                            JsonRecord<T>::kName + " belongs");
@@ -667,17 +830,33 @@ private:
     template <typename R>
     friend class MemberFinder;
 
-    // The shared object whose first occurrence the JSON Pointer `target` names, or null.
-    const SharedObject* Resolve(const std::wstring& target)
+    // The shared object whose first occurrence the JSON Pointer in the String node `reference`
+    // names, or null. References are remembered by their UTF-8 text as the parser decoded it; one
+    // holding U+FFFD may hold a masked lone high surrogate escape there instead (JsonTree::Text),
+    // so such a one is resolved from its true text each time.
+    const SharedObject* Resolve(std::uint32_t reference)
     {
-        auto resolved = m_Resolved.find(target);
-        if (resolved == m_Resolved.end())
-            resolved = m_Resolved.emplace(target, PointerNode(target)).first;
-        const std::uint32_t node = resolved->second;
+        const std::string_view text = m_Tree.Text(reference);
+        std::uint32_t node = kNoNode;
+        if (!m_Tree.masked || text.find("\xEF\xBF\xBD") == std::string_view::npos) {
+            auto resolved = m_Resolved.find(text);
+            if (resolved == m_Resolved.end())
+                resolved = m_Resolved.emplace(text, PointerNode(reference)).first;
+            node = resolved->second;
+        } else {
+            node = PointerNode(reference);
+        }
         const auto found =
             std::lower_bound(m_Shared.begin(), m_Shared.end(), node,
                              [](const SharedObject& object, std::uint32_t at) { return object.node < at; });
         return found != m_Shared.end() && found->node == node ? &*found : nullptr;
+    }
+
+    std::uint32_t PointerNode(std::uint32_t reference)
+    {
+        std::wstring pointer;
+        NodeText(m_Tree, reference, pointer);
+        return PointerNode(pointer);
     }
 
     static constexpr std::uint32_t kNoNode = 0xFFFFFFFF;
@@ -750,7 +929,7 @@ private:
 
     const JsonTree& m_Tree;
     std::vector<SharedObject> m_Shared;
-    std::unordered_map<std::wstring, std::uint32_t> m_Resolved;
+    std::unordered_map<std::string_view, std::uint32_t> m_Resolved;
     std::unordered_map<std::uint32_t, std::unordered_map<std::wstring, std::uint32_t>> m_Indexes;
     std::uint32_t m_FailedNode = 0;
     std::string m_Problem;

@@ -122,5 +122,32 @@ TEST(JsonSharingTest, ALaterOccurrenceIsAReferenceToTheFirst)
     EXPECT_EQ(read.ParameterDefinitions.at(L"e"), nullptr);
 }
 
+// References are remembered by their text as parsed, where a lone high surrogate escape reads as
+// U+FFFD: a reference through such a key must not be taken for one through U+FFFD itself.
+TEST(JsonSharingTest, AReferenceThroughALoneSurrogateIsNotTakenForOneThroughTheReplacementCharacter)
+{
+    auto replacement = std::make_shared<IParameterDefinition>();
+    replacement->Name = L"replacement";
+    auto surrogate = std::make_shared<IParameterDefinition>();
+    surrogate->Name = L"surrogate";
+    const std::wstring surrogateKey = std::wstring(L"a") + static_cast<wchar_t>(0xD800);
+    kestrel::ICategoryProperty property;
+    property.ParameterDefinitions = {{L"a\xFFFD", replacement},
+                                     {surrogateKey, surrogate},
+                                     {L"r1", replacement},
+                                     {L"r2", surrogate},
+                                     {L"r3", replacement}};
+    const std::string document = Written(property);
+    ASSERT_NE(document.find(R"("r2":{"$ref":"/record/ParameterDefinitions/a\uD800"})"), std::string::npos) << document;
+    kestrel::ICategoryProperty read;
+    ASSERT_TRUE(kestrel::ReadJson(document, read));
+    const auto& definitions = read.ParameterDefinitions;
+    EXPECT_EQ(definitions.at(L"r1"), definitions.at(L"a\xFFFD"));
+    EXPECT_EQ(definitions.at(L"r2"), definitions.at(surrogateKey));
+    EXPECT_EQ(definitions.at(L"r3"), definitions.at(L"a\xFFFD"));
+    EXPECT_NE(definitions.at(L"r1"), definitions.at(L"r2"));
+    EXPECT_EQ(definitions.at(L"r2")->Name, L"surrogate");
+}
+
 } // namespace
 } // namespace kestrel_test

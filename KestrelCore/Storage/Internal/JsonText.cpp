@@ -29,39 +29,37 @@ std::uint32_t UnitAt(const std::wstring& text, std::size_t i)
     return static_cast<std::uint32_t>(text[i]) & (kWideUnitsAreUtf16 ? 0xFFFFu : 0xFFFFFFFFu);
 }
 
-// A character the stored form writes as itself with at most three bytes: no escape, no surrogate.
-bool IsPlainBmp(std::uint32_t unit)
-{
-    if (unit < 0x80)
-        return unit >= 0x20 && unit != '"' && unit != '\\';
-    return unit < 0xD800 || (unit >= 0xE000 && unit <= 0xFFFF);
-}
-
-void AppendUtf8(std::string& out, std::uint32_t codePoint)
-{
-    if (codePoint < 0x80) {
-        out.push_back(static_cast<char>(codePoint));
-    } else if (codePoint < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else if (codePoint < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    }
-}
-
-void AppendUnicodeEscape(std::string& out, std::uint32_t unit)
+char* EncodeUnicodeEscape(char* out, std::uint32_t unit)
 {
     static const char kHex[] = "0123456789ABCDEF";
-    const char escape[6] = {
-        '\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF], kHex[unit & 0xF]};
-    out.append(escape, sizeof escape);
+    out[0] = '\\';
+    out[1] = 'u';
+    out[2] = kHex[(unit >> 12) & 0xF];
+    out[3] = kHex[(unit >> 8) & 0xF];
+    out[4] = kHex[(unit >> 4) & 0xF];
+    out[5] = kHex[unit & 0xF];
+    return out + 6;
+}
+
+// A code point from U+0080 up, in two to four bytes.
+char* EncodeUtf8(char* out, std::uint32_t codePoint)
+{
+    if (codePoint < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (codePoint >> 6));
+        out[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return out + 2;
+    }
+    if (codePoint < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (codePoint >> 12));
+        out[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return out + 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (codePoint >> 18));
+    out[1] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    return out + 4;
 }
 
 void AppendCodePoint(std::wstring& text, std::uint32_t codePoint)
@@ -102,93 +100,72 @@ std::uint64_t BitsOf(double value)
 
 } // namespace
 
-bool AppendJsonString(std::string& out, const std::wstring& text, std::string* problem)
+char* EncodeJsonString(char* out, const std::wstring& text, std::string* problem)
 {
-    out.push_back('"');
+    // What a unit below U+0080 is written as: 0 itself, 'u' a \u escape, else the letter after
+    // the backslash of its short escape.
+    static const char kEscapes[0x80] = {
+        'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'b', 't', 'n', 'u', 'f',  'r', 'u', 'u', //
+        'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u',  'u', 'u', 'u', //
+        0,   0,   '"', 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
+        0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
+        0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
+        0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   '\\', 0,   0,   0,   //
+    };
+    *out++ = '"';
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size; ++i) {
-        // A run of characters of the Basic Multilingual Plane that need no escape is encoded at
-        // once, into room for three bytes each.
-        std::size_t plain = i;
-        while (plain < size && IsPlainBmp(UnitAt(text, plain)))
-            ++plain;
-        if (plain > i) {
-            const std::size_t at = out.size();
-            out.resize(at + 3 * (plain - i));
-            char* p = &out[at];
-            for (std::size_t k = i; k < plain; ++k) {
-                const std::uint32_t unit = UnitAt(text, k);
-                if (unit < 0x80) {
-                    *p++ = static_cast<char>(unit);
-                } else if (unit < 0x800) {
-                    *p++ = static_cast<char>(0xC0 | (unit >> 6));
-                    *p++ = static_cast<char>(0x80 | (unit & 0x3F));
-                } else {
-                    *p++ = static_cast<char>(0xE0 | (unit >> 12));
-                    *p++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-                    *p++ = static_cast<char>(0x80 | (unit & 0x3F));
-                }
-            }
-            out.resize(static_cast<std::size_t>(p - out.data()));
-            i = plain;
-            if (i == size)
-                break;
-        }
         const std::uint32_t unit = UnitAt(text, i);
         if (unit < 0x80) {
-            switch (unit) {
-            case '"':
-                out.append("\\\"");
-                break;
-            case '\\':
-                out.append("\\\\");
-                break;
-            case '\b':
-                out.append("\\b");
-                break;
-            case '\f':
-                out.append("\\f");
-                break;
-            case '\n':
-                out.append("\\n");
-                break;
-            case '\r':
-                out.append("\\r");
-                break;
-            case '\t':
-                out.append("\\t");
-                break;
-            default:
-                if (unit < 0x20)
-                    AppendUnicodeEscape(out, unit);
-                else
-                    out.push_back(static_cast<char>(unit));
+            const char escape = kEscapes[unit];
+            if (escape == 0) {
+                *out++ = static_cast<char>(unit);
+            } else if (escape == 'u') {
+                out = EncodeUnicodeEscape(out, unit);
+            } else {
+                out[0] = '\\';
+                out[1] = escape;
+                out += 2;
             }
-            continue;
-        }
-        const bool pairFollows = IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(UnitAt(text, i + 1));
-        if (pairFollows) {
+        } else if (unit < 0x800) {
+            out[0] = static_cast<char>(0xC0 | (unit >> 6));
+            out[1] = static_cast<char>(0x80 | (unit & 0x3F));
+            out += 2;
+        } else if (unit < 0xD800 || (unit >= 0xE000 && unit <= 0xFFFF)) {
+            out[0] = static_cast<char>(0xE0 | (unit >> 12));
+            out[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            out[2] = static_cast<char>(0x80 | (unit & 0x3F));
+            out += 3;
+        } else if (IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(UnitAt(text, i + 1))) {
             if (!kWideUnitsAreUtf16) {
                 if (problem)
                     *problem = "a high surrogate unit followed by a low one at unit " + std::to_string(i) +
                                " (it would read back as the one character the two form)";
-                return false;
+                return nullptr;
             }
-            const std::uint32_t low = UnitAt(text, i + 1);
-            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+            out = EncodeUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (UnitAt(text, i + 1) - 0xDC00));
             ++i;
         } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-            AppendUnicodeEscape(out, unit);
+            out = EncodeUnicodeEscape(out, unit);
         } else if (unit > 0x10FFFF) {
             if (problem)
                 *problem = "a unit past U+10FFFF at unit " + std::to_string(i);
-            return false;
+            return nullptr;
         } else {
-            AppendUtf8(out, unit);
+            out = EncodeUtf8(out, unit);
         }
     }
-    out.push_back('"');
-    return true;
+    *out++ = '"';
+    return out;
+}
+
+bool AppendJsonString(std::string& out, const std::wstring& text, std::string* problem)
+{
+    const std::size_t at = out.size();
+    out.resize(at + JsonStringRoom(text.size()));
+    const char* const end = EncodeJsonString(&out[at], text, problem);
+    out.resize(end ? static_cast<std::size_t>(end - out.data()) : at);
+    return end != nullptr;
 }
 
 void AppendJsonName(std::string& out, std::string_view name)
@@ -196,6 +173,39 @@ void AppendJsonName(std::string& out, std::string_view name)
     out.push_back('"');
     out.append(name.data(), name.size());
     out.push_back('"');
+}
+
+void DecodeUtf8(const char* begin, std::size_t size, std::wstring& text)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(begin);
+    const unsigned char* const end = p + size;
+    // One unit per byte that is not a continuation byte, and a second for a four-byte
+    // character with 16-bit units: the text is made at its size at once.
+    std::size_t units = size;
+    for (const unsigned char* c = p; c < end; ++c)
+        units -= (*c & 0xC0) == 0x80 && !(kWideUnitsAreUtf16 && c[-1] >= 0xF0);
+    text.resize(units);
+    wchar_t* out = text.data();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            *out++ = static_cast<wchar_t>(c);
+            ++p;
+            continue;
+        }
+        const int tail = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+        std::uint32_t codePoint = c & (0x3F >> tail);
+        for (int k = 1; k <= tail; ++k)
+            codePoint = (codePoint << 6) | (p[k] & 0x3F);
+        p += 1 + tail;
+        if (kWideUnitsAreUtf16 && codePoint >= 0x10000) {
+            codePoint -= 0x10000;
+            *out++ = static_cast<wchar_t>(0xD800 + (codePoint >> 10));
+            *out++ = static_cast<wchar_t>(0xDC00 + (codePoint & 0x3FF));
+        } else {
+            *out++ = static_cast<wchar_t>(codePoint);
+        }
+    }
 }
 
 void DecodeJsonString(const char* begin, const char* end, std::wstring& text)
@@ -275,30 +285,34 @@ void DecodeJsonString(const char* begin, const char* end, std::wstring& text)
     }
 }
 
-void AppendJsonDouble(std::string& out, double value)
+char* EncodeJsonDouble(char* out, double value)
 {
     if (std::isnan(value)) {
         const std::uint64_t bits = BitsOf(value);
         if (bits == kDefaultNaNBits) {
-            out.append("\"NaN\"");
-            return;
+            std::memcpy(out, "\"NaN\"", 5);
+            return out + 5;
         }
+        // "NaN:0x" and 16 lowercase hex digits, quoted.
+        std::memcpy(out, "\"NaN:0x0000000000000000\"", 24);
         char hex[17];
         const auto result = std::to_chars(hex, hex + 16, bits, 16);
         const std::size_t digits = static_cast<std::size_t>(result.ptr - hex);
-        out.append("\"NaN:0x");
-        out.append(16 - digits, '0');
-        out.append(hex, digits);
-        out.push_back('"');
-        return;
+        std::memcpy(out + 23 - digits, hex, digits);
+        return out + 24;
     }
     if (std::isinf(value)) {
-        out.append(value > 0 ? "\"Infinity\"" : "\"-Infinity\"");
-        return;
+        const std::string_view text = value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+        std::memcpy(out, text.data(), text.size());
+        return out + text.size();
     }
-    char number[32];
-    const auto result = std::to_chars(number, number + sizeof number, value);
-    out.append(number, static_cast<std::size_t>(result.ptr - number));
+    return std::to_chars(out, out + kJsonDoubleRoom, value).ptr;
+}
+
+void AppendJsonDouble(std::string& out, double value)
+{
+    char text[kJsonDoubleRoom];
+    out.append(text, static_cast<std::size_t>(EncodeJsonDouble(text, value) - text));
 }
 
 bool ParseJsonDouble(std::string_view number, double& value)
@@ -404,7 +418,12 @@ std::string ToUtf8(const std::wstring& text)
         } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit) || unit > 0x10FFFF) {
             unit = 0xFFFD;
         }
-        AppendUtf8(out, unit);
+        if (unit < 0x80) {
+            out.push_back(static_cast<char>(unit));
+        } else {
+            char bytes[4];
+            out.append(bytes, static_cast<std::size_t>(EncodeUtf8(bytes, unit) - bytes));
+        }
     }
     return out;
 }

@@ -10,14 +10,27 @@
 namespace kestrel {
 namespace detail {
 
-// Appends `text` to `out` as a JSON string, quotes included. Returns false, with `out` holding
-// part of it, when `text` holds what the format cannot (see docs/stored-form.md): a unit past
-// U+10FFFF or, with a 32-bit wchar_t, a high surrogate unit followed by a low one; `*problem`
-// then says what, and at which unit.
+// The most bytes EncodeJsonString writes for a text of `units` units (a \u escape for each).
+constexpr std::size_t JsonStringRoom(std::size_t units)
+{
+    return 6 * units + 2;
+}
+
+// Writes `text` at `out` as a JSON string, quotes included, and returns the end of what it wrote;
+// `out` must have room for JsonStringRoom(text.size()) bytes. Returns null when `text` holds what
+// the format cannot (see docs/stored-form.md): a unit past U+10FFFF or, with a 32-bit wchar_t, a
+// high surrogate unit followed by a low one; `*problem` then says what, and at which unit.
+char* EncodeJsonString(char* out, const std::wstring& text, std::string* problem);
+
+// The same appended to `out` (false, with `out` as it was, where EncodeJsonString gives null).
 bool AppendJsonString(std::string& out, const std::wstring& text, std::string* problem);
 
 // The same for a member name (ASCII, nothing to escape).
 void AppendJsonName(std::string& out, std::string_view name);
+
+// Decodes the `size` bytes of valid UTF-8 at `begin` (a string as the parser decoded it, escapes
+// resolved) into `text`, as DecodeJsonString does.
+void DecodeUtf8(const char* begin, std::size_t size, std::wstring& text);
 
 // Decodes the JSON string whose content starts at `begin` (just after its opening quote) and
 // ends before the closing quote at or before `end`, into `text`. The string must already have
@@ -26,9 +39,15 @@ void AppendJsonName(std::string& out, std::string_view name);
 // 16-bit one.
 void DecodeJsonString(const char* begin, const char* end, std::wstring& text);
 
-// Appends `value` in its stored form: the shortest number text that reads back to the same
-// bits, or for the values JSON has no number for, a JSON string ("NaN", "NaN:0x...",
-// "Infinity", "-Infinity").
+// The most bytes EncodeJsonDouble writes.
+constexpr std::size_t kJsonDoubleRoom = 32;
+
+// Writes `value` at `out` in its stored form and returns the end of what it wrote: the shortest
+// number text that reads back to the same bits, or for the values JSON has no number for, a
+// JSON string ("NaN", "NaN:0x...", "Infinity", "-Infinity").
+char* EncodeJsonDouble(char* out, double value);
+
+// The same appended to `out`.
 void AppendJsonDouble(std::string& out, double value);
 
 // The double of the JSON number text `number`; false when it is out of range.

@@ -124,8 +124,9 @@ bool IsSurrogateEscape(const char* p, const char* end, char first, char last)
 // The parser refuses a high surrogate escape without a low one after it; the stored form gives
 // such an escape the one unit it names. Each is replaced in the working copy by an escape the
 // parser takes; the strings are decoded from the document itself, so the replacement is never read.
-void MaskLoneHighSurrogateEscapes(std::string& working)
+bool MaskLoneHighSurrogateEscapes(std::string& working)
 {
+    bool masked = false;
     char* const begin = working.data();
     const char* const end = begin + working.size();
     for (char* p = static_cast<char*>(std::memchr(begin, '\\', working.size())); p != nullptr;) {
@@ -137,6 +138,7 @@ void MaskLoneHighSurrogateEscapes(std::string& working)
                 p += 12;
             } else {
                 std::memcpy(p + 2, "FFFD", 4);
+                masked = true;
                 p += 6;
             }
         } else {
@@ -146,6 +148,7 @@ void MaskLoneHighSurrogateEscapes(std::string& working)
             break;
         p = static_cast<char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
     }
+    return masked;
 }
 
 // Whether the bytes from `offset` to the end are the start of a UTF-8 character cut short.
@@ -183,7 +186,7 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
         return false;
     }
     tree.working.assign(document.data(), document.size());
-    MaskLoneHighSurrogateEscapes(tree.working);
+    tree.masked = MaskLoneHighSurrogateEscapes(tree.working);
     // RapidJSON's UTF-8 check takes the continuation bytes of a lead byte without looking for
     // the end: a document cut inside a character would have it read past the terminating NUL.
     // Three more NULs keep it inside the copy (a NUL is no continuation byte, so it stops there).
@@ -228,6 +231,10 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
 void NodeText(const JsonTree& tree, std::uint32_t index, std::wstring& text)
 {
     const JsonNode& node = tree.nodes[index];
+    if (!tree.masked) {
+        DecodeUtf8(tree.working.data() + node.offset + 1, node.length, text);
+        return;
+    }
     const char* begin = tree.document.data() + node.offset + 1;
     DecodeJsonString(begin, tree.document.data() + tree.document.size(), text);
 }

@@ -26,6 +26,7 @@ struct JsonTree {
     std::string_view document; ///< The document as given (strings are decoded from it).
     std::string working;       ///< The copy the parser decodes in place.
     std::vector<JsonNode> nodes;
+    bool masked = false; ///< Whether the working copy has a masked escape (see Text).
 
     /// A number's text, or a string's or key's text as the parser decoded it in place (a lone
     /// high surrogate escape masked: NodeText gives the true text).
