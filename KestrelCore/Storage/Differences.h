@@ -60,9 +60,9 @@ struct Difference {
 /// @name The differences of two records
 /// Each gives what changed from `before` to `after`, seen as `view` says, ordered by place:
 /// record members in declaration order (as the stored form writes them), map entries in the
-/// map's order, list elements by index. A map entry or a list element present on one side only is one entry
-/// (Added or Removed) holding its whole value; a pointer empty on one side only is one Changed
-/// entry. Neither record is changed.
+/// map's order, list elements by index. A map entry or a list element present on one side only
+/// is one entry (Added or Removed) holding its whole value; a pointer empty on one side only is
+/// one Changed entry. Neither record is changed.
 ///@{
 KESTREL_CORE_API std::vector<Difference> GetDifferences(const IParameterDefinition& before,
                                                         const IParameterDefinition& after,
