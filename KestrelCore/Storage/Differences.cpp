@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -333,16 +334,12 @@ private:
         std::wstring place;
         place.reserve(96);
         for (const Step& step : m_steps) {
-            if (step.name) {
-                place += L'/';
-                for (const char* c = step.name; *c; ++c)
-                    place += static_cast<wchar_t>(*c);
-            } else if (step.key) {
+            if (step.name)
+                detail::AppendPointerSegment(place, std::string_view(step.name));
+            else if (step.key)
                 detail::AppendPointerSegment(place, *step.key);
-            } else {
-                place += L'/';
-                place += std::to_wstring(step.number);
-            }
+            else
+                detail::AppendPointerSegment(place, std::to_string(step.number));
         }
         return place;
     }
