@@ -39,7 +39,9 @@ enum class JsonLayout { Compact, Indented };
 
 /// What went wrong when a document could not be written or read.
 struct KESTREL_CORE_API JsonError {
-    std::string message;    ///< What went wrong, in English (UTF-8); empty after a success.
+    /// What went wrong and where (the member's JSON Pointer and, when reading, the line and
+    /// column), in English (UTF-8); empty after a success.
+    std::string message;
     std::string pointer;    ///< JSON Pointer of the member concerned ("" for the whole document), UTF-8.
     std::size_t line = 0;   ///< 1-based line of the position in the document; 0 when writing.
     std::size_t column = 0; ///< 1-based column of the position, counted in bytes; 0 when writing.
