@@ -76,8 +76,8 @@ const std::vector<std::pair<std::wstring, std::wstring>>& FilledLogicValues(
 
 } // namespace
 
-// Equal texts always match (every rule below gives
-// true for them), so the conversions run only for texts that differ.
+// Equal texts always match (every rule below gives true for them), so the conversions run only for
+// texts that differ.
 bool detail::ParameterValuesMatch(const std::wstring& storageType, const std::wstring& left, const std::wstring& right)
 {
     if (left == right)

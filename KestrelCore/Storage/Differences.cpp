@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -45,51 +46,52 @@ std::wstring BoolText(bool value)
     return value ? L"true" : L"false";
 }
 
+// The two-character JSON escape of `unit` (a quote, a backslash, \n, \r, \t, \b, \f), or nullptr
+// where it has none.
+const wchar_t* ShortEscape(wchar_t unit)
+{
+    switch (unit) {
+    case L'"':
+        return L"\\\"";
+    case L'\\':
+        return L"\\\\";
+    case L'\n':
+        return L"\\n";
+    case L'\r':
+        return L"\\r";
+    case L'\t':
+        return L"\\t";
+    case L'\b':
+        return L"\\b";
+    case L'\f':
+        return L"\\f";
+    default:
+        return nullptr;
+    }
+}
+
+// Appends "\u" and the four hex digits of `unit`, from `digits` (upper or lower case).
+void AppendUnicodeEscape(std::wstring& out, wchar_t unit, const wchar_t* digits)
+{
+    out += L"\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += digits[(static_cast<std::uint32_t>(unit) >> shift) & 0xF];
+}
+
 // Appends `text` as a JSON string: quotes, backslash and control characters escaped, every other
 // code unit as it is.
 void AppendJsonString(std::wstring& out, const std::wstring& text)
 {
     out += L'"';
     for (const wchar_t unit : text) {
-        switch (unit) {
-        case L'"':
-            out += L"\\\"";
-            break;
-        case L'\\':
-            out += L"\\\\";
-            break;
-        case L'\n':
-            out += L"\\n";
-            break;
-        case L'\r':
-            out += L"\\r";
-            break;
-        case L'\t':
-            out += L"\\t";
-            break;
-        case L'\b':
-            out += L"\\b";
-            break;
-        case L'\f':
-            out += L"\\f";
-            break;
-        default:
-            if (static_cast<std::uint32_t>(unit) < 0x20) {
-                static const wchar_t hex[] = L"0123456789ABCDEF";
-                out += L"\\u00";
-                out += hex[(unit >> 4) & 0xF];
-                out += hex[unit & 0xF];
-            } else {
-                out += unit;
-            }
-        }
+        if (const wchar_t* escape = ShortEscape(unit))
+            out += escape;
+        else if (static_cast<std::uint32_t>(unit) < 0x20)
+            AppendUnicodeEscape(out, unit, L"0123456789ABCDEF");
+        else
+            out += unit;
     }
     out += L'"';
-}
-
-std::wstring KeyText(const std::wstring& key)
-{
-    return key;
 }
 
 // Whether `name`, a member of T, takes part in T's operator==. The equality view skips the
@@ -191,7 +193,7 @@ public:
             if (!first)
                 m_out += L',';
             first = false;
-            AppendJsonString(m_out, KeyText(entry.first));
+            AppendJsonString(m_out, entry.first);
             m_out += L':';
             Value(entry.second);
         }
@@ -332,16 +334,12 @@ private:
         std::wstring place;
         place.reserve(96);
         for (const Step& step : m_steps) {
-            if (step.name) {
-                place += L'/';
-                for (const char* c = step.name; *c; ++c)
-                    place += static_cast<wchar_t>(*c);
-            } else if (step.key) {
+            if (step.name)
+                detail::AppendPointerSegment(place, std::string_view(step.name));
+            else if (step.key)
                 detail::AppendPointerSegment(place, *step.key);
-            } else {
-                place += L'/';
-                place += std::to_wstring(step.number);
-            }
+            else
+                detail::AppendPointerSegment(place, std::to_string(step.number));
         }
         return place;
     }
@@ -616,14 +614,11 @@ private:
         if (m_sharing && pointer)
             Note(*pointer, Place(), seen);
     }
-    void Note(const IParameterDefinition& definition, const std::wstring& place,
-              std::unordered_map<const void*, std::wstring>& seen)
+    // A definition or a legend holds no pointer of its own.
+    template <typename T>
+    void Note(const T& object, const std::wstring& place, std::unordered_map<const void*, std::wstring>& seen)
     {
-        seen.emplace(&definition, place);
-    }
-    void Note(const ILegend& legend, const std::wstring& place, std::unordered_map<const void*, std::wstring>& seen)
-    {
-        seen.emplace(&legend, place);
+        seen.emplace(&object, place);
     }
     void Note(const IParameter& parameter, const std::wstring& place,
               std::unordered_map<const void*, std::wstring>& seen)
@@ -718,16 +713,10 @@ void AppendShown(std::wstring& out, const std::wstring& value)
         if (unit == L'\\') {
             out += L"\\\\";
         } else if (static_cast<std::uint32_t>(unit) < 0x20 || unit == 0x2028 || unit == 0x2029) {
-            std::wstring escaped;
-            AppendJsonString(escaped, std::wstring(1, unit));
-            if (escaped.size() == 4) { // "\n"
-                out += escaped.substr(1, 2);
-            } else {
-                static const wchar_t hex[] = L"0123456789abcdef";
-                out += L"\\u";
-                for (int shift = 12; shift >= 0; shift -= 4)
-                    out += hex[(static_cast<std::uint32_t>(unit) >> shift) & 0xF];
-            }
+            if (const wchar_t* escape = ShortEscape(unit))
+                out += escape;
+            else
+                AppendUnicodeEscape(out, unit, L"0123456789abcdef");
         } else {
             out += unit;
         }

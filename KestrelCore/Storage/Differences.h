@@ -45,9 +45,11 @@ struct Difference {
     /// it (a double in its shortest exact form, "NaN", "Infinity"), "true" or "false", "null" for
     /// an empty pointer, and for anything else (a record behind a pointer empty on the other side,
     /// a map entry or list element on one side only) its compact JSON as the stored form writes
-    /// it, shared objects in full; member by member, a pointer that shares differently is the
-    /// object's JSON where it is first met and `{"$ref":"<place first met>"}` where it was met
-    /// before. Empty when What is Added.
+    /// it, but with shared objects in full, map entries in the map's order and every code unit
+    /// other than a quote, a backslash or a control character as it is (a lone surrogate
+    /// included); member by member, a pointer that shares differently is the object's JSON where
+    /// it is first met and `{"$ref":"<place first met>"}` where it was met before. Empty when What
+    /// is Added.
     std::wstring Before;
     /// The value in the second record, as Before gives it. Empty when What is Removed.
     std::wstring After;
@@ -60,9 +62,9 @@ struct Difference {
 /// @name The differences of two records
 /// Each gives what changed from `before` to `after`, seen as `view` says, ordered by place:
 /// record members in declaration order (as the stored form writes them), map entries in the
-/// map's order, list elements by index. A map entry or a list element present on one side only is one entry
-/// (Added or Removed) holding its whole value; a pointer empty on one side only is one Changed
-/// entry. Neither record is changed.
+/// map's order, list elements by index. A map entry or a list element present on one side only
+/// is one entry (Added or Removed) holding its whole value; a pointer empty on one side only is
+/// one Changed entry. Neither record is changed.
 ///@{
 KESTREL_CORE_API std::vector<Difference> GetDifferences(const IParameterDefinition& before,
                                                         const IParameterDefinition& after,
@@ -121,10 +123,10 @@ KESTREL_CORE_API std::vector<Difference> GetDifferences(const IProject& before, 
 
 /// The differences for logs and people, one line each, ending in a newline:
 /// `<place> changed <before> -> <after>`, `<place> added <after>` or `<place> removed <before>`,
-/// a parameter's Value followed by ` (shown <display before> -> <display after>)`. In the values
-/// a backslash, a control character and a line or paragraph separator are written as JSON
-/// escapes them (`\\`, `\n`, `\u2028`), and an empty text as `""`, so every difference stays on
-/// its line. Empty for no differences.
+/// a parameter's Value followed by ` (shown <display before> -> <display after>)` unless both
+/// shown values are empty. In the values a backslash, a control character and a line or
+/// paragraph separator are written as JSON escapes them (`\\`, `\n`, `\u2028`), and an empty
+/// text as `""`, so every difference stays on its line. Empty for no differences.
 KESTREL_CORE_API std::wstring RenderDifferences(const std::vector<Difference>& differences);
 
 } // namespace kestrel

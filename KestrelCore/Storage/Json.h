@@ -1,17 +1,20 @@
 #pragma once
 
-// The stored form of every record: a JSON document (UTF-8) that names the format, its version and
-// the record type, then holds the record with its members named as in the headers. docs/stored-form.md
-// describes the documents, member by member, with the default a missing member takes.
-//
-// Writing is canonical: one record gives the same bytes on every platform and build. Objects that
-// a record shares (definitions, parameters, specifications, legends held through std::shared_ptr)
-// are written in full at their first occurrence and as {"$ref": "<JSON Pointer>"} afterwards, so
-// a record read back shares exactly where its source did.
-//
-// Reading refuses every document that is not a well-formed stored form of the asked record type
-// and then leaves the target exactly as it was; only std::bad_alloc escapes, and the target is
-// unchanged then too. Nothing here throws otherwise.
+/// @file
+/// The stored form of every record: a JSON document (UTF-8) that names the format, its version
+/// and the record type, then holds the record with its members named as in the headers.
+/// docs/stored-form.md describes the documents, member by member, with the default a missing
+/// member takes.
+///
+/// Writing is canonical: one record gives the same bytes on every platform and build. Objects
+/// that a record shares (definitions, parameters, specifications, legends held through
+/// std::shared_ptr) are written in full at their first occurrence and as
+/// `{"$ref": "<JSON Pointer>"}` afterwards, so a record read back shares exactly where its source
+/// did.
+///
+/// Reading refuses every document that is not a well-formed stored form of the asked record type
+/// and then leaves the target exactly as it was; only std::bad_alloc escapes, and the target is
+/// unchanged then too. Nothing here throws otherwise.
 
 #include <KestrelCore/Library/Export.h>
 #include <KestrelCore/Library/Namespace.h>
@@ -36,19 +39,22 @@ enum class JsonLayout { Compact, Indented };
 
 /// What went wrong when a document could not be written or read.
 struct KESTREL_CORE_API JsonError {
-    std::string message;    ///< What went wrong, in English (UTF-8); empty after a success.
+    /// What went wrong and where (the member's JSON Pointer and, when reading, the line and
+    /// column), in English (UTF-8); empty after a success.
+    std::string message;
     std::string pointer;    ///< JSON Pointer of the member concerned ("" for the whole document), UTF-8.
     std::size_t line = 0;   ///< 1-based line of the position in the document; 0 when writing.
     std::size_t column = 0; ///< 1-based column of the position, counted in bytes; 0 when writing.
     std::size_t offset = 0; ///< Byte offset of the position from the document's start; 0 when writing.
 };
 
-// For every record: WriteJson replaces `document` with the record's stored form and returns true,
-// or returns false, leaves `document` as it was and fills `*error` (when given) naming the member
-// whose text the format cannot hold (only with a 32-bit wchar_t: a unit past U+10FFFF, or a high
-// surrogate unit followed by a low one). ReadJson reads `document` into `record` and returns
-// true, or returns false, leaves `record` as it was and fills `*error` (when given).
-
+/// @name The stored form of each record
+/// WriteJson replaces `document` with the record's stored form and returns true, or returns
+/// false, leaves `document` as it was and fills `*error` (when given) naming the member whose text
+/// the format cannot hold (only with a 32-bit wchar_t: a unit past U+10FFFF, or a high surrogate
+/// unit followed by a low one). ReadJson reads `document` into `record` and returns true, or
+/// returns false, leaves `record` as it was and fills `*error` (when given).
+///@{
 KESTREL_CORE_API bool WriteJson(const IParameterDefinition& record, std::string& document,
                                 JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
 KESTREL_CORE_API bool WriteJson(const IParameter& record, std::string& document,
@@ -122,5 +128,6 @@ KESTREL_CORE_API bool ReadJson(std::string_view document, IPerformanceCurveDefin
                                JsonError* error = nullptr);
 KESTREL_CORE_API bool ReadJson(std::string_view document, IPerformanceCurve& record, JsonError* error = nullptr);
 KESTREL_CORE_API bool ReadJson(std::string_view document, IProject& record, JsonError* error = nullptr);
+///@}
 
 } // namespace kestrel

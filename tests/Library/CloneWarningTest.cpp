@@ -64,7 +64,8 @@ TEST_F(CloneWarningTest, PassesTheExactTextsOfEachSite)
 TEST_F(CloneWarningTest, MacroPassesThisFileAndLine)
 {
     const int line = __LINE__ + 1;
-    KESTREL_WARN_EMPTY_CLONE(LegendClone);
+    const kestrel::detail::CloneSiteAt at = KESTREL_CLONE_SITE(LegendClone);
+    kestrel::detail::WarnEmptyClone(at.site, at.file, at.line); // as MakeClone raises it
     ASSERT_EQ(m_received.size(), 1u);
     EXPECT_EQ(m_received.front().file, __FILE__);
     EXPECT_EQ(m_received.front().line, line);

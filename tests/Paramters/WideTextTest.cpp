@@ -7,8 +7,8 @@
 #include <KestrelCore/Paramters/IParameter.h>
 #include <KestrelCore/Paramters/IParameterDefinition.h>
 
-#include "Support/WideText.h"
 #include "ParameterTraits.h"
+#include "Support/WideText.h"
 
 #include <gtest/gtest.h>
 

@@ -51,7 +51,3 @@ std::shared_ptr<T> MakeClone(const CloneSiteAt& at, Args&&... args)
 // The clone site `site` with this source file and line, for MakeClone.
 #define KESTREL_CLONE_SITE(site) \
   (::kestrel::detail::CloneSiteAt{::kestrel::detail::CloneSite::site, __FILE__, __LINE__})
-
-// Raises the empty-clone warning of `site` with this source file and line.
-#define KESTREL_WARN_EMPTY_CLONE(site) \
-  ::kestrel::detail::WarnEmptyClone(::kestrel::detail::CloneSite::site, __FILE__, __LINE__)
