@@ -45,8 +45,8 @@ struct RecordTag {
     using Type = Record;
 };
 
-// Calls `visit(RecordTag<R>())` with the exported record R named `name`, and returns true; false
-// when no record has that name.
+// Calls `visit(RecordTag<R>())` with the record R of KESTREL_STORED_RECORDS named `name`, and
+// returns true; false when no record has that name.
 template <typename Visit>
 bool VisitRecordType(std::string_view name, Visit&& visit)
 {
