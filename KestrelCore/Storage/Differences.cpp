@@ -4,6 +4,7 @@
 #include <KestrelCore/Library/Internal/ParameterValues.h>
 #include <KestrelCore/Storage/Internal/JsonRecords.h>
 #include <KestrelCore/Storage/Internal/JsonText.h>
+#include <KestrelCore/Storage/Internal/StoredRecords.h>
 
 #include <array>
 #include <cmath>
@@ -731,29 +732,7 @@ void AppendShown(std::wstring& out, const std::wstring& value)
     return DifferencesOf(before, after, view); \
   }
 
-KESTREL_DIFFERENCES_OF(IParameterDefinition)
-KESTREL_DIFFERENCES_OF(IParameter)
-KESTREL_DIFFERENCES_OF(ISpecification)
-KESTREL_DIFFERENCES_OF(IComponent)
-KESTREL_DIFFERENCES_OF(IPublicComponent)
-KESTREL_DIFFERENCES_OF(IProjectComponent)
-KESTREL_DIFFERENCES_OF(ProjectComponentExistingCheck)
-KESTREL_DIFFERENCES_OF(IDetailedProjectComponent)
-KESTREL_DIFFERENCES_OF(IEditingProjectComponent)
-KESTREL_DIFFERENCES_OF(ILegend)
-KESTREL_DIFFERENCES_OF(ICategory)
-KESTREL_DIFFERENCES_OF(ICategoryMapping)
-KESTREL_DIFFERENCES_OF(ICategoryProperty)
-KESTREL_DIFFERENCES_OF(IAxis)
-KESTREL_DIFFERENCES_OF(ICoefficientDefinition)
-KESTREL_DIFFERENCES_OF(ICoefficient)
-KESTREL_DIFFERENCES_OF(IConditionDefinition)
-KESTREL_DIFFERENCES_OF(ICondition)
-KESTREL_DIFFERENCES_OF(IXYPoint)
-KESTREL_DIFFERENCES_OF(ILimit)
-KESTREL_DIFFERENCES_OF(IPerformanceCurveDefinition)
-KESTREL_DIFFERENCES_OF(IPerformanceCurve)
-KESTREL_DIFFERENCES_OF(IProject)
+KESTREL_STORED_RECORDS(KESTREL_DIFFERENCES_OF)
 
 #undef KESTREL_DIFFERENCES_OF
 

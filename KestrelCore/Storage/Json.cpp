@@ -3,6 +3,7 @@
 #include <KestrelCore/Storage/Internal/JsonRecords.h>
 #include <KestrelCore/Storage/Internal/JsonText.h>
 #include <KestrelCore/Storage/Internal/JsonTree.h>
+#include <KestrelCore/Storage/Internal/StoredRecords.h>
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -975,22 +976,13 @@ void SwapMembers(T& left, T& right) noexcept
     JsonRecord<T>::Members(swapper, left);
 }
 
-void Locate(std::string_view document, std::size_t offset, JsonError& error)
-{
-    offset = std::min(offset, document.size());
-    error.offset = offset;
-    error.line = 1 + static_cast<std::size_t>(std::count(document.begin(), document.begin() + offset, '\n'));
-    const std::size_t lineStart = document.rfind('\n', offset == 0 ? std::string_view::npos : offset - 1);
-    error.column = offset - (lineStart == std::string_view::npos || offset == 0 ? 0 : lineStart + 1) + 1;
-}
-
 void Report(JsonError* error, std::string_view document, std::size_t offset, std::wstring pointer, std::string problem)
 {
     if (!error)
         return;
     ClearError(error);
     error->pointer = ToUtf8(pointer);
-    Locate(document, offset, *error);
+    LocateJsonError(document, offset, *error);
     error->message = problem + " (at " + (error->pointer.empty() ? std::string("the document") : error->pointer) +
                      ", line " + std::to_string(error->line) + ", column " + std::to_string(error->column) + ")";
 }
@@ -1030,29 +1022,7 @@ bool Read(std::string_view document, T& target, JsonError* error)
     return detail::Read(document, record, error); \
   }
 
-KESTREL_JSON_RECORD(IParameterDefinition)
-KESTREL_JSON_RECORD(IParameter)
-KESTREL_JSON_RECORD(ISpecification)
-KESTREL_JSON_RECORD(IComponent)
-KESTREL_JSON_RECORD(IPublicComponent)
-KESTREL_JSON_RECORD(IProjectComponent)
-KESTREL_JSON_RECORD(ProjectComponentExistingCheck)
-KESTREL_JSON_RECORD(IDetailedProjectComponent)
-KESTREL_JSON_RECORD(IEditingProjectComponent)
-KESTREL_JSON_RECORD(ILegend)
-KESTREL_JSON_RECORD(ICategory)
-KESTREL_JSON_RECORD(ICategoryMapping)
-KESTREL_JSON_RECORD(ICategoryProperty)
-KESTREL_JSON_RECORD(IAxis)
-KESTREL_JSON_RECORD(ICoefficientDefinition)
-KESTREL_JSON_RECORD(ICoefficient)
-KESTREL_JSON_RECORD(IConditionDefinition)
-KESTREL_JSON_RECORD(ICondition)
-KESTREL_JSON_RECORD(IXYPoint)
-KESTREL_JSON_RECORD(ILimit)
-KESTREL_JSON_RECORD(IPerformanceCurveDefinition)
-KESTREL_JSON_RECORD(IPerformanceCurve)
-KESTREL_JSON_RECORD(IProject)
+KESTREL_STORED_RECORDS(KESTREL_JSON_RECORD)
 
 #undef KESTREL_JSON_RECORD
 

@@ -15,6 +15,7 @@
 #include "Specifications/SpecificationTraits.h"
 #include "Support/FreshProcess.h"
 #include "Support/LiveAllocations.h"
+#include "Support/StoredRecords.h"
 #include "Support/ValueRecordTest.h"
 
 #include <gtest/gtest.h>
@@ -398,14 +399,7 @@ protected:
     void SetUp() override { WarmUpStaticTables(); }
 };
 
-using EveryRecord =
-    testing::Types<IComponent, IPublicComponent, IProjectComponent, kestrel::ProjectComponentExistingCheck,
-                   IDetailedProjectComponent, IEditingProjectComponent, IParameterDefinition, IParameter,
-                   ISpecification, ILegend, kestrel::ICategory, kestrel::ICategoryMapping, kestrel::ICategoryProperty,
-                   kestrel::IAxis, kestrel::ICoefficientDefinition, kestrel::ICoefficient,
-                   kestrel::IConditionDefinition, kestrel::ICondition, kestrel::IXYPoint, kestrel::ILimit,
-                   kestrel::IPerformanceCurveDefinition, kestrel::IPerformanceCurve, kestrel::IProject>;
-TYPED_TEST_SUITE(JsonFailureTest, EveryRecord, RecordName);
+TYPED_TEST_SUITE(JsonFailureTest, StoredRecords, RecordName);
 
 TYPED_TEST(JsonFailureTest, WritingCanFailAtEveryAllocation)
 {

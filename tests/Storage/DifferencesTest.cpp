@@ -5,6 +5,7 @@
 #include "PerformanceCurves/CurvePrimitiveTraits.h"
 #include "PerformanceCurves/PerformanceCurveTraits.h"
 #include "Projects/ProjectTraits.h"
+#include "Support/StoredRecords.h"
 #include "fuzz/ComponentInput.h"
 
 #include <gtest/gtest.h>
@@ -68,15 +69,7 @@ template <typename T>
 class EveryRecordDifferences : public ::testing::Test {
 };
 
-using EveryRecord =
-    ::testing::Types<IParameterDefinition, IParameter, ISpecification, kestrel::IComponent, kestrel::IPublicComponent,
-                     kestrel::IProjectComponent, kestrel::ProjectComponentExistingCheck,
-                     kestrel::IDetailedProjectComponent, IEditingProjectComponent, ILegend, kestrel::ICategory,
-                     kestrel::ICategoryMapping, kestrel::ICategoryProperty, kestrel::IAxis,
-                     kestrel::ICoefficientDefinition, kestrel::ICoefficient, kestrel::IConditionDefinition,
-                     kestrel::ICondition, kestrel::IXYPoint, kestrel::ILimit, kestrel::IPerformanceCurveDefinition,
-                     kestrel::IPerformanceCurve, kestrel::IProject>;
-TYPED_TEST_SUITE(EveryRecordDifferences, EveryRecord);
+TYPED_TEST_SUITE(EveryRecordDifferences, kestrel_test::StoredRecords);
 
 TYPED_TEST(EveryRecordDifferences, EqualityViewAgreesWithEqualityAndMemberViewWithEveryMember)
 {

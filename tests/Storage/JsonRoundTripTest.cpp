@@ -2,6 +2,7 @@
 // documents byte for byte, missing members taking their defaults, and the layouts.
 
 #include "JsonSupport.h"
+#include "Support/StoredRecords.h"
 
 #include <string>
 
@@ -10,38 +11,6 @@ namespace {
 
 using kestrel::JsonError;
 using kestrel::JsonLayout;
-
-template <typename T>
-struct Named;
-#define KESTREL_NAMED(T) \
-  template <> \
-  struct Named<kestrel::T> { \
-    static constexpr const char* kName = #T; \
-  };
-KESTREL_NAMED(IParameterDefinition)
-KESTREL_NAMED(IParameter)
-KESTREL_NAMED(ISpecification)
-KESTREL_NAMED(IComponent)
-KESTREL_NAMED(IPublicComponent)
-KESTREL_NAMED(IProjectComponent)
-KESTREL_NAMED(ProjectComponentExistingCheck)
-KESTREL_NAMED(IDetailedProjectComponent)
-KESTREL_NAMED(IEditingProjectComponent)
-KESTREL_NAMED(ILegend)
-KESTREL_NAMED(ICategory)
-KESTREL_NAMED(ICategoryMapping)
-KESTREL_NAMED(ICategoryProperty)
-KESTREL_NAMED(IAxis)
-KESTREL_NAMED(ICoefficientDefinition)
-KESTREL_NAMED(ICoefficient)
-KESTREL_NAMED(IConditionDefinition)
-KESTREL_NAMED(ICondition)
-KESTREL_NAMED(IXYPoint)
-KESTREL_NAMED(ILimit)
-KESTREL_NAMED(IPerformanceCurveDefinition)
-KESTREL_NAMED(IPerformanceCurve)
-KESTREL_NAMED(IProject)
-#undef KESTREL_NAMED
 
 std::string GoldenPath(const std::string& name)
 {
@@ -60,15 +29,7 @@ template <typename T>
 class JsonRecordTest : public testing::Test {
 };
 
-using Records =
-    testing::Types<kestrel::IParameterDefinition, kestrel::IParameter, kestrel::ISpecification, kestrel::IComponent,
-                   kestrel::IPublicComponent, kestrel::IProjectComponent, kestrel::ProjectComponentExistingCheck,
-                   kestrel::IDetailedProjectComponent, kestrel::IEditingProjectComponent, kestrel::ILegend,
-                   kestrel::ICategory, kestrel::ICategoryMapping, kestrel::ICategoryProperty, kestrel::IAxis,
-                   kestrel::ICoefficientDefinition, kestrel::ICoefficient, kestrel::IConditionDefinition,
-                   kestrel::ICondition, kestrel::IXYPoint, kestrel::ILimit, kestrel::IPerformanceCurveDefinition,
-                   kestrel::IPerformanceCurve, kestrel::IProject>;
-TYPED_TEST_SUITE(JsonRecordTest, Records);
+TYPED_TEST_SUITE(JsonRecordTest, StoredRecords);
 
 // Every member away from its default comes back, in both layouts, into a target that held
 // another record; the document read back writes the same bytes again.
@@ -90,7 +51,7 @@ TYPED_TEST(JsonRecordTest, EveryMemberRoundTripsInBothLayouts)
 // and reads back into a record that writes it again byte for byte.
 TYPED_TEST(JsonRecordTest, GoldenDocumentReadsAndWritesBackByteForByte)
 {
-    const std::string name = Named<TypeParam>::kName;
+    const std::string name = StoredName<TypeParam>::kName;
     ExpectGolden(name, Written(RecordTraits<TypeParam>::Filled(), JsonLayout::Indented));
     const std::string golden = FileText(GoldenPath(name));
     TypeParam read;
@@ -105,8 +66,8 @@ TYPED_TEST(JsonRecordTest, GoldenDocumentReadsAndWritesBackByteForByte)
 TYPED_TEST(JsonRecordTest, MissingMembersTakeTheirDefaults)
 {
     TypeParam read = RecordTraits<TypeParam>::Filled();
-    const std::string empty =
-        std::string(R"({"record":{},"type":")") + Named<TypeParam>::kName + R"(","version":1,"format":"KestrelCore"})";
+    const std::string empty = std::string(R"({"record":{},"type":")") + StoredName<TypeParam>::kName +
+                              R"(","version":1,"format":"KestrelCore"})";
     JsonError error;
     ASSERT_TRUE(kestrel::ReadJson(empty, read, &error)) << error.message;
     EXPECT_TRUE(Tie(read) == RecordTraits<TypeParam>::Defaults());

@@ -110,17 +110,4 @@ EnvelopeType FindEnvelopeType(std::string_view bytes)
     return type;
 }
 
-void Locate(std::string_view bytes, kestrel::JsonError& error)
-{
-    error.line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < error.offset && i < bytes.size(); ++i) {
-        if (bytes[i] == '\n') {
-            ++error.line;
-            lineStart = i + 1;
-        }
-    }
-    error.column = error.offset - lineStart + 1;
-}
-
 } // namespace kestrel_json

@@ -4,6 +4,8 @@
 // input, find the record type its envelope names, and read it as that record.
 
 #include <KestrelCore/KestrelCore.h>
+#include <KestrelCore/Storage/Internal/JsonText.h>
+#include <KestrelCore/Storage/Internal/StoredRecords.h>
 
 #include <string>
 #include <string_view>
@@ -38,16 +40,13 @@ struct EnvelopeType {
 };
 EnvelopeType FindEnvelopeType(std::string_view bytes);
 
-// Sets the line and column of `error` from its byte offset into `bytes`.
-void Locate(std::string_view bytes, kestrel::JsonError& error);
-
 template <typename Record>
 struct RecordTag {
     using Type = Record;
 };
 
-// Calls `visit(RecordTag<R>())` with the exported record R named `name`, and returns true; false
-// when no record has that name.
+// Calls `visit(RecordTag<R>())` with the record R of KESTREL_STORED_RECORDS named `name`, and
+// returns true; false when no record has that name.
 template <typename Visit>
 bool VisitRecordType(std::string_view name, Visit&& visit)
 {
@@ -56,29 +55,7 @@ bool VisitRecordType(std::string_view name, Visit&& visit)
     visit(RecordTag<kestrel::R>()); \
     return true; \
   }
-    KESTREL_JSON_RECORD(IParameterDefinition)
-    KESTREL_JSON_RECORD(IParameter)
-    KESTREL_JSON_RECORD(ISpecification)
-    KESTREL_JSON_RECORD(IComponent)
-    KESTREL_JSON_RECORD(IPublicComponent)
-    KESTREL_JSON_RECORD(IProjectComponent)
-    KESTREL_JSON_RECORD(ProjectComponentExistingCheck)
-    KESTREL_JSON_RECORD(IDetailedProjectComponent)
-    KESTREL_JSON_RECORD(IEditingProjectComponent)
-    KESTREL_JSON_RECORD(ILegend)
-    KESTREL_JSON_RECORD(ICategory)
-    KESTREL_JSON_RECORD(ICategoryMapping)
-    KESTREL_JSON_RECORD(ICategoryProperty)
-    KESTREL_JSON_RECORD(IAxis)
-    KESTREL_JSON_RECORD(ICoefficientDefinition)
-    KESTREL_JSON_RECORD(ICoefficient)
-    KESTREL_JSON_RECORD(IConditionDefinition)
-    KESTREL_JSON_RECORD(ICondition)
-    KESTREL_JSON_RECORD(IXYPoint)
-    KESTREL_JSON_RECORD(ILimit)
-    KESTREL_JSON_RECORD(IPerformanceCurveDefinition)
-    KESTREL_JSON_RECORD(IPerformanceCurve)
-    KESTREL_JSON_RECORD(IProject)
+    KESTREL_STORED_RECORDS(KESTREL_JSON_RECORD)
 #undef KESTREL_JSON_RECORD
     return false;
 }
@@ -100,8 +77,7 @@ bool ReadRecord(const Document& document, Use&& use)
         error = kestrel::JsonError();
         error.message = "\"" + type.name + "\" is not a record type of this library";
         error.pointer = "/type";
-        error.offset = type.offset;
-        Locate(document.bytes, error);
+        kestrel::detail::LocateJsonError(document.bytes, type.offset, error);
     }
     if (!read)
         PrintError(document, error);

@@ -1,5 +1,6 @@
 #include <KestrelCore/Storage/Internal/JsonText.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -426,6 +427,15 @@ std::string ToUtf8(const std::wstring& text)
         }
     }
     return out;
+}
+
+void LocateJsonError(std::string_view document, std::size_t offset, JsonError& error)
+{
+    offset = std::min(offset, document.size());
+    error.offset = offset;
+    error.line = 1 + static_cast<std::size_t>(std::count(document.begin(), document.begin() + offset, '\n'));
+    const std::size_t lineStart = document.rfind('\n', offset == 0 ? std::string_view::npos : offset - 1);
+    error.column = offset - (lineStart == std::string_view::npos || offset == 0 ? 0 : lineStart + 1) + 1;
 }
 
 } // namespace detail

@@ -1,7 +1,9 @@
 #pragma once
 
-// The scalar texts of the stored form: strings, doubles and JSON Pointers. Internal to
-// KestrelCore; not installed.
+// The scalar texts of the stored form: strings, doubles and JSON Pointers, and the place of a
+// byte in a document. Internal to KestrelCore; not installed.
+
+#include <KestrelCore/Storage/Json.h>
 
 #include <cstddef>
 #include <string>
@@ -72,6 +74,10 @@ void AppendPointerSegment(std::wstring& pointer, std::string_view asciiSegment);
 
 // `text` as UTF-8; a lone surrogate unit, or a unit past U+10FFFF, becomes U+FFFD.
 std::string ToUtf8(const std::wstring& text);
+
+// Sets the offset of `error` to `offset` (at most the end of `document`), and its line and column
+// to that byte's: both 1-based, the column counted in bytes.
+void LocateJsonError(std::string_view document, std::size_t offset, JsonError& error);
 
 } // namespace detail
 } // namespace kestrel
