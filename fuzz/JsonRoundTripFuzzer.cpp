@@ -11,6 +11,7 @@
 #include "SameRecords.h"
 #include "StoredTexts.h"
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -46,8 +47,12 @@ void FillTheRest(FuzzInput& in, IEditingProjectComponent& c)
         if (!entry.second)
             continue;
         // Now and then an Id past the 53 bits a double holds exactly.
-        if (in.Flag())
-            entry.second->Id = -(static_cast<long long>(in.Byte()) << 56) - in.Byte();
+        // Negated in unsigned arithmetic, which wraps where LLONG_MIN's negation would overflow.
+        if (in.Flag()) {
+            const std::uint64_t high = std::uint64_t{in.Byte()} << 56;
+            const std::uint64_t low = in.Byte();
+            entry.second->Id = static_cast<long long>(0 - high - low);
+        }
         entry.second->Number = in.Byte();
         entry.second->Text2 = in.CodeUnits();
     }
