@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -239,6 +240,76 @@ private:
     std::string m_Scratch;
 };
 
+// The shared objects written so far, by address, each with where its reference text lies:
+// open addressing, at most half full, so that a look-up rarely reads past its first slot.
+class FirstOccurrences {
+public:
+    struct Reference {
+        std::size_t at = 0;
+        std::size_t size = 0;
+    };
+
+    const Reference* Find(const void* object) const
+    {
+        if (m_Slots.empty())
+            return nullptr;
+        for (std::size_t i = Home(object);; i = (i + 1) & (m_Slots.size() - 1)) {
+            if (m_Slots[i].object == object)
+                return &m_Slots[i].reference;
+            if (!m_Slots[i].object)
+                return nullptr;
+        }
+    }
+
+    // The reference of `object`, which Find does not find, to be filled in.
+    Reference& Add(const void* object)
+    {
+        if (2 * (m_Count + 1) > m_Slots.size())
+            Grow();
+        ++m_Count;
+        return Place(object);
+    }
+
+private:
+    struct Slot {
+        const void* object = nullptr; // null in a free slot
+        Reference reference;
+    };
+
+    // Fibonacci hashing: the top bits of the address times 2^64 / golden ratio.
+    std::size_t Home(const void* object) const
+    {
+        const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
+        return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15u) >> (64 - m_Bits));
+    }
+
+    Reference& Place(const void* object)
+    {
+        std::size_t i = Home(object);
+        while (m_Slots[i].object)
+            i = (i + 1) & (m_Slots.size() - 1);
+        m_Slots[i].object = object;
+        return m_Slots[i].reference;
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old(m_Slots.empty() ? 64 : 2 * m_Slots.size());
+        old.swap(m_Slots);
+        m_Bits = 0;
+        while ((std::size_t(1) << m_Bits) < m_Slots.size())
+            ++m_Bits;
+        for (const Slot& slot : old) {
+            if (slot.object)
+                Place(slot.object) = slot.reference;
+        }
+    }
+
+    std::vector<Slot> m_Slots;
+    std::size_t m_Count = 0;
+    int m_Bits = 0;
+};
+
 template <typename Out>
 class RecordWriter {
 public:
@@ -370,15 +441,21 @@ private:
             return;
         }
         // An object met before is found by its address alone: its use count, which sits with
-        // the object in memory the walk has left, is read only for an object not found.
-        const auto found = m_FirstOccurrence.find(pointer.get());
-        if (found == m_FirstOccurrence.end()) {
+        // the object in memory the walk may have left, is read only for an object not found. No
+        // object of a kind none of which was remembered can be found, so for those kinds (a
+        // component's parameters, say) the table is not searched and the count, beside the
+        // object the walk reads next, is read first.
+        const FirstOccurrences::Reference* found =
+            SharedKind(KindOf<T>()) ? m_FirstOccurrence.Find(pointer.get()) : nullptr;
+        if (!found) {
             // An object no other pointer owns cannot occur twice: only the others are remembered.
             if (pointer.use_count() == 1) {
                 Write(*pointer);
                 return;
             }
-            const auto first = m_FirstOccurrence.emplace(pointer.get(), std::pair<std::size_t, std::size_t>()).first;
+            if (!SharedKind(KindOf<T>()))
+                m_SharedKinds.push_back(KindOf<T>());
+            FirstOccurrences::Reference& first = m_FirstOccurrence.Add(pointer.get());
             // Its JSON Pointer kept as the JSON string a reference to it writes, one after the
             // other in one text. The keys on the way were written already, so the pointer holds
             // nothing the format refuses.
@@ -388,14 +465,20 @@ private:
                 m_ProblemPointer = Path();
                 return;
             }
-            first->second = {at, m_References.size() - at};
+            first = {at, m_References.size() - at};
             Write(*pointer);
             return;
         }
         m_Out.StartObject();
         m_Out.Name("$ref");
-        m_Out.Raw(std::string_view(m_References).substr(found->second.first, found->second.second), false);
+        m_Out.Raw(std::string_view(m_References).substr(found->at, found->size), false);
         m_Out.EndObject();
+    }
+
+    // Whether an object of `kind` was remembered.
+    bool SharedKind(const void* kind) const
+    {
+        return std::find(m_SharedKinds.begin(), m_SharedKinds.end(), kind) != m_SharedKinds.end();
     }
 
     template <typename T, typename = std::enable_if_t<IsRecord<T>::value>>
@@ -431,7 +514,8 @@ private:
 
     Out& m_Out;
     std::vector<Segment> m_Segments;
-    std::unordered_map<const void*, std::pair<std::size_t, std::size_t>> m_FirstOccurrence; ///< In m_References.
+    FirstOccurrences m_FirstOccurrence; ///< In m_References.
+    std::vector<const void*> m_SharedKinds; ///< The kinds of the objects m_FirstOccurrence holds.
     std::string m_References;
     bool m_Failed = false;
     std::string m_Problem;
