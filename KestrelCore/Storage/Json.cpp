@@ -514,7 +514,7 @@ private:
 
     Out& m_Out;
     std::vector<Segment> m_Segments;
-    FirstOccurrences m_FirstOccurrence; ///< In m_References.
+    FirstOccurrences m_FirstOccurrence;     ///< In m_References.
     std::vector<const void*> m_SharedKinds; ///< The kinds of the objects m_FirstOccurrence holds.
     std::string m_References;
     bool m_Failed = false;
