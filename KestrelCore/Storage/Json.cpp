@@ -240,6 +240,24 @@ private:
     std::string m_Scratch;
 };
 
+// Asks for the cache line at `address` ahead of its use (a hint: nothing is read, and a null or
+// stale address is harmless).
+inline void Prefetch(const void* address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+template <typename T>
+struct IsSharedPointer : std::false_type {
+};
+template <typename T>
+struct IsSharedPointer<std::shared_ptr<T>> : std::true_type {
+};
+
 // The shared objects written so far, by address, each with where its reference text lies:
 // open addressing, at most half full, so that a look-up rarely reads past its first slot.
 class FirstOccurrences {
@@ -259,6 +277,13 @@ public:
             if (!m_Slots[i].object)
                 return nullptr;
         }
+    }
+
+    // Asks for the slot a look-up of `object` reads first.
+    void Prefetch(const void* object) const
+    {
+        if (!m_Slots.empty())
+            detail::Prefetch(&m_Slots[Home(object)]);
     }
 
     // The reference of `object`, which Find does not find, to be filled in.
@@ -393,13 +418,20 @@ private:
     void Write(const std::map<std::wstring, T>& map)
     {
         m_Out.StartObject();
-        if (std::any_of(map.begin(), map.end(), [](const auto& entry) { return MayOrderApart(entry.first); })) {
+        const auto entry = [this](const auto& entry) { Entry(entry); };
+        const bool apart =
+            std::any_of(map.begin(), map.end(), [](const auto& entry) { return MayOrderApart(entry.first); });
+        const auto inOrder = [](const auto* left, const auto* right) {
+            return CodePointLess(left->first, right->first);
+        };
+        if constexpr (IsSharedPointer<T>::value) {
+            Entries(map, apart, entry);
+        } else if (apart) {
             std::vector<const typename std::map<std::wstring, T>::value_type*> entries;
             entries.reserve(map.size());
             for (const auto& entry : map)
                 entries.push_back(&entry);
-            std::sort(entries.begin(), entries.end(),
-                      [](const auto* left, const auto* right) { return CodePointLess(left->first, right->first); });
+            std::sort(entries.begin(), entries.end(), inOrder);
             for (auto it = entries.begin(); it != entries.end() && !m_Failed; ++it)
                 Entry(**it);
         } else {
@@ -423,14 +455,118 @@ private:
     void Write(const std::map<int, T>& map)
     {
         m_Out.StartObject();
-        for (auto it = map.begin(); it != map.end() && !m_Failed; ++it) {
-            m_Out.IntName(it->first);
-            m_Segments.push_back({nullptr, nullptr, it->first});
-            Write(it->second);
+        const auto entry = [this](const auto& entry) {
+            m_Out.IntName(entry.first);
+            m_Segments.push_back({nullptr, nullptr, entry.first});
+            Write(entry.second);
             m_Segments.pop_back();
+        };
+        if constexpr (IsSharedPointer<T>::value) {
+            Entries(map, false, entry);
+        } else {
+            for (auto it = map.begin(); it != map.end() && !m_Failed; ++it)
+                entry(*it);
         }
         if (!m_Failed)
             m_Out.EndObject();
+    }
+
+    static constexpr std::size_t kAhead = 8; // measured against 4, 16 and 32
+
+    // Calls `write` with each entry of `map`, a map of shared objects, in the map's order or,
+    // with `inCodePointOrder`, in the code point order of its keys, until writing fails. Its
+    // nodes and objects lie apart on the heap, and moving from one node to the next waits for
+    // the node: so the nodes are first gathered from both ends at once (two loads waiting in
+    // place of one). Then, while it writes an entry, the walk asks for the memory of those
+    // ahead in stages: the key's units and the object kAhead entries ahead; the object's texts
+    // and the slots its shared objects are looked up in kAhead / 2 ahead (the object is there
+    // by then); the reference texts those slots lead to kAhead / 4 ahead.
+    template <typename Map, typename WriteOne>
+    void Entries(const Map& map, bool inCodePointOrder, WriteOne write)
+    {
+        using Value = typename Map::value_type;
+        const std::size_t base = m_Gathered.size();
+        const std::size_t size = map.size();
+        m_Gathered.resize(base + size);
+        auto front = map.begin();
+        auto back = map.end();
+        for (std::size_t i = 0, j = size; i < j;) {
+            m_Gathered[base + i++] = &*front++;
+            if (i < j)
+                m_Gathered[base + --j] = &*--back;
+        }
+        const auto at = [this, base](std::size_t i) -> const Value& {
+            return *static_cast<const Value*>(m_Gathered[base + i]);
+        };
+        if constexpr (std::is_same_v<typename Map::key_type, std::wstring>) {
+            if (inCodePointOrder) {
+                std::sort(m_Gathered.begin() + static_cast<std::ptrdiff_t>(base), m_Gathered.end(),
+                          [](const void* left, const void* right) {
+                              return CodePointLess(static_cast<const Value*>(left)->first,
+                                                   static_cast<const Value*>(right)->first);
+                          });
+            }
+        }
+        for (std::size_t i = 0; i < std::min(kAhead, size); ++i)
+            PrefetchEntry(at(i));
+        for (std::size_t i = 0; i < std::min(kAhead / 2, size); ++i)
+            PrefetchObject<false>(at(i));
+        for (std::size_t i = 0; i < std::min(kAhead / 4, size); ++i)
+            PrefetchObject<true>(at(i));
+        for (std::size_t i = 0; i < size && !m_Failed; ++i) {
+            if (i + kAhead < size)
+                PrefetchEntry(at(i + kAhead));
+            if (i + kAhead / 2 < size)
+                PrefetchObject<false>(at(i + kAhead / 2));
+            if (i + kAhead / 4 < size)
+                PrefetchObject<true>(at(i + kAhead / 4));
+            write(at(i));
+        }
+        m_Gathered.resize(base);
+    }
+
+    template <typename Key, typename T>
+    void PrefetchEntry(const std::pair<const Key, std::shared_ptr<T>>& entry) const
+    {
+        if constexpr (std::is_same_v<Key, std::wstring>)
+            Prefetch(entry.first.data());
+        Prefetch(entry.second.get());
+    }
+
+    // The memory the members of the entry's object lead to: first their texts, and the slots
+    // that their shared objects are looked up in; then (`found`, when those slots are there)
+    // the reference texts the slots lead to.
+    template <bool found, typename Key, typename T>
+    void PrefetchObject(const std::pair<const Key, std::shared_ptr<T>>& entry) const
+    {
+        if (!entry.second)
+            return;
+        const auto ask = [this](const char*, const auto& member) { PrefetchMember<found>(member); };
+        JsonRecord<T>::Members(ask, *entry.second);
+    }
+
+    template <bool found>
+    void PrefetchMember(const std::wstring& text) const
+    {
+        if (!found)
+            Prefetch(text.data());
+    }
+    template <bool found, typename T>
+    void PrefetchMember(const std::shared_ptr<T>& pointer) const
+    {
+        if (!SharedKind(KindOf<T>())) {
+            if (!found)
+                Prefetch(pointer.get());
+        } else if (!found) {
+            m_FirstOccurrence.Prefetch(pointer.get());
+        } else if (const FirstOccurrences::Reference* reference = m_FirstOccurrence.Find(pointer.get())) {
+            Prefetch(m_References.data() + reference->at);
+            Prefetch(m_References.data() + reference->at + reference->size - 1);
+        }
+    }
+    template <bool found, typename Member>
+    void PrefetchMember(const Member&) const
+    {
     }
 
     template <typename T>
@@ -516,6 +652,7 @@ private:
     std::vector<Segment> m_Segments;
     FirstOccurrences m_FirstOccurrence;     ///< In m_References.
     std::vector<const void*> m_SharedKinds; ///< The kinds of the objects m_FirstOccurrence holds.
+    std::vector<const void*> m_Gathered;    ///< The entries of the maps being written, outermost first.
     std::string m_References;
     bool m_Failed = false;
     std::string m_Problem;
