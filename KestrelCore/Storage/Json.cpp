@@ -145,10 +145,17 @@ private:
         if (static_cast<std::size_t>(m_End - m_At) < bytes)
             Grow(bytes);
     }
+    // The bytes are made a step at a time within a capacity that doubles: resize zeroes only
+    // those about to be written, which are then in the cache, and touches no page of the
+    // capacity that the document does not reach.
     void Grow(std::size_t bytes)
     {
+        constexpr std::size_t kStep = 64 * 1024;
         const std::size_t used = m_Bytes.empty() ? 0 : static_cast<std::size_t>(m_At - m_Bytes.data());
-        m_Bytes.resize(std::max(2 * m_Bytes.size(), used + bytes));
+        const std::size_t size = used + std::max(bytes, kStep);
+        if (size > m_Bytes.capacity())
+            m_Bytes.reserve(std::max(size, 2 * m_Bytes.capacity()));
+        m_Bytes.resize(size);
         m_At = m_Bytes.data() + used;
         m_End = m_Bytes.data() + m_Bytes.size();
     }
