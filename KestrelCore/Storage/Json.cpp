@@ -362,7 +362,7 @@ public:
         m_Out.Name("type");
         m_Out.Raw(std::string("\"") + JsonRecord<T>::kName + "\"", false);
         m_Out.Name("record");
-        m_Segments.push_back({"record", nullptr, 0});
+        const Step here(*this, "record");
         Write(record);
         if (m_Failed)
             return;
@@ -375,10 +375,9 @@ public:
     {
         if (m_Failed)
             return;
-        m_Segments.push_back({name, nullptr, 0});
+        const Step here(*this, name);
         m_Out.Name(name);
         Write(member);
-        m_Segments.pop_back();
     }
 
 private:
@@ -411,9 +410,8 @@ private:
     {
         m_Out.StartArray();
         for (std::size_t i = 0; i < list.size() && !m_Failed; ++i) {
-            m_Segments.push_back({nullptr, nullptr, static_cast<long long>(i)});
+            const Step here(*this, static_cast<long long>(i));
             Write(list[i]);
-            m_Segments.pop_back();
         }
         if (!m_Failed)
             m_Out.EndArray();
@@ -452,10 +450,9 @@ private:
     template <typename T>
     void Entry(const std::pair<const std::wstring, T>& entry)
     {
-        m_Segments.push_back({nullptr, &entry.first, 0});
+        const Step here(*this, entry.first);
         if (Text(entry.first, true))
             Write(entry.second);
-        m_Segments.pop_back();
     }
 
     template <typename T>
@@ -464,9 +461,8 @@ private:
         m_Out.StartObject();
         const auto entry = [this](const auto& entry) {
             m_Out.IntName(entry.first);
-            m_Segments.push_back({nullptr, nullptr, entry.first});
+            const Step here(*this, entry.first);
             Write(entry.second);
-            m_Segments.pop_back();
         };
         if constexpr (IsSharedPointer<T>::value) {
             Entries(map, false, entry);
@@ -633,18 +629,45 @@ private:
             m_Out.EndObject();
     }
 
-    // Where the writer is: a member name, a map key, or a list index (or an int map key).
+    // Where the writer is: a member name, a map key, or a list index (or an int map key), each
+    // held by the call that writes there, after the place it is in.
     struct Segment {
+        const Segment* up;
         const char* name;
         const std::wstring* key;
         long long index;
     };
 
+    // The writer is at a segment while one of these lives (needed only for the path, on an
+    // error or at a shared object's first occurrence, so nothing beyond the call's own frame).
+    class Step {
+    public:
+        Step(RecordWriter& writer, const char* name) : Step(writer, {writer.m_Here, name, nullptr, 0}) {}
+        Step(RecordWriter& writer, const std::wstring& key) : Step(writer, {writer.m_Here, nullptr, &key, 0}) {}
+        Step(RecordWriter& writer, long long index) : Step(writer, {writer.m_Here, nullptr, nullptr, index}) {}
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+        ~Step() { m_Writer.m_Here = m_Segment.up; }
+
+    private:
+        Step(RecordWriter& writer, const Segment& segment) : m_Writer(writer), m_Segment(segment)
+        {
+            writer.m_Here = &m_Segment;
+        }
+
+        RecordWriter& m_Writer;
+        const Segment m_Segment;
+    };
+
     // The JSON Pointer of where the writer is.
     std::wstring Path() const
     {
+        std::vector<const Segment*> segments;
+        for (const Segment* segment = m_Here; segment; segment = segment->up)
+            segments.push_back(segment);
         std::wstring path;
-        for (const Segment& segment : m_Segments) {
+        for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
+            const Segment& segment = **it;
             if (segment.name)
                 AppendPointerSegment(path, std::string_view(segment.name));
             else if (segment.key)
@@ -656,7 +679,7 @@ private:
     }
 
     Out& m_Out;
-    std::vector<Segment> m_Segments;
+    const Segment* m_Here = nullptr;
     FirstOccurrences m_FirstOccurrence;     ///< In m_References.
     std::vector<const void*> m_SharedKinds; ///< The kinds of the objects m_FirstOccurrence holds.
     std::vector<const void*> m_Gathered;    ///< The entries of the maps being written, outermost first.
