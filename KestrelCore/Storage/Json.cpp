@@ -659,27 +659,32 @@ private:
         const Segment m_Segment;
     };
 
-    // The JSON Pointer of where the writer is.
-    std::wstring Path() const
+    // The JSON Pointer of where the writer is (in one text made again each time, so that the
+    // pointers of the shared objects take no block each).
+    const std::wstring& Path()
     {
-        std::vector<const Segment*> segments;
-        for (const Segment* segment = m_Here; segment; segment = segment->up)
-            segments.push_back(segment);
-        std::wstring path;
-        for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
-            const Segment& segment = **it;
-            if (segment.name)
-                AppendPointerSegment(path, std::string_view(segment.name));
-            else if (segment.key)
-                AppendPointerSegment(path, *segment.key);
-            else
-                AppendPointerSegment(path, std::to_string(segment.index));
-        }
-        return path;
+        m_Path.clear();
+        AppendPath(m_Path, m_Here);
+        return m_Path;
+    }
+
+    // The segments up to `segment`, the outermost first.
+    static void AppendPath(std::wstring& path, const Segment* segment)
+    {
+        if (!segment)
+            return;
+        AppendPath(path, segment->up);
+        if (segment->name)
+            AppendPointerSegment(path, std::string_view(segment->name));
+        else if (segment->key)
+            AppendPointerSegment(path, *segment->key);
+        else
+            AppendPointerSegment(path, std::to_string(segment->index));
     }
 
     Out& m_Out;
     const Segment* m_Here = nullptr;
+    std::wstring m_Path;
     FirstOccurrences m_FirstOccurrence;     ///< In m_References.
     std::vector<const void*> m_SharedKinds; ///< The kinds of the objects m_FirstOccurrence holds.
     std::vector<const void*> m_Gathered;    ///< The entries of the maps being written, outermost first.
