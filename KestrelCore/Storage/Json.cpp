@@ -423,14 +423,13 @@ private:
     void Write(const std::map<std::wstring, T>& map)
     {
         m_Out.StartObject();
-        const auto entry = [this](const auto& entry) { Entry(entry); };
         const bool apart =
             std::any_of(map.begin(), map.end(), [](const auto& entry) { return MayOrderApart(entry.first); });
         const auto inOrder = [](const auto* left, const auto* right) {
             return CodePointLess(left->first, right->first);
         };
         if constexpr (IsSharedPointer<T>::value) {
-            Entries(map, apart, entry);
+            Entries(map, apart, [&](const auto& entry) { Entry(entry); });
         } else if (apart) {
             std::vector<const typename std::map<std::wstring, T>::value_type*> entries;
             entries.reserve(map.size());
@@ -544,7 +543,7 @@ private:
     {
         if (!entry.second)
             return;
-        const auto ask = [this](const char*, const auto& member) { PrefetchMember<found>(member); };
+        const auto ask = [&](const char*, const auto& member) { PrefetchMember<found>(member); };
         JsonRecord<T>::Members(ask, *entry.second);
     }
 
