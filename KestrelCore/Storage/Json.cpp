@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -144,10 +145,17 @@ private:
         if (static_cast<std::size_t>(m_End - m_At) < bytes)
             Grow(bytes);
     }
+    // The bytes are made a step at a time within a capacity that doubles: resize zeroes only
+    // those about to be written, which are then in the cache, and touches no page of the
+    // capacity that the document does not reach.
     void Grow(std::size_t bytes)
     {
+        constexpr std::size_t kStep = 64 * 1024;
         const std::size_t used = m_Bytes.empty() ? 0 : static_cast<std::size_t>(m_At - m_Bytes.data());
-        m_Bytes.resize(std::max(2 * m_Bytes.size(), used + bytes));
+        const std::size_t size = used + std::max(bytes, kStep);
+        if (size > m_Bytes.capacity())
+            m_Bytes.reserve(std::max(size, 2 * m_Bytes.capacity()));
+        m_Bytes.resize(size);
         m_At = m_Bytes.data() + used;
         m_End = m_Bytes.data() + m_Bytes.size();
     }
@@ -239,6 +247,101 @@ private:
     std::string m_Scratch;
 };
 
+// Asks for the cache line at `address` ahead of its use (a hint: nothing is read, and a null or
+// stale address is harmless).
+inline void Prefetch(const void* address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+template <typename T>
+struct IsSharedPointer : std::false_type {
+};
+template <typename T>
+struct IsSharedPointer<std::shared_ptr<T>> : std::true_type {
+};
+
+// The shared objects written so far, by address, each with where its reference text lies:
+// open addressing, at most half full, so that a look-up rarely reads past its first slot.
+class FirstOccurrences {
+public:
+    struct Reference {
+        std::size_t at = 0;
+        std::size_t size = 0;
+    };
+
+    const Reference* Find(const void* object) const
+    {
+        if (m_Slots.empty())
+            return nullptr;
+        for (std::size_t i = Home(object);; i = (i + 1) & (m_Slots.size() - 1)) {
+            if (m_Slots[i].object == object)
+                return &m_Slots[i].reference;
+            if (!m_Slots[i].object)
+                return nullptr;
+        }
+    }
+
+    // Asks for the slot a look-up of `object` reads first.
+    void Prefetch(const void* object) const
+    {
+        if (!m_Slots.empty())
+            detail::Prefetch(&m_Slots[Home(object)]);
+    }
+
+    // The reference of `object`, which Find does not find, to be filled in.
+    Reference& Add(const void* object)
+    {
+        if (2 * (m_Count + 1) > m_Slots.size())
+            Grow();
+        ++m_Count;
+        return Place(object);
+    }
+
+private:
+    struct Slot {
+        const void* object = nullptr; // null in a free slot
+        Reference reference;
+    };
+
+    // Fibonacci hashing: the top bits of the address times 2^64 / golden ratio.
+    std::size_t Home(const void* object) const
+    {
+        const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
+        return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15u) >> (64 - m_Bits));
+    }
+
+    Reference& Place(const void* object)
+    {
+        std::size_t i = Home(object);
+        while (m_Slots[i].object)
+            i = (i + 1) & (m_Slots.size() - 1);
+        m_Slots[i].object = object;
+        return m_Slots[i].reference;
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old(m_Slots.empty() ? 64 : 2 * m_Slots.size());
+        old.swap(m_Slots);
+        m_Bits = 0;
+        while ((std::size_t(1) << m_Bits) < m_Slots.size())
+            ++m_Bits;
+        for (const Slot& slot : old) {
+            if (slot.object)
+                Place(slot.object) = slot.reference;
+        }
+    }
+
+    std::vector<Slot> m_Slots;
+    std::size_t m_Count = 0;
+    int m_Bits = 0;
+};
+
 template <typename Out>
 class RecordWriter {
 public:
@@ -259,7 +362,7 @@ public:
         m_Out.Name("type");
         m_Out.Raw(std::string("\"") + JsonRecord<T>::kName + "\"", false);
         m_Out.Name("record");
-        m_Segments.push_back({"record", nullptr, 0});
+        const Step here(*this, "record");
         Write(record);
         if (m_Failed)
             return;
@@ -272,10 +375,9 @@ public:
     {
         if (m_Failed)
             return;
-        m_Segments.push_back({name, nullptr, 0});
+        const Step here(*this, name);
         m_Out.Name(name);
         Write(member);
-        m_Segments.pop_back();
     }
 
 private:
@@ -308,9 +410,8 @@ private:
     {
         m_Out.StartArray();
         for (std::size_t i = 0; i < list.size() && !m_Failed; ++i) {
-            m_Segments.push_back({nullptr, nullptr, static_cast<long long>(i)});
+            const Step here(*this, static_cast<long long>(i));
             Write(list[i]);
-            m_Segments.pop_back();
         }
         if (!m_Failed)
             m_Out.EndArray();
@@ -322,13 +423,19 @@ private:
     void Write(const std::map<std::wstring, T>& map)
     {
         m_Out.StartObject();
-        if (std::any_of(map.begin(), map.end(), [](const auto& entry) { return MayOrderApart(entry.first); })) {
+        const bool apart =
+            std::any_of(map.begin(), map.end(), [](const auto& entry) { return MayOrderApart(entry.first); });
+        const auto inOrder = [](const auto* left, const auto* right) {
+            return CodePointLess(left->first, right->first);
+        };
+        if constexpr (IsSharedPointer<T>::value) {
+            Entries(map, apart, [&](const auto& entry) { Entry(entry); });
+        } else if (apart) {
             std::vector<const typename std::map<std::wstring, T>::value_type*> entries;
             entries.reserve(map.size());
             for (const auto& entry : map)
                 entries.push_back(&entry);
-            std::sort(entries.begin(), entries.end(),
-                      [](const auto* left, const auto* right) { return CodePointLess(left->first, right->first); });
+            std::sort(entries.begin(), entries.end(), inOrder);
             for (auto it = entries.begin(); it != entries.end() && !m_Failed; ++it)
                 Entry(**it);
         } else {
@@ -342,24 +449,126 @@ private:
     template <typename T>
     void Entry(const std::pair<const std::wstring, T>& entry)
     {
-        m_Segments.push_back({nullptr, &entry.first, 0});
+        const Step here(*this, entry.first);
         if (Text(entry.first, true))
             Write(entry.second);
-        m_Segments.pop_back();
     }
 
     template <typename T>
     void Write(const std::map<int, T>& map)
     {
         m_Out.StartObject();
-        for (auto it = map.begin(); it != map.end() && !m_Failed; ++it) {
-            m_Out.IntName(it->first);
-            m_Segments.push_back({nullptr, nullptr, it->first});
-            Write(it->second);
-            m_Segments.pop_back();
+        const auto entry = [this](const auto& entry) {
+            m_Out.IntName(entry.first);
+            const Step here(*this, entry.first);
+            Write(entry.second);
+        };
+        if constexpr (IsSharedPointer<T>::value) {
+            Entries(map, false, entry);
+        } else {
+            for (auto it = map.begin(); it != map.end() && !m_Failed; ++it)
+                entry(*it);
         }
         if (!m_Failed)
             m_Out.EndObject();
+    }
+
+    static constexpr std::size_t kAhead = 8; // measured against 4, 16 and 32
+
+    // Calls `write` with each entry of `map`, a map of shared objects, in the map's order or,
+    // with `inCodePointOrder`, in the code point order of its keys, until writing fails. Its
+    // nodes and objects lie apart on the heap, and moving from one node to the next waits for
+    // the node: so the nodes are first gathered from both ends at once (two loads waiting in
+    // place of one). Then, while it writes an entry, the walk asks for the memory of those
+    // ahead in stages: the key's units and the object kAhead entries ahead; the object's texts
+    // and the slots its shared objects are looked up in kAhead / 2 ahead (the object is there
+    // by then); the reference texts those slots lead to kAhead / 4 ahead.
+    template <typename Map, typename WriteOne>
+    void Entries(const Map& map, bool inCodePointOrder, WriteOne write)
+    {
+        using Value = typename Map::value_type;
+        const std::size_t base = m_Gathered.size();
+        const std::size_t size = map.size();
+        m_Gathered.resize(base + size);
+        auto front = map.begin();
+        auto back = map.end();
+        for (std::size_t i = 0, j = size; i < j;) {
+            m_Gathered[base + i++] = &*front++;
+            if (i < j)
+                m_Gathered[base + --j] = &*--back;
+        }
+        const auto at = [this, base](std::size_t i) -> const Value& {
+            return *static_cast<const Value*>(m_Gathered[base + i]);
+        };
+        if constexpr (std::is_same_v<typename Map::key_type, std::wstring>) {
+            if (inCodePointOrder) {
+                std::sort(m_Gathered.begin() + static_cast<std::ptrdiff_t>(base), m_Gathered.end(),
+                          [](const void* left, const void* right) {
+                              return CodePointLess(static_cast<const Value*>(left)->first,
+                                                   static_cast<const Value*>(right)->first);
+                          });
+            }
+        }
+        for (std::size_t i = 0; i < std::min(kAhead, size); ++i)
+            PrefetchEntry(at(i));
+        for (std::size_t i = 0; i < std::min(kAhead / 2, size); ++i)
+            PrefetchObject<false>(at(i));
+        for (std::size_t i = 0; i < std::min(kAhead / 4, size); ++i)
+            PrefetchObject<true>(at(i));
+        for (std::size_t i = 0; i < size && !m_Failed; ++i) {
+            if (i + kAhead < size)
+                PrefetchEntry(at(i + kAhead));
+            if (i + kAhead / 2 < size)
+                PrefetchObject<false>(at(i + kAhead / 2));
+            if (i + kAhead / 4 < size)
+                PrefetchObject<true>(at(i + kAhead / 4));
+            write(at(i));
+        }
+        m_Gathered.resize(base);
+    }
+
+    template <typename Key, typename T>
+    void PrefetchEntry(const std::pair<const Key, std::shared_ptr<T>>& entry) const
+    {
+        if constexpr (std::is_same_v<Key, std::wstring>)
+            Prefetch(entry.first.data());
+        Prefetch(entry.second.get());
+    }
+
+    // The memory the members of the entry's object lead to: first their texts, and the slots
+    // that their shared objects are looked up in; then (`found`, when those slots are there)
+    // the reference texts the slots lead to.
+    template <bool found, typename Key, typename T>
+    void PrefetchObject(const std::pair<const Key, std::shared_ptr<T>>& entry) const
+    {
+        if (!entry.second)
+            return;
+        const auto ask = [&](const char*, const auto& member) { PrefetchMember<found>(member); };
+        JsonRecord<T>::Members(ask, *entry.second);
+    }
+
+    template <bool found>
+    void PrefetchMember(const std::wstring& text) const
+    {
+        if (!found)
+            Prefetch(text.data());
+    }
+    template <bool found, typename T>
+    void PrefetchMember(const std::shared_ptr<T>& pointer) const
+    {
+        if (!SharedKind(KindOf<T>())) {
+            if (!found)
+                Prefetch(pointer.get());
+        } else if (!found) {
+            m_FirstOccurrence.Prefetch(pointer.get());
+        } else if (const FirstOccurrences::Reference* reference = m_FirstOccurrence.Find(pointer.get())) {
+            Prefetch(m_References.data() + reference->at);
+            Prefetch(m_References.data() + reference->at + reference->size - 1);
+        }
+    }
+    template <bool found, typename Member>
+    void PrefetchMember(const Member&) const
+    {
     }
 
     template <typename T>
@@ -370,15 +579,21 @@ private:
             return;
         }
         // An object met before is found by its address alone: its use count, which sits with
-        // the object in memory the walk has left, is read only for an object not found.
-        const auto found = m_FirstOccurrence.find(pointer.get());
-        if (found == m_FirstOccurrence.end()) {
+        // the object in memory the walk may have left, is read only for an object not found. No
+        // object of a kind none of which was remembered can be found, so for those kinds (a
+        // component's parameters, say) the table is not searched and the count, beside the
+        // object the walk reads next, is read first.
+        const FirstOccurrences::Reference* found =
+            SharedKind(KindOf<T>()) ? m_FirstOccurrence.Find(pointer.get()) : nullptr;
+        if (!found) {
             // An object no other pointer owns cannot occur twice: only the others are remembered.
             if (pointer.use_count() == 1) {
                 Write(*pointer);
                 return;
             }
-            const auto first = m_FirstOccurrence.emplace(pointer.get(), std::pair<std::size_t, std::size_t>()).first;
+            if (!SharedKind(KindOf<T>()))
+                m_SharedKinds.push_back(KindOf<T>());
+            FirstOccurrences::Reference& first = m_FirstOccurrence.Add(pointer.get());
             // Its JSON Pointer kept as the JSON string a reference to it writes, one after the
             // other in one text. The keys on the way were written already, so the pointer holds
             // nothing the format refuses.
@@ -388,14 +603,20 @@ private:
                 m_ProblemPointer = Path();
                 return;
             }
-            first->second = {at, m_References.size() - at};
+            first = {at, m_References.size() - at};
             Write(*pointer);
             return;
         }
         m_Out.StartObject();
         m_Out.Name("$ref");
-        m_Out.Raw(std::string_view(m_References).substr(found->second.first, found->second.second), false);
+        m_Out.Raw(std::string_view(m_References).substr(found->at, found->size), false);
         m_Out.EndObject();
+    }
+
+    // Whether an object of `kind` was remembered.
+    bool SharedKind(const void* kind) const
+    {
+        return std::find(m_SharedKinds.begin(), m_SharedKinds.end(), kind) != m_SharedKinds.end();
     }
 
     template <typename T, typename = std::enable_if_t<IsRecord<T>::value>>
@@ -407,31 +628,65 @@ private:
             m_Out.EndObject();
     }
 
-    // Where the writer is: a member name, a map key, or a list index (or an int map key).
+    // Where the writer is: a member name, a map key, or a list index (or an int map key), each
+    // held by the call that writes there, after the place it is in.
     struct Segment {
+        const Segment* up;
         const char* name;
         const std::wstring* key;
         long long index;
     };
 
-    // The JSON Pointer of where the writer is.
-    std::wstring Path() const
-    {
-        std::wstring path;
-        for (const Segment& segment : m_Segments) {
-            if (segment.name)
-                AppendPointerSegment(path, std::string_view(segment.name));
-            else if (segment.key)
-                AppendPointerSegment(path, *segment.key);
-            else
-                AppendPointerSegment(path, std::to_string(segment.index));
+    // The writer is at a segment while one of these lives (needed only for the path, on an
+    // error or at a shared object's first occurrence, so nothing beyond the call's own frame).
+    class Step {
+    public:
+        Step(RecordWriter& writer, const char* name) : Step(writer, {writer.m_Here, name, nullptr, 0}) {}
+        Step(RecordWriter& writer, const std::wstring& key) : Step(writer, {writer.m_Here, nullptr, &key, 0}) {}
+        Step(RecordWriter& writer, long long index) : Step(writer, {writer.m_Here, nullptr, nullptr, index}) {}
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+        ~Step() { m_Writer.m_Here = m_Segment.up; }
+
+    private:
+        Step(RecordWriter& writer, const Segment& segment) : m_Writer(writer), m_Segment(segment)
+        {
+            writer.m_Here = &m_Segment;
         }
-        return path;
+
+        RecordWriter& m_Writer;
+        const Segment m_Segment;
+    };
+
+    // The JSON Pointer of where the writer is (in one text made again each time, so that the
+    // pointers of the shared objects take no block each).
+    const std::wstring& Path()
+    {
+        m_Path.clear();
+        AppendPath(m_Path, m_Here);
+        return m_Path;
+    }
+
+    // The segments up to `segment`, the outermost first.
+    static void AppendPath(std::wstring& path, const Segment* segment)
+    {
+        if (!segment)
+            return;
+        AppendPath(path, segment->up);
+        if (segment->name)
+            AppendPointerSegment(path, std::string_view(segment->name));
+        else if (segment->key)
+            AppendPointerSegment(path, *segment->key);
+        else
+            AppendPointerSegment(path, std::to_string(segment->index));
     }
 
     Out& m_Out;
-    std::vector<Segment> m_Segments;
-    std::unordered_map<const void*, std::pair<std::size_t, std::size_t>> m_FirstOccurrence; ///< In m_References.
+    const Segment* m_Here = nullptr;
+    std::wstring m_Path;
+    FirstOccurrences m_FirstOccurrence;     ///< In m_References.
+    std::vector<const void*> m_SharedKinds; ///< The kinds of the objects m_FirstOccurrence holds.
+    std::vector<const void*> m_Gathered;    ///< The entries of the maps being written, outermost first.
     std::string m_References;
     bool m_Failed = false;
     std::string m_Problem;

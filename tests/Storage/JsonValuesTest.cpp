@@ -174,6 +174,14 @@ TEST(JsonValuesTest, TextsRoundTripWithTheSameJsonOnEveryPlatform)
         {std::wstring(1, 0xDFFF), R"("\uDFFF")"},                                 // a lone low surrogate
         {std::wstring(1, 0xDC00) + std::wstring(1, 0xD800), R"("\uDC00\uD800")"}, // low then high: no pair
         {std::wstring(1, 0xDBFF) + L"x", R"("\uDBFFx")"},
+        // Each edge of a run of plain ASCII or of three-byte units, met inside the run.
+        {L"暖" + std::wstring(1, 0xD7FF) + std::wstring(1, 0xD800), "\"\xE6\x9A\x96\xED\x9F\xBF\\uD800\""},
+        {L"暖" + std::wstring(1, 0xDFFF), "\"\xE6\x9A\x96\\uDFFF\""},
+        {L"暖" + std::wstring(1, 0xE000) + std::wstring(1, 0xFFFF) + L"\U00010000" + std::wstring(1, 0x7FF) + L"a" +
+             std::wstring(1, 0x1F) + L"~" + std::wstring(1, 0x7F) + std::wstring(1, 0x80),
+         "\"\xE6\x9A\x96\xEE\x80\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xDF\xBF"
+         "a\\u001F~\x7F\xC2\x80\""},
+        {L"ab\"c\\d" + std::wstring(1, 0x20) + L"e", R"("ab\"c\\d e")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);

@@ -23,11 +23,17 @@ bool IsLowSurrogate(std::uint32_t unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-// The unit at `i` as its value: 0 to 0xFFFF with a 16-bit wchar_t, any 32-bit value otherwise (a
+// A unit as its value: 0 to 0xFFFF with a 16-bit wchar_t, any 32-bit value otherwise (a
 // negative wchar_t is past U+10FFFF).
+std::uint32_t UnitValue(wchar_t unit)
+{
+    return static_cast<std::uint32_t>(unit) & (kWideUnitsAreUtf16 ? 0xFFFFu : 0xFFFFFFFFu);
+}
+
+// The unit at `i` as its value.
 std::uint32_t UnitAt(const std::wstring& text, std::size_t i)
 {
-    return static_cast<std::uint32_t>(text[i]) & (kWideUnitsAreUtf16 ? 0xFFFFu : 0xFFFFFFFFu);
+    return UnitValue(text[i]);
 }
 
 char* EncodeUnicodeEscape(char* out, std::uint32_t unit)
@@ -114,13 +120,20 @@ char* EncodeJsonString(char* out, const std::wstring& text, std::string* problem
         0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   '\\', 0,   0,   0,   //
     };
     *out++ = '"';
+    // The units through a pointer of their own: stores through `out` may alias the string, so
+    // its buffer would be loaded again for every unit.
+    const wchar_t* const units = text.data();
     const std::size_t size = text.size();
+    const auto unitAt = [units](std::size_t i) { return UnitValue(units[i]); };
     for (std::size_t i = 0; i < size; ++i) {
-        const std::uint32_t unit = UnitAt(text, i);
+        const std::uint32_t unit = unitAt(i);
         if (unit < 0x80) {
             const char escape = kEscapes[unit];
             if (escape == 0) {
+                // A run of units written as themselves, without going back to the other cases.
                 *out++ = static_cast<char>(unit);
+                while (i + 1 < size && unitAt(i + 1) < 0x80 && kEscapes[unitAt(i + 1)] == 0)
+                    *out++ = static_cast<char>(unitAt(++i));
             } else if (escape == 'u') {
                 out = EncodeUnicodeEscape(out, unit);
             } else {
@@ -133,18 +146,27 @@ char* EncodeJsonString(char* out, const std::wstring& text, std::string* problem
             out[1] = static_cast<char>(0x80 | (unit & 0x3F));
             out += 2;
         } else if (unit < 0xD800 || (unit >= 0xE000 && unit <= 0xFFFF)) {
-            out[0] = static_cast<char>(0xE0 | (unit >> 12));
-            out[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            out[2] = static_cast<char>(0x80 | (unit & 0x3F));
-            out += 3;
-        } else if (IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(UnitAt(text, i + 1))) {
+            // A run of units of three bytes each (most of the scripts past Latin).
+            for (std::uint32_t next = unit;;) {
+                out[0] = static_cast<char>(0xE0 | (next >> 12));
+                out[1] = static_cast<char>(0x80 | ((next >> 6) & 0x3F));
+                out[2] = static_cast<char>(0x80 | (next & 0x3F));
+                out += 3;
+                if (i + 1 == size)
+                    break;
+                next = unitAt(i + 1);
+                if (next < 0x800 || (next >= 0xD800 && next < 0xE000) || next > 0xFFFF)
+                    break;
+                ++i;
+            }
+        } else if (IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(unitAt(i + 1))) {
             if (!kWideUnitsAreUtf16) {
                 if (problem)
                     *problem = "a high surrogate unit followed by a low one at unit " + std::to_string(i) +
                                " (it would read back as the one character the two form)";
                 return nullptr;
             }
-            out = EncodeUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (UnitAt(text, i + 1) - 0xDC00));
+            out = EncodeUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
             ++i;
         } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
             out = EncodeUnicodeEscape(out, unit);
