@@ -1,6 +1,7 @@
 #include <KestrelCore/Library/Internal/NumberText.h>
 
 #include <QChar>
+#include <QLatin1Char>
 #include <QLocale>
 #include <QString>
 #include <QStringView>
@@ -8,7 +9,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
+#include <string_view>
 #include <system_error>
 
 namespace kestrel {
@@ -130,6 +133,39 @@ int IntAsQt5(QChar* units, qsizetype size, bool* ok)
 #endif
 }
 
+// Whether Qt refuses `text` as a double for one of its units alone, whatever the others: a text
+// of ASCII units, without a NUL (where some of Qt's readings stop), that holds a unit no number
+// Qt reads has anywhere. Those it may have are the digits, signs, point, group separator and
+// blanks, and, in either case, the letters of an exponent, of "infinity" and "nan" and of a
+// hexadecimal form; which texts made of them Qt takes is left to Qt.
+bool RefusedForAUnit(const std::wstring& text)
+{
+    constexpr std::string_view kNumberUnits = "0123456789+-.,eEiInNfFtTyYaApPxX \t\n\v\f\r";
+    bool refused = false;
+    for (const wchar_t unit : text) {
+        const auto code = static_cast<char32_t>(unit); // a negative wchar_t becomes large
+        if (code == 0 || code >= 0x80)
+            return false;
+        if (kNumberUnits.find(static_cast<char>(code)) == std::string_view::npos)
+            refused = true;
+    }
+    return refused;
+}
+
+// QString::toDouble(ok) of the UTF-16 text `number`.
+double DoubleAsQt(QStringView number, bool* ok)
+{
+#if QT_VERSION_MAJOR >= 6
+    return number.toDouble(ok);
+#else
+    return CLocaleRejectingGroups().toDouble(number, ok);
+#endif
+}
+
+// The longest fixed form with two decimals: a sign, the 309 digits of the largest double, the
+// point and the decimals.
+constexpr std::size_t kFixedTwoDecimalsChars = 1 + 309 + 1 + 2;
+
 } // namespace
 
 int TextToInt(const std::wstring& text, bool* ok)
@@ -151,12 +187,7 @@ double TextToDouble(const std::wstring& text, bool* ok)
     InPlaceUtf16 number;
     if (!number.Take(text))
         return TextToDoubleThroughQString(text, ok);
-    const QStringView view(number.Units(), number.Size());
-#if QT_VERSION_MAJOR >= 6
-    return view.toDouble(ok);
-#else
-    return CLocaleRejectingGroups().toDouble(view, ok);
-#endif
+    return DoubleAsQt(QStringView(number.Units(), number.Size()), ok);
 }
 
 int TextToIntThroughQString(const std::wstring& text, bool* ok)
@@ -172,6 +203,41 @@ int TextToIntThroughQString(const std::wstring& text, bool* ok)
 double TextToDoubleThroughQString(const std::wstring& text, bool* ok)
 {
     return QString::fromStdWString(text).toDouble(ok);
+}
+
+double TrimmedTextToDouble(const std::wstring& text, bool* ok)
+{
+    PlainDecimal plain;
+    if (plain.Take(text, true)) // no blank, so nothing to trim
+        return plain.Read<double>(ok);
+    if (RefusedForAUnit(text)) {
+        *ok = false;
+        return 0;
+    }
+    InPlaceUtf16 number;
+    if (!number.Take(text))
+        return QString::fromStdWString(text).trimmed().toDouble(ok);
+    return DoubleAsQt(QStringView(number.Units(), number.Size()).trimmed(), ok);
+}
+
+std::wstring FixedTwoDecimals(double number)
+{
+    // Qt drops the sign of a zero, not that of a number that rounds to zero ("-0.00").
+    if (number == 0)
+        return L"0.00";
+    // std::to_chars gives every finite number the digits Qt gives it (both round the exact
+    // binary value), except those exactly half way between two texts, the odd multiples of 1/8:
+    // Qt rounds them away from zero, std::to_chars to an even last digit. Those, NaN and the
+    // infinities are formatted by Qt.
+    const double eighths = number * 8; // exact where finite
+    const bool halfWay = eighths == std::trunc(eighths) && eighths / 2 != std::trunc(eighths / 2);
+    if (std::isfinite(eighths) && !halfWay) {
+        char digits[kFixedTwoDecimalsChars];
+        const auto written = std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed, 2);
+        if (written.ec == std::errc())
+            return std::wstring(digits, written.ptr); // ASCII
+    }
+    return QStringLiteral("%1").arg(number, 0, 'f', 2, QLatin1Char(' ')).toStdWString();
 }
 
 } // namespace detail
