@@ -7,6 +7,7 @@
 #include <KestrelCore/Storage/Internal/StoredRecords.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -330,17 +331,32 @@ private:
         Walk& m_walk;
     };
 
+    // Made in one block of its length, written in place.
     std::wstring Place() const
     {
-        std::wstring place;
-        place.reserve(96);
+        char digits[24]; // of a list index or an integer key
+        const auto numberText = [&digits](long long number) {
+            const auto written = std::to_chars(digits, digits + sizeof digits, number);
+            return std::string_view(digits, static_cast<std::size_t>(written.ptr - digits));
+        };
+        std::size_t length = 0;
         for (const Step& step : m_steps) {
             if (step.name)
-                detail::AppendPointerSegment(place, std::string_view(step.name));
+                length += 1 + std::strlen(step.name);
             else if (step.key)
-                detail::AppendPointerSegment(place, *step.key);
+                length += detail::PointerSegmentLength(*step.key);
             else
-                detail::AppendPointerSegment(place, std::to_string(step.number));
+                length += 1 + numberText(step.number).size();
+        }
+        std::wstring place(length, L'\0');
+        wchar_t* out = &place[0];
+        for (const Step& step : m_steps) {
+            if (step.name)
+                out = detail::WritePointerSegment(out, std::string_view(step.name));
+            else if (step.key)
+                out = detail::WritePointerSegment(out, *step.key);
+            else
+                out = detail::WritePointerSegment(out, numberText(step.number));
         }
         return place;
     }

@@ -8,9 +8,11 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
-#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 
@@ -140,14 +142,18 @@ int IntAsQt5(QChar* units, qsizetype size, bool* ok)
 // hexadecimal form; which texts made of them Qt takes is left to Qt.
 bool RefusedForAUnit(const std::wstring& text)
 {
-    constexpr std::string_view kNumberUnits = "0123456789+-.,eEiInNfFtTyYaApPxX \t\n\v\f\r";
+    static constexpr auto kNumberUnits = [] {
+        std::array<bool, 0x80> units{};
+        for (const char unit : std::string_view("0123456789+-.,eEiInNfFtTyYaApPxX \t\n\v\f\r"))
+            units[static_cast<unsigned char>(unit)] = true;
+        return units;
+    }();
     bool refused = false;
     for (const wchar_t unit : text) {
         const auto code = static_cast<char32_t>(unit); // a negative wchar_t becomes large
         if (code == 0 || code >= 0x80)
             return false;
-        if (kNumberUnits.find(static_cast<char>(code)) == std::string_view::npos)
-            refused = true;
+        refused |= !kNumberUnits[code];
     }
     return refused;
 }
@@ -225,19 +231,48 @@ std::wstring FixedTwoDecimals(double number)
     // Qt drops the sign of a zero, not that of a number that rounds to zero ("-0.00").
     if (number == 0)
         return L"0.00";
-    // std::to_chars gives every finite number the digits Qt gives it (both round the exact
-    // binary value), except those exactly half way between two texts, the odd multiples of 1/8:
-    // Qt rounds them away from zero, std::to_chars to an even last digit. Those, NaN and the
-    // infinities are formatted by Qt.
-    const double eighths = number * 8; // exact where finite
-    const bool halfWay = eighths == std::trunc(eighths) && eighths / 2 != std::trunc(eighths / 2);
-    if (std::isfinite(eighths) && !halfWay) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &number, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    const auto biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t significand = bits & ((std::uint64_t(1) << 52) - 1);
+    if (biasedExponent != 0)
+        significand |= std::uint64_t(1) << 52;
+    const int exponent = (biasedExponent != 0 ? biasedExponent : 1) - 1075; // |number| = significand * 2^exponent
+    if (biasedExponent == 0x7FF) // NaN and the infinities
+        return QStringLiteral("%1").arg(number, 0, 'f', 2, QLatin1Char(' ')).toStdWString();
+    if (exponent > 0) {
+        // A whole number of 2^53 and more: every digit exact on both sides, nothing to round.
         char digits[kFixedTwoDecimalsChars];
         const auto written = std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed, 2);
-        if (written.ec == std::errc())
-            return std::wstring(digits, written.ptr); // ASCII
+        return std::wstring(digits, written.ptr); // ASCII
     }
-    return QStringLiteral("%1").arg(number, 0, 'f', 2, QLatin1Char(' ')).toStdWString();
+    // The hundredths of |number|, exactly: significand * 100 < 2^60, then shifted right, rounded
+    // as Qt rounds, half way away from zero (where std::to_chars and printf round to even).
+    const std::uint64_t scaled = significand * 100;
+    std::uint64_t hundredths = scaled;
+    if (exponent < -63) {
+        hundredths = 0; // |number| * 100 < 2^60 * 2^-64
+    } else if (exponent < 0) {
+        const int shift = -exponent;
+        hundredths = scaled >> shift;
+        if ((scaled >> (shift - 1)) & 1) // the first bit below is set: at least half way
+            ++hundredths;
+    }
+    wchar_t text[1 + 20 + 1 + 2];
+    wchar_t* end = text + sizeof text / sizeof text[0];
+    wchar_t* at = end;
+    *--at = static_cast<wchar_t>(L'0' + hundredths % 10);
+    *--at = static_cast<wchar_t>(L'0' + hundredths / 10 % 10);
+    *--at = L'.';
+    std::uint64_t whole = hundredths / 100;
+    do {
+        *--at = static_cast<wchar_t>(L'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative)
+        *--at = L'-';
+    return std::wstring(at, end);
 }
 
 } // namespace detail
