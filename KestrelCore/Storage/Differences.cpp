@@ -363,12 +363,11 @@ private:
 
     void Emit(Difference::Kind what, std::wstring before, std::wstring after)
     {
-        Difference d;
+        Difference& d = m_found.emplace_back(); // filled in place
         d.Place = Place();
         d.What = what;
         d.Before = std::move(before);
         d.After = std::move(after);
-        m_found.push_back(std::move(d));
     }
     void Changed(std::wstring before, std::wstring after)
     {

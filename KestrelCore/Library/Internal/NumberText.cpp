@@ -239,7 +239,7 @@ std::wstring FixedTwoDecimals(double number)
     if (biasedExponent != 0)
         significand |= std::uint64_t(1) << 52;
     const int exponent = (biasedExponent != 0 ? biasedExponent : 1) - 1075; // |number| = significand * 2^exponent
-    if (biasedExponent == 0x7FF) // NaN and the infinities
+    if (biasedExponent == 0x7FF)                                            // NaN and the infinities
         return QStringLiteral("%1").arg(number, 0, 'f', 2, QLatin1Char(' ')).toStdWString();
     if (exponent > 0) {
         // A whole number of 2^53 and more: every digit exact on both sides, nothing to round.

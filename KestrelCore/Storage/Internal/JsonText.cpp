@@ -412,15 +412,18 @@ std::size_t PointerSegmentLength(const std::wstring& segment)
 wchar_t* WritePointerSegment(wchar_t* out, const std::wstring& segment)
 {
     *out++ = L'/';
-    for (const wchar_t c : segment) {
-        if (c == L'~' || c == L'/') {
+    // The runs between the units to escape are copied whole.
+    const wchar_t* run = segment.data();
+    const wchar_t* const end = run + segment.size();
+    for (const wchar_t* at = run; at != end; ++at) {
+        if (*at == L'~' || *at == L'/') {
+            out = std::copy(run, at, out);
             *out++ = L'~';
-            *out++ = c == L'~' ? L'0' : L'1';
-        } else {
-            *out++ = c;
+            *out++ = *at == L'~' ? L'0' : L'1';
+            run = at + 1;
         }
     }
-    return out;
+    return std::copy(run, end, out);
 }
 
 wchar_t* WritePointerSegment(wchar_t* out, std::string_view asciiSegment)
