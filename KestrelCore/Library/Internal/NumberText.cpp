@@ -238,8 +238,9 @@ std::wstring FixedTwoDecimals(double number)
     std::uint64_t significand = bits & ((std::uint64_t(1) << 52) - 1);
     if (biasedExponent != 0)
         significand |= std::uint64_t(1) << 52;
-    const int exponent = (biasedExponent != 0 ? biasedExponent : 1) - 1075; // |number| = significand * 2^exponent
-    if (biasedExponent == 0x7FF)                                            // NaN and the infinities
+    // |number| is significand * 2^exponent.
+    const int exponent = (biasedExponent != 0 ? biasedExponent : 1) - 1075;
+    if (biasedExponent == 0x7FF) // NaN and the infinities
         return QStringLiteral("%1").arg(number, 0, 'f', 2, QLatin1Char(' ')).toStdWString();
     if (exponent > 0) {
         // A whole number of 2^53 and more: every digit exact on both sides, nothing to round.
@@ -260,7 +261,7 @@ std::wstring FixedTwoDecimals(double number)
             ++hundredths;
     }
     wchar_t text[1 + 20 + 1 + 2];
-    wchar_t* end = text + sizeof text / sizeof text[0];
+    wchar_t* const end = text + sizeof text / sizeof text[0];
     wchar_t* at = end;
     *--at = static_cast<wchar_t>(L'0' + hundredths % 10);
     *--at = static_cast<wchar_t>(L'0' + hundredths / 10 % 10);
