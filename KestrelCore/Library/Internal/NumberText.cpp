@@ -222,7 +222,7 @@ double TrimmedTextToDouble(const std::wstring& text, bool* ok)
     }
     InPlaceUtf16 number;
     if (!number.Take(text))
-        return QString::fromStdWString(text).trimmed().toDouble(ok);
+        return TrimmedTextToDoubleThroughQString(text, ok);
     return DoubleAsQt(QStringView(number.Units(), number.Size()).trimmed(), ok);
 }
 
@@ -241,7 +241,7 @@ std::wstring FixedTwoDecimals(double number)
     // |number| is significand * 2^exponent.
     const int exponent = (biasedExponent != 0 ? biasedExponent : 1) - 1075;
     if (biasedExponent == 0x7FF) // NaN and the infinities
-        return QStringLiteral("%1").arg(number, 0, 'f', 2, QLatin1Char(' ')).toStdWString();
+        return FixedTwoDecimalsThroughQString(number);
     if (exponent > 0) {
         // A whole number of 2^53 and more: every digit exact on both sides, nothing to round.
         char digits[kFixedTwoDecimalsChars];
@@ -274,6 +274,16 @@ std::wstring FixedTwoDecimals(double number)
     if (negative)
         *--at = L'-';
     return std::wstring(at, end);
+}
+
+double TrimmedTextToDoubleThroughQString(const std::wstring& text, bool* ok)
+{
+    return QString::fromStdWString(text).trimmed().toDouble(ok);
+}
+
+std::wstring FixedTwoDecimalsThroughQString(double number)
+{
+    return QStringLiteral("%1").arg(number, 0, 'f', 2, QLatin1Char(' ')).toStdWString();
 }
 
 } // namespace detail

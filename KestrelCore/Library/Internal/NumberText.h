@@ -31,5 +31,9 @@ double TrimmedTextToDouble(const std::wstring& text, bool* ok);
 // C locale (no group separator), and "inf", "-inf" or "nan" for what has no digits.
 std::wstring FixedTwoDecimals(double number);
 
+// The same two through Qt itself, for every text and number: what the two above fall back on.
+double TrimmedTextToDoubleThroughQString(const std::wstring& text, bool* ok);
+std::wstring FixedTwoDecimalsThroughQString(double number);
+
 } // namespace detail
 } // namespace kestrel
