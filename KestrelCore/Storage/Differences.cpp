@@ -9,10 +9,12 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -262,7 +264,7 @@ public:
     // records without ==). `sharing`: also compare which pointers share one object.
     Walk()
     {
-        m_steps.reserve(16);
+        m_steps.reserve(kStepsInPlace);
         m_steps.push_back(Step{"record", nullptr, 0}); // where the stored form holds the record
     }
 
@@ -658,7 +660,12 @@ private:
 
     static constexpr bool m_exact = kExact;
     static constexpr bool m_sharing = kSharing;
-    std::vector<Step> m_steps;
+    // The steps of the current place, in a block inside the walk for as deep as the records' places
+    // commonly go, so that a walk makes no heap block for them; deeper ones take the heap.
+    static constexpr std::size_t kStepsInPlace = 16;
+    alignas(Step) std::byte m_stepBytes[kStepsInPlace * sizeof(Step)];
+    std::pmr::monotonic_buffer_resource m_stepMemory{m_stepBytes, sizeof m_stepBytes};
+    std::pmr::vector<Step> m_steps{&m_stepMemory};
     std::vector<Difference> m_found;
     // Member by member: each object met, by address, with the place it was first met at.
     std::unordered_map<const void*, std::wstring> m_seenBefore;
