@@ -113,6 +113,23 @@ void RequireSameReadings(const std::wstring& text)
             "TextToDouble reads a text as the QString conversion does");
 }
 
+// An angle's text reads as the same double, bit for bit, in place and through a trimmed QString,
+// and its degrees and `other` (at three scales) are formatted with two decimals as Qt's
+// QString::arg formats them.
+void RequireSameAngleDisplay(const std::wstring& text, double other)
+{
+    bool inPlaceOk = false;
+    bool throughQStringOk = false;
+    const double inPlace = kestrel::detail::TrimmedTextToDouble(text, &inPlaceOk);
+    const double throughQString = kestrel::detail::TrimmedTextToDoubleThroughQString(text, &throughQStringOk);
+    Require(inPlaceOk == throughQStringOk && std::memcmp(&inPlace, &throughQString, sizeof inPlace) == 0,
+            "TrimmedTextToDouble reads a text as the trimmed QString conversion does");
+    for (const double number : {(inPlace * 180.0) / 3.141592653589793, other, other / 1e300, other * 1e300}) {
+        Require(kestrel::detail::FixedTwoDecimals(number) == kestrel::detail::FixedTwoDecimalsThroughQString(number),
+                "FixedTwoDecimals formats a number as QString::arg does");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -182,5 +199,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     composed.append(in.Below(100), pads[in.Below(std::size(pads))]);
     composed += in.Text({L"-1", L"1e3", L"1,000"});
     RequireSameReadings(composed);
+
+    // The angle display's reading and formatting give Qt's results for the same texts, and for a
+    // double of any bits (read last too).
+    const double other = in.Double();
+    RequireSameAngleDisplay(held, other);
+    RequireSameAngleDisplay(offered, other);
+    RequireSameAngleDisplay(composed, other);
     return 0;
 }

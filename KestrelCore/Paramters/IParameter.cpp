@@ -5,7 +5,6 @@
 #include <KestrelCore/Library/Internal/ParameterValues.h>
 #include <KestrelCore/Paramters/Internal/BoundParameterClone.h>
 
-#include <QLatin1Char>
 #include <QString>
 
 #include <cmath>
@@ -38,11 +37,8 @@ void CutTrailingZeros(std::wstring& number)
 // not a number, leaving `shown` alone.
 bool AngleInDegrees(const std::wstring& value, std::wstring& shown)
 {
-    const QString trimmed = QString::fromStdWString(value).trimmed();
-    if (trimmed.isEmpty())
-        return false;
     bool ok = false;
-    const double radians = trimmed.toDouble(&ok);
+    const double radians = detail::TrimmedTextToDouble(value, &ok); // refuses a blank text
     if (!ok)
         return false;
     double degrees = (radians * 180.0) / kPi;
@@ -50,7 +46,7 @@ bool AngleInDegrees(const std::wstring& value, std::wstring& shown)
     // first gives them. Only there: the order decides the last bit of every other result.
     if (std::isinf(degrees) && std::isfinite(radians))
         degrees = (radians / kPi) * 180.0;
-    shown = QStringLiteral("%1").arg(degrees, 0, 'f', 2, QLatin1Char(' ')).toStdWString();
+    shown = detail::FixedTwoDecimals(degrees);
     CutTrailingZeros(shown);
     return true;
 }

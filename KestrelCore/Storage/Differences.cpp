@@ -7,11 +7,14 @@
 #include <KestrelCore/Storage/Internal/StoredRecords.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -261,7 +264,7 @@ public:
     // records without ==). `sharing`: also compare which pointers share one object.
     Walk()
     {
-        m_steps.reserve(16);
+        m_steps.reserve(kStepsInPlace);
         m_steps.push_back(Step{"record", nullptr, 0}); // where the stored form holds the record
     }
 
@@ -330,29 +333,43 @@ private:
         Walk& m_walk;
     };
 
+    // Made in one block of its length, written in place.
     std::wstring Place() const
     {
-        std::wstring place;
-        place.reserve(96);
+        char digits[24]; // of a list index or an integer key
+        const auto numberText = [&digits](long long number) {
+            const auto written = std::to_chars(digits, digits + sizeof digits, number);
+            return std::string_view(digits, static_cast<std::size_t>(written.ptr - digits));
+        };
+        std::size_t length = 0;
         for (const Step& step : m_steps) {
             if (step.name)
-                detail::AppendPointerSegment(place, std::string_view(step.name));
+                length += 1 + std::strlen(step.name);
             else if (step.key)
-                detail::AppendPointerSegment(place, *step.key);
+                length += detail::PointerSegmentLength(*step.key);
             else
-                detail::AppendPointerSegment(place, std::to_string(step.number));
+                length += 1 + numberText(step.number).size();
+        }
+        std::wstring place(length, L'\0');
+        wchar_t* out = &place[0];
+        for (const Step& step : m_steps) {
+            if (step.name)
+                out = detail::WritePointerSegment(out, std::string_view(step.name));
+            else if (step.key)
+                out = detail::WritePointerSegment(out, *step.key);
+            else
+                out = detail::WritePointerSegment(out, numberText(step.number));
         }
         return place;
     }
 
     void Emit(Difference::Kind what, std::wstring before, std::wstring after)
     {
-        Difference d;
+        Difference& d = m_found.emplace_back(); // filled in place
         d.Place = Place();
         d.What = what;
         d.Before = std::move(before);
         d.After = std::move(after);
-        m_found.push_back(std::move(d));
     }
     void Changed(std::wstring before, std::wstring after)
     {
@@ -643,7 +660,12 @@ private:
 
     static constexpr bool m_exact = kExact;
     static constexpr bool m_sharing = kSharing;
-    std::vector<Step> m_steps;
+    // The steps of the current place, in a block inside the walk for as deep as the records' places
+    // commonly go, so that a walk makes no heap block for them; deeper ones take the heap.
+    static constexpr std::size_t kStepsInPlace = 16;
+    alignas(Step) std::byte m_stepBytes[kStepsInPlace * sizeof(Step)];
+    std::pmr::monotonic_buffer_resource m_stepMemory{m_stepBytes, sizeof m_stepBytes};
+    std::pmr::vector<Step> m_steps{&m_stepMemory};
     std::vector<Difference> m_found;
     // Member by member: each object met, by address, with the place it was first met at.
     std::unordered_map<const void*, std::wstring> m_seenBefore;

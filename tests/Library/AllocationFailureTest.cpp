@@ -237,6 +237,8 @@ void WarmUpStaticTables()
     for (const auto& entry : SpecificationOf(d, L"warm-up").Parameters)
         if (entry.second)
             entry.second->GetDisplayValue();
+    // A number with blanks around it is read through Qt, with a C locale made on first use.
+    Bound(d.angle, L" 0.5 ").GetDisplayValue();
 }
 
 template <typename T>

@@ -253,6 +253,108 @@ TEST(ParameterDisplayValueTest, LargeAnglesShowTheirFiniteDegreesOnBothSidesOfTh
     }
 }
 
+// Degrees are shown with two decimals as Qt's fixed form gives them, trailing zeros dropped. Each
+// row is a radians text, mostly with its neighbours one last bit away (in the note: the degrees
+// the product gives), on both sides of each edge of the formatting.
+TEST(ParameterDisplayValueTest, AnglesRoundAsQtRoundsOnBothSidesOfEveryEdge)
+{
+    const struct {
+        const wchar_t* radians;
+        const wchar_t* shown;
+    } cases[] = {
+        // Exactly half way between two hundredths (odd multiples of 1/8 of a degree): away from
+        // zero, where printf would round to the even digit; the neighbours round to the nearest.
+        {L"0.002181661564992912", L"0.13"},  // 0.125
+        {L"0.0021816615649929115", L"0.12"}, // 0.12499999999999999
+        {L"0.0021816615649929124", L"0.13"}, // 0.12500000000000003
+        {L"-0.002181661564992912", L"-0.13"},
+        {L"-0.0021816615649929115", L"-0.12"},
+        {L"0.006544984694978735", L"0.38"},              // 0.375
+        {L"0.0065449846949787345", L"0.37"},             // 0.37499999999999994
+        {L"0.05017821599483697", L"2.88"},               // 2.875
+        {L"0.05017821599483696", L"2.87"},               // 2.8749999999999991
+        {L"21.54827127743499", L"1234.63"},              // 1234.625
+        {L"21.548271277434985", L"1234.62"},             // 1234.6249999999995
+        {L"9825330211150.613", L"562949953421312.13"},   // 562949953421312.125, 2^49 + 1/8
+        {L"9825330211150.611", L"562949953421312"},      // 562949953421312
+        {L"9825330211150.615", L"562949953421312.25"},   // 562949953421312.25
+        {L"-9825330211150.613", L"-562949953421312.13"}, // its negative
+        // Just below and above a half: the digits carry into the whole degrees.
+        {L"0.01754055898254301", L"1"},     // 1.0049999999999999
+        {L"0.017540558982543013", L"1.01"}, // 1.0050000000000001
+        {L"1.7452419855317294", L"99.99"},  // 99.994999999999976
+        {L"1.7452419855317296", L"100"},    // 99.995000000000005
+        // Around zero: only a zero drops its sign; a negative number that rounds to zero keeps it.
+        {L"8.726646259971648e-05", L"0.01"},   // 0.0050000000000000001
+        {L"8.726646259971647e-05", L"0"},      // 0.0049999999999999992
+        {L"-8.726646259971648e-05", L"-0.01"}, // -0.0050000000000000001
+        {L"-8.726646259971647e-05", L"-0"},    // -0.0049999999999999992
+        {L"0", L"0"},
+        {L"-0", L"0"},
+        {L"-1e-5", L"-0"},
+        {L"5e-324", L"0"},
+        {L"-5e-324", L"-0"},
+        // Where the degrees leave no fraction: 2^52 and up, past 2^53, and past 2^64.
+        {L"78602641689204.88", L"4503599627370495.5"},
+        {L"157205283378409.75", L"9007199254740991"},
+        {L"157205283378409.78", L"9007199254740992"},
+        {L"157205283378409.8", L"9007199254740994"},
+        {L"174532925199432908800", L"9999999999999997902848"},
+        {L"174532925199432941568", L"10000000000000000000000"},
+        // Infinity and NaN, as Qt writes them.
+        {L"inf", L"inf"},
+        {L"+inf", L"inf"},
+        {L"-inf", L"-inf"},
+        {L"NaN", L"nan"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "'" << c.radians << "'");
+        EXPECT_EQ(Bound(Definition(kName, L"Number", L"Angle"), c.radians).GetDisplayValue(), c.shown);
+    }
+}
+
+// An angle's text is read as Qt reads it once trimmed: blanks of every kind dropped at both ends,
+// then one number; any other text, and a NUL anywhere, shows itself.
+TEST(ParameterDisplayValueTest, AngleTextsAreReadAsQtReadsThemTrimmed)
+{
+    const std::wstring nul(1, L'\0');
+    const std::wstring padding(70, L' ');
+    const struct {
+        std::wstring value;
+        std::wstring shown;
+    } cases[] = {
+        {L" 1 ", L"57.3"},
+        {L"\u00A01\u3000", L"57.3"},
+        {L"\t\n1\r\v\f", L"57.3"},
+        {padding + L"1" + padding, L"57.3"}, // longer than a short text held in place
+        {L"+.5", L"28.65"},
+        {L"-.5", L"-28.65"},
+        {L"5.", L"286.48"},
+        {L"1e3", L"57295.78"},
+        {L"\u22121", L"-57.3"}, // U+2212, the minus sign
+        // A unit no number has anywhere, or a word or form Qt does not take.
+        {L"1 (edited)", L"1 (edited)"},
+        {L"(1)", L"(1)"},
+        {L"1x", L"1x"},
+        {L"0x1", L"0x1"},
+        {L"1e", L"1e"},
+        {L"e1", L"e1"},
+        {L"1,5", L"1,5"},
+        {L"1 5", L"1 5"},
+        {L"infinity", L"infinity"},
+        {L"-nan", L"-nan"},
+        {L"1.5 (edited)" + padding, L"1.5 (edited)" + padding},
+        {L"1.5 \u7F16\u8F91", L"1.5 \u7F16\u8F91"},
+        {L"1" + nul, L"1" + nul},
+        {L"1" + nul + L"(", L"1" + nul + L"("},
+        {nul + L"1", nul + L"1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value.size() << " units");
+        EXPECT_EQ(Bound(Definition(kName, L"Number", L"Angle"), c.value).GetDisplayValue(), c.shown);
+    }
+}
+
 TEST(ParameterTest, GetEnumValuesInKeyOrderWhateverTheValueType)
 {
     auto d = Definition(kName, L"String");

@@ -631,6 +631,44 @@ TEST(HandMadeDifferences, ListsMapsAndPairsByIndexKeyAndPart)
                                         });
 }
 
+// A place is made at its exact length: every "~" and "/" of a key escaped wherever it stands, keys
+// longer than any guess at a place's length, and integer keys of every sign and width.
+TEST(HandMadeDifferences, PlacesEscapeEveryTildeAndSlashOfAKey)
+{
+    const std::wstring longKey(300, L'键');
+    const struct {
+        std::wstring key;
+        std::wstring segment;
+    } keys[] = {
+        {L"", L""},
+        {L"~", L"~0"},
+        {L"/", L"~1"},
+        {L"~/", L"~0~1"},
+        {L"//x~", L"~1~1x~0"},
+        {L"a~1b", L"a~01b"},
+        {L"~0", L"~00"},
+        {longKey + L"/" + longKey, longKey + L"~1" + longKey},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(testing::Message() << k.key.size() << " units");
+        kestrel::IDetailedProjectComponent a;
+        kestrel::IDetailedProjectComponent b;
+        b.TextListMap[k.key] = {L"x"};
+        ExpectEntries(GetDifferences(a, b),
+                      {{L"/record/TextListMap/" + k.segment, Difference::Added, L"", L"[\"x\"]"}});
+    }
+    for (const int id : {std::numeric_limits<int>::min(), -1, 0, 9, 10, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(id);
+        IEditingProjectComponent a;
+        IEditingProjectComponent b;
+        a.Legends[id] = std::make_shared<ILegend>();
+        b.Legends[id] = std::make_shared<ILegend>();
+        b.Legends[id]->Id = 1;
+        ExpectEntries(GetDifferences(a, b),
+                      {{L"/record/Legends/" + std::to_wstring(id) + L"/Id", Difference::Changed, L"-1", L"1"}});
+    }
+}
+
 TEST(HandMadeDifferences, RenderingGivesOneLinePerDifference)
 {
     const auto entry = [](const wchar_t* place, Difference::Kind what, const wchar_t* before, const wchar_t* after) {

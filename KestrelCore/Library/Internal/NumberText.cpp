@@ -1,14 +1,19 @@
 #include <KestrelCore/Library/Internal/NumberText.h>
 
 #include <QChar>
+#include <QLatin1Char>
 #include <QLocale>
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <system_error>
 
 namespace kestrel {
@@ -130,6 +135,43 @@ int IntAsQt5(QChar* units, qsizetype size, bool* ok)
 #endif
 }
 
+// Whether Qt refuses `text` as a double for one of its units alone, whatever the others: a text
+// of ASCII units, without a NUL (where some of Qt's readings stop), that holds a unit no number
+// Qt reads has anywhere. Those it may have are the digits, signs, point, group separator and
+// blanks, and, in either case, the letters of an exponent, of "infinity" and "nan" and of a
+// hexadecimal form; which texts made of them Qt takes is left to Qt.
+bool RefusedForAUnit(const std::wstring& text)
+{
+    static constexpr auto kNumberUnits = [] {
+        std::array<bool, 0x80> units{};
+        for (const char unit : std::string_view("0123456789+-.,eEiInNfFtTyYaApPxX \t\n\v\f\r"))
+            units[static_cast<unsigned char>(unit)] = true;
+        return units;
+    }();
+    bool refused = false;
+    for (const wchar_t unit : text) {
+        const auto code = static_cast<char32_t>(unit); // a negative wchar_t becomes large
+        if (code == 0 || code >= 0x80)
+            return false;
+        refused |= !kNumberUnits[code];
+    }
+    return refused;
+}
+
+// QString::toDouble(ok) of the UTF-16 text `number`.
+double DoubleAsQt(QStringView number, bool* ok)
+{
+#if QT_VERSION_MAJOR >= 6
+    return number.toDouble(ok);
+#else
+    return CLocaleRejectingGroups().toDouble(number, ok);
+#endif
+}
+
+// The longest fixed form with two decimals: a sign, the 309 digits of the largest double, the
+// point and the decimals.
+constexpr std::size_t kFixedTwoDecimalsChars = 1 + 309 + 1 + 2;
+
 } // namespace
 
 int TextToInt(const std::wstring& text, bool* ok)
@@ -151,12 +193,7 @@ double TextToDouble(const std::wstring& text, bool* ok)
     InPlaceUtf16 number;
     if (!number.Take(text))
         return TextToDoubleThroughQString(text, ok);
-    const QStringView view(number.Units(), number.Size());
-#if QT_VERSION_MAJOR >= 6
-    return view.toDouble(ok);
-#else
-    return CLocaleRejectingGroups().toDouble(view, ok);
-#endif
+    return DoubleAsQt(QStringView(number.Units(), number.Size()), ok);
 }
 
 int TextToIntThroughQString(const std::wstring& text, bool* ok)
@@ -172,6 +209,81 @@ int TextToIntThroughQString(const std::wstring& text, bool* ok)
 double TextToDoubleThroughQString(const std::wstring& text, bool* ok)
 {
     return QString::fromStdWString(text).toDouble(ok);
+}
+
+double TrimmedTextToDouble(const std::wstring& text, bool* ok)
+{
+    PlainDecimal plain;
+    if (plain.Take(text, true)) // no blank, so nothing to trim
+        return plain.Read<double>(ok);
+    if (RefusedForAUnit(text)) {
+        *ok = false;
+        return 0;
+    }
+    InPlaceUtf16 number;
+    if (!number.Take(text))
+        return TrimmedTextToDoubleThroughQString(text, ok);
+    return DoubleAsQt(QStringView(number.Units(), number.Size()).trimmed(), ok);
+}
+
+std::wstring FixedTwoDecimals(double number)
+{
+    // Qt drops the sign of a zero, not that of a number that rounds to zero ("-0.00").
+    if (number == 0)
+        return L"0.00";
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &number, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    const auto biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t significand = bits & ((std::uint64_t(1) << 52) - 1);
+    if (biasedExponent != 0)
+        significand |= std::uint64_t(1) << 52;
+    // |number| is significand * 2^exponent.
+    const int exponent = (biasedExponent != 0 ? biasedExponent : 1) - 1075;
+    if (biasedExponent == 0x7FF) // NaN and the infinities
+        return FixedTwoDecimalsThroughQString(number);
+    if (exponent > 0) {
+        // A whole number of 2^53 and more: every digit exact on both sides, nothing to round.
+        char digits[kFixedTwoDecimalsChars];
+        const auto written = std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed, 2);
+        return std::wstring(digits, written.ptr); // ASCII
+    }
+    // The hundredths of |number|, exactly: significand * 100 < 2^60, then shifted right, rounded
+    // as Qt rounds, half way away from zero (where std::to_chars and printf round to even).
+    const std::uint64_t scaled = significand * 100;
+    std::uint64_t hundredths = scaled;
+    if (exponent < -63) {
+        hundredths = 0; // |number| * 100 < 2^60 * 2^-64
+    } else if (exponent < 0) {
+        const int shift = -exponent;
+        hundredths = scaled >> shift;
+        if ((scaled >> (shift - 1)) & 1) // the first bit below is set: at least half way
+            ++hundredths;
+    }
+    wchar_t text[1 + 20 + 1 + 2];
+    wchar_t* const end = text + sizeof text / sizeof text[0];
+    wchar_t* at = end;
+    *--at = static_cast<wchar_t>(L'0' + hundredths % 10);
+    *--at = static_cast<wchar_t>(L'0' + hundredths / 10 % 10);
+    *--at = L'.';
+    std::uint64_t whole = hundredths / 100;
+    do {
+        *--at = static_cast<wchar_t>(L'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative)
+        *--at = L'-';
+    return std::wstring(at, end);
+}
+
+double TrimmedTextToDoubleThroughQString(const std::wstring& text, bool* ok)
+{
+    return QString::fromStdWString(text).trimmed().toDouble(ok);
+}
+
+std::wstring FixedTwoDecimalsThroughQString(double number)
+{
+    return QStringLiteral("%1").arg(number, 0, 'f', 2, QLatin1Char(' ')).toStdWString();
 }
 
 } // namespace detail

@@ -411,22 +411,49 @@ bool MayOrderApart(const std::wstring& key)
 
 void AppendPointerSegment(std::wstring& pointer, const std::wstring& segment)
 {
-    pointer.push_back(L'/');
-    for (const wchar_t c : segment) {
-        if (c == L'~')
-            pointer.append(L"~0");
-        else if (c == L'/')
-            pointer.append(L"~1");
-        else
-            pointer.push_back(c);
-    }
+    const std::size_t at = pointer.size();
+    pointer.resize(at + PointerSegmentLength(segment));
+    WritePointerSegment(&pointer[at], segment);
 }
 
 void AppendPointerSegment(std::wstring& pointer, std::string_view asciiSegment)
 {
-    pointer.push_back(L'/');
+    const std::size_t at = pointer.size();
+    pointer.resize(at + 1 + asciiSegment.size());
+    WritePointerSegment(&pointer[at], asciiSegment);
+}
+
+std::size_t PointerSegmentLength(const std::wstring& segment)
+{
+    std::size_t length = 1 + segment.size();
+    for (const wchar_t c : segment)
+        length += c == L'~' || c == L'/';
+    return length;
+}
+
+wchar_t* WritePointerSegment(wchar_t* out, const std::wstring& segment)
+{
+    *out++ = L'/';
+    // The runs between the units to escape are copied whole.
+    const wchar_t* run = segment.data();
+    const wchar_t* const end = run + segment.size();
+    for (const wchar_t* at = run; at != end; ++at) {
+        if (*at == L'~' || *at == L'/') {
+            out = std::copy(run, at, out);
+            *out++ = L'~';
+            *out++ = *at == L'~' ? L'0' : L'1';
+            run = at + 1;
+        }
+    }
+    return std::copy(run, end, out);
+}
+
+wchar_t* WritePointerSegment(wchar_t* out, std::string_view asciiSegment)
+{
+    *out++ = L'/';
     for (const char c : asciiSegment)
-        pointer.push_back(static_cast<wchar_t>(c));
+        *out++ = static_cast<wchar_t>(c);
+    return out;
 }
 
 std::string ToUtf8(const std::wstring& text)

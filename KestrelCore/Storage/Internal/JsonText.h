@@ -72,6 +72,12 @@ bool MayOrderApart(const std::wstring& key);
 void AppendPointerSegment(std::wstring& pointer, const std::wstring& segment);
 void AppendPointerSegment(std::wstring& pointer, std::string_view asciiSegment);
 
+// The same written from `out`, which has room for the PointerSegmentLength of the segment;
+// returns the end of what was written. For a pointer of several segments made in one block.
+std::size_t PointerSegmentLength(const std::wstring& segment);
+wchar_t* WritePointerSegment(wchar_t* out, const std::wstring& segment);
+wchar_t* WritePointerSegment(wchar_t* out, std::string_view asciiSegment);
+
 // `text` as UTF-8; a lone surrogate unit, or a unit past U+10FFFF, becomes U+FFFD.
 std::string ToUtf8(const std::wstring& text);
 
