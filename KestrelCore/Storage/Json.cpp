@@ -950,9 +950,8 @@ private:
 
     std::uint32_t PointerNode(std::uint32_t reference)
     {
-        std::wstring pointer;
-        NodeText(m_Tree, reference, pointer);
-        return PointerNode(pointer);
+        NodeText(m_Tree, reference, m_Pointer);
+        return PointerNode(m_Pointer);
     }
 
     static constexpr std::uint32_t kNoNode = 0xFFFFFFFF;
@@ -965,7 +964,7 @@ private:
         if (pointer[0] != L'/')
             return kNoNode;
         std::uint32_t at = 0;
-        std::wstring segment;
+        std::wstring& segment = m_Segment;
         for (std::size_t begin = 1;;) {
             std::size_t end = pointer.find(L'/', begin);
             if (end == std::wstring::npos)
@@ -1008,25 +1007,36 @@ private:
         if (node.type != JsonNode::Object)
             return kNoNode;
         // Each object a reference passes through is looked up through an index of its keys, built
-        // at the first reference into it (the first of a key given twice is the one kept).
+        // at the first reference into it: their Key nodes in the order of the hashes of their
+        // texts, in document order where two are equal (the first of a key given twice is the one
+        // kept), so that the index is one block and a look-up decodes only the keys of that hash.
+        const std::hash<std::wstring> hash;
         auto index = m_Indexes.find(container);
         if (index == m_Indexes.end()) {
-            std::unordered_map<std::wstring, std::uint32_t> keys;
-            std::wstring name;
+            std::vector<std::pair<std::size_t, std::uint32_t>> keys;
             for (std::uint32_t member = container + 1; member < node.end; member = Node(member + 1).end) {
-                NodeText(m_Tree, member, name);
-                keys.emplace(name, member + 1);
+                NodeText(m_Tree, member, m_Key);
+                keys.emplace_back(hash(m_Key), member);
             }
+            std::sort(keys.begin(), keys.end());
             index = m_Indexes.emplace(container, std::move(keys)).first;
         }
-        const auto found = index->second.find(key);
-        return found == index->second.end() ? kNoNode : found->second;
+        const auto& keys = index->second;
+        const std::size_t wanted = hash(key);
+        for (auto it = std::lower_bound(keys.begin(), keys.end(), std::make_pair(wanted, std::uint32_t(0)));
+             it != keys.end() && it->first == wanted; ++it) {
+            NodeText(m_Tree, it->second, m_Key);
+            if (m_Key == key)
+                return it->second + 1;
+        }
+        return kNoNode;
     }
 
     const JsonTree& m_Tree;
     std::vector<SharedObject> m_Shared;
     ReferenceTable m_Resolved;
-    std::unordered_map<std::uint32_t, std::unordered_map<std::wstring, std::uint32_t>> m_Indexes;
+    std::unordered_map<std::uint32_t, std::vector<std::pair<std::size_t, std::uint32_t>>> m_Indexes;
+    std::wstring m_Pointer, m_Segment, m_Key; ///< Scratch texts of the look-ups above.
     std::uint32_t m_FailedNode = 0;
     std::string m_Problem;
 };

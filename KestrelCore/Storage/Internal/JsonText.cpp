@@ -181,30 +181,44 @@ void DecodeUtf8(const char* begin, std::size_t size, std::wstring& text)
     const unsigned char* p = reinterpret_cast<const unsigned char*>(begin);
     const unsigned char* const end = p + size;
     // One unit per byte that is not a continuation byte, and a second for a four-byte
-    // character with 16-bit units: the text is made at its size at once.
-    std::size_t units = size;
-    for (const unsigned char* c = p; c < end; ++c)
-        units -= (*c & 0xC0) == 0x80 && !(kWideUnitsAreUtf16 && c[-1] >= 0xF0);
+    // character with 16-bit units: the text is made at its size at once. Both counts are plain
+    // sums over the bytes, which the compiler does many bytes at a time.
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        units += (p[i] & 0xC0) != 0x80;
+    if (kWideUnitsAreUtf16)
+        for (std::size_t i = 0; i < size; ++i)
+            units += p[i] >= 0xF0;
     text.resize(units);
     wchar_t* out = text.data();
+    if (units == size) {
+        // No continuation byte (and so no four-byte character): ASCII, widened at once.
+        for (std::size_t i = 0; i < size; ++i)
+            out[i] = static_cast<wchar_t>(p[i]);
+        return;
+    }
     while (p < end) {
-        const unsigned char c = *p;
+        const std::uint32_t c = *p;
         if (c < 0x80) {
             *out++ = static_cast<wchar_t>(c);
             ++p;
-            continue;
-        }
-        const int tail = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-        std::uint32_t codePoint = c & (0x3F >> tail);
-        for (int k = 1; k <= tail; ++k)
-            codePoint = (codePoint << 6) | (p[k] & 0x3F);
-        p += 1 + tail;
-        if (kWideUnitsAreUtf16 && codePoint >= 0x10000) {
-            codePoint -= 0x10000;
-            *out++ = static_cast<wchar_t>(0xD800 + (codePoint >> 10));
-            *out++ = static_cast<wchar_t>(0xDC00 + (codePoint & 0x3FF));
+        } else if (c < 0xE0) {
+            *out++ = static_cast<wchar_t>(((c & 0x1F) << 6) | (p[1] & 0x3Fu));
+            p += 2;
+        } else if (c < 0xF0) {
+            *out++ = static_cast<wchar_t>(((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu));
+            p += 3;
         } else {
-            *out++ = static_cast<wchar_t>(codePoint);
+            std::uint32_t codePoint =
+                ((c & 0x07) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+            p += 4;
+            if (kWideUnitsAreUtf16) {
+                codePoint -= 0x10000;
+                *out++ = static_cast<wchar_t>(0xD800 + (codePoint >> 10));
+                *out++ = static_cast<wchar_t>(0xDC00 + (codePoint & 0x3FF));
+            } else {
+                *out++ = static_cast<wchar_t>(codePoint);
+            }
         }
     }
 }

@@ -191,7 +191,7 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
     // the end: a document cut inside a character would have it read past the terminating NUL.
     // Three more NULs keep it inside the copy (a NUL is no continuation byte, so it stops there).
     tree.working.append(3, '\0');
-    tree.nodes.reserve(document.size() / 16 + 16);
+    tree.nodes.reserve(document.size() / 8 + 16); // about one node for every 15 bytes
 
     InsituStream stream(tree.working.data());
     TreeBuilder builder(tree, stream, maxDepth);
