@@ -197,29 +197,34 @@ void DecodeUtf8(const char* begin, std::size_t size, std::wstring& text)
             out[i] = static_cast<wchar_t>(p[i]);
         return;
     }
+    // Every form is computed and the one the lead byte names is kept: texts that mix scripts
+    // change length from one character to the next, which a branch on it would mispredict.
     while (p < end) {
-        const std::uint32_t c = *p;
-        if (c < 0x80) {
-            *out++ = static_cast<wchar_t>(c);
-            ++p;
-        } else if (c < 0xE0) {
-            *out++ = static_cast<wchar_t>(((c & 0x1F) << 6) | (p[1] & 0x3Fu));
-            p += 2;
-        } else if (c < 0xF0) {
-            *out++ = static_cast<wchar_t>(((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu));
-            p += 3;
-        } else {
-            std::uint32_t codePoint =
-                ((c & 0x07) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
-            p += 4;
+        const std::uint32_t c = p[0];
+        const std::uint32_t b1 = p[1] & 0x3Fu;
+        const std::uint32_t b2 = p[2] & 0x3Fu;
+        const std::uint32_t b3 = p[3] & 0x3Fu;
+        std::uint32_t codePoint = c;
+        std::size_t length = 1;
+        if (c >= 0xC0) {
+            codePoint = ((c & 0x1F) << 6) | b1;
+            length = 2;
+        }
+        if (c >= 0xE0) {
+            codePoint = ((c & 0x0F) << 12) | (b1 << 6) | b2;
+            length = 3;
+        }
+        if (c >= 0xF0) {
+            codePoint = ((c & 0x07) << 18) | (b1 << 12) | (b2 << 6) | b3;
+            length = 4;
             if (kWideUnitsAreUtf16) {
                 codePoint -= 0x10000;
                 *out++ = static_cast<wchar_t>(0xD800 + (codePoint >> 10));
-                *out++ = static_cast<wchar_t>(0xDC00 + (codePoint & 0x3FF));
-            } else {
-                *out++ = static_cast<wchar_t>(codePoint);
+                codePoint = 0xDC00 + (codePoint & 0x3FF);
             }
         }
+        *out++ = static_cast<wchar_t>(codePoint);
+        p += length;
     }
 }
 
