@@ -98,7 +98,7 @@ private:
         return true;
     }
 
-    std::vector<JsonNode>& m_Nodes;
+    JsonNodes& m_Nodes;
     InsituStream& m_Stream;
     const char* m_Base;
     int m_MaxDepth;
@@ -191,7 +191,6 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
     // the end: a document cut inside a character would have it read past the terminating NUL.
     // Three more NULs keep it inside the copy (a NUL is no continuation byte, so it stops there).
     tree.working.append(3, '\0');
-    tree.nodes.reserve(document.size() / 8 + 16); // about one node for every 15 bytes
 
     InsituStream stream(tree.working.data());
     TreeBuilder builder(tree, stream, maxDepth);

@@ -20,12 +20,46 @@ struct JsonNode {
     std::uint32_t end = 0;    ///< Index of the node after this value and everything in it.
 };
 
+// The nodes of a tree, in blocks of 4,096 (64 KiB): the heap's own blocks, which it hands out
+// again from one document to the next, rather than one mapping that a large document would have
+// made, faulted in page by page and unmade on every read.
+class JsonNodes {
+public:
+    const JsonNode& operator[](std::size_t index) const { return m_Blocks[index >> kBits][index & kMask]; }
+    JsonNode& operator[](std::size_t index) { return m_Blocks[index >> kBits][index & kMask]; }
+    std::size_t size() const { return m_Size; }
+    bool empty() const { return m_Size == 0; }
+    JsonNode& back() { return (*this)[m_Size - 1]; }
+
+    void push_back(const JsonNode& node)
+    {
+        if ((m_Size & kMask) == 0) {
+            m_Blocks.emplace_back();
+            m_Blocks.back().reserve(kMask + 1);
+        }
+        m_Blocks.back().push_back(node);
+        ++m_Size;
+    }
+
+    void clear()
+    {
+        m_Blocks.clear();
+        m_Size = 0;
+    }
+
+private:
+    static constexpr std::size_t kBits = 12;
+    static constexpr std::size_t kMask = (std::size_t(1) << kBits) - 1;
+    std::vector<std::vector<JsonNode>> m_Blocks;
+    std::size_t m_Size = 0;
+};
+
 // The values in document order: an object's node is followed by its members, each a Key node
 // and then its value; an array's by its elements. Node 0 is the root.
 struct JsonTree {
     std::string_view document; ///< The document as given (strings are decoded from it).
     std::string working;       ///< The copy the parser decodes in place.
-    std::vector<JsonNode> nodes;
+    JsonNodes nodes;
     bool masked = false; ///< Whether the working copy has a masked escape (see Text).
 
     /// A number's text, or a string's or key's text as the parser decoded it in place (a lone
