@@ -198,8 +198,9 @@ void DecodeUtf8(const char* begin, std::size_t size, std::wstring& text)
         return;
     }
     // Every form is computed and the one the lead byte names is kept: texts that mix scripts
-    // change length from one character to the next, which a branch on it would mispredict.
-    while (p < end) {
+    // change length from one character to the next, which a branch on it would mispredict. That
+    // reads three bytes past a character, so the last few are taken one character at a time.
+    while (end - p >= 4) {
         const std::uint32_t c = p[0];
         const std::uint32_t b1 = p[1] & 0x3Fu;
         const std::uint32_t b2 = p[2] & 0x3Fu;
@@ -225,6 +226,20 @@ void DecodeUtf8(const char* begin, std::size_t size, std::wstring& text)
         }
         *out++ = static_cast<wchar_t>(codePoint);
         p += length;
+    }
+    while (p < end) {
+        const std::uint32_t c = *p;
+        const int tail = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        std::uint32_t codePoint = c & (0x7Fu >> tail);
+        for (int k = 1; k <= tail; ++k)
+            codePoint = (codePoint << 6) | (p[k] & 0x3Fu);
+        p += 1 + tail;
+        if (kWideUnitsAreUtf16 && codePoint >= 0x10000) {
+            codePoint -= 0x10000;
+            *out++ = static_cast<wchar_t>(0xD800 + (codePoint >> 10));
+            codePoint = 0xDC00 + (codePoint & 0x3FF);
+        }
+        *out++ = static_cast<wchar_t>(codePoint);
     }
 }
 

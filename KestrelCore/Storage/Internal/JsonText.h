@@ -31,8 +31,7 @@ bool AppendJsonString(std::string& out, const std::wstring& text, std::string* p
 void AppendJsonName(std::string& out, std::string_view name);
 
 // Decodes the `size` bytes of valid UTF-8 at `begin` (a string as the parser decoded it, escapes
-// resolved) into `text`, as DecodeJsonString does. The three bytes after them are read (not
-// used) and must be there: the parsed copy has its terminating NULs after the last string.
+// resolved) into `text`, as DecodeJsonString does.
 void DecodeUtf8(const char* begin, std::size_t size, std::wstring& text);
 
 // Decodes the JSON string whose content starts at `begin` (just after its opening quote) and

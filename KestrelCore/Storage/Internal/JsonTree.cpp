@@ -3,8 +3,10 @@
 #include <KestrelCore/Storage/Internal/JsonText.h>
 
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -13,13 +15,15 @@ namespace detail {
 
 namespace {
 
-using InsituStream = rapidjson::InsituStringStream;
+// The parser reads the bytes where they are and hands over each string decoded in a buffer of
+// its own, at the end of the string.
+using Stream = rapidjson::MemoryStream;
 
 // The reader's events, each a node; containers remember where they end.
 class TreeBuilder {
 public:
-    TreeBuilder(JsonTree& tree, InsituStream& stream, int maxDepth)
-        : m_Nodes(tree.nodes), m_Stream(stream), m_Base(tree.working.data()), m_MaxDepth(maxDepth)
+    TreeBuilder(JsonTree& tree, Stream& stream, int maxDepth)
+        : m_Tree(tree), m_Nodes(tree.nodes), m_Stream(stream), m_Base(tree.parsed), m_MaxDepth(maxDepth)
     {
     }
 
@@ -31,18 +35,16 @@ public:
     bool Int64(std::int64_t) { return false; }
     bool Uint64(std::uint64_t) { return false; }
     bool Double(double) { return false; }
-    bool RawNumber(const char* text, rapidjson::SizeType length, bool)
+    // Each event comes with the stream just after its value.
+    bool RawNumber(const char*, rapidjson::SizeType length, bool)
     {
-        return AddText(JsonNode::Number, text, length, Offset(text));
+        return AddText(JsonNode::Number, length, Position() - length);
     }
     bool String(const char* text, rapidjson::SizeType length, bool)
     {
-        return AddText(JsonNode::String, text, length, Offset(text) - 1);
+        return AddString(JsonNode::String, text, length);
     }
-    bool Key(const char* text, rapidjson::SizeType length, bool)
-    {
-        return AddText(JsonNode::Key, text, length, Offset(text) - 1);
-    }
+    bool Key(const char* text, rapidjson::SizeType length, bool) { return AddString(JsonNode::Key, text, length); }
     bool StartObject() { return Open(JsonNode::Object); }
     bool EndObject(rapidjson::SizeType) { return Close(); }
     bool StartArray() { return Open(JsonNode::Array); }
@@ -60,7 +62,6 @@ public:
 
 private:
     std::uint32_t Position() const { return static_cast<std::uint32_t>(m_Stream.Tell()); }
-    std::uint32_t Offset(const char* text) const { return static_cast<std::uint32_t>(text - m_Base); }
 
     bool Add(JsonNode::Type type, std::uint32_t offset)
     {
@@ -72,11 +73,43 @@ private:
         return true;
     }
 
-    bool AddText(JsonNode::Type type, const char* text, rapidjson::SizeType length, std::uint32_t offset)
+    bool AddText(JsonNode::Type type, rapidjson::SizeType length, std::uint32_t offset)
     {
-        (void)text; // at `offset`, or just after the quote there
         Add(type, offset);
         m_Nodes.back().length = length;
+        return true;
+    }
+
+    // A string of `length` decoded bytes whose closing quote is the byte before the stream.
+    bool AddString(JsonNode::Type type, const char* text, rapidjson::SizeType length)
+    {
+        const std::uint32_t closing = Position() - 1;
+        // Without an escape, the string is its `length` bytes after an opening quote. (Where those
+        // bytes hold no backslash and a quote comes before them, that quote opens the string: a
+        // quote inside it would be escaped, and the escape would make the text longer.)
+        if (closing > length) {
+            const std::uint32_t opening = closing - 1 - length;
+            if (m_Base[opening] == '"' && std::memchr(m_Base + opening + 1, '\\', length) == nullptr)
+                return AddText(type, length, opening);
+        }
+        // The opening quote is the first quote before the closing one that no backslash escapes
+        // (outside strings JSON has no backslash).
+        std::uint32_t opening = closing;
+        for (;;) {
+            --opening;
+            if (m_Base[opening] != '"')
+                continue;
+            std::uint32_t backslashes = 0;
+            while (backslashes < opening && m_Base[opening - 1 - backslashes] == '\\')
+                ++backslashes;
+            if (backslashes % 2 == 0)
+                break;
+        }
+        m_Tree.decodedAt.emplace_back(static_cast<std::uint32_t>(m_Nodes.size()),
+                                      static_cast<std::uint32_t>(m_Tree.decoded.size()));
+        m_Tree.decoded.append(text, length);
+        AddText(type, length, opening);
+        m_Nodes.back().escaped = true;
         return true;
     }
 
@@ -98,8 +131,9 @@ private:
         return true;
     }
 
+    JsonTree& m_Tree;
     JsonNodes& m_Nodes;
-    InsituStream& m_Stream;
+    Stream& m_Stream;
     const char* m_Base;
     int m_MaxDepth;
     std::vector<std::uint32_t> m_Open;
@@ -122,14 +156,14 @@ bool IsSurrogateEscape(const char* p, const char* end, char first, char last)
 }
 
 // The parser refuses a high surrogate escape without a low one after it; the stored form gives
-// such an escape the one unit it names. Each is replaced in the working copy by an escape the
-// parser takes; the strings are decoded from the document itself, so the replacement is never read.
-bool MaskLoneHighSurrogateEscapes(std::string& working)
+// such an escape the one unit it names. Where the document has one, `working` is made a copy of it
+// with each replaced by an escape the parser takes; the strings are decoded from the document
+// itself then (NodeText), so the replacement is never read. Whether any was replaced.
+bool MaskLoneHighSurrogateEscapes(std::string_view document, std::string& working)
 {
-    bool masked = false;
-    char* const begin = working.data();
-    const char* const end = begin + working.size();
-    for (char* p = static_cast<char*>(std::memchr(begin, '\\', working.size())); p != nullptr;) {
+    const char* const begin = document.data();
+    const char* const end = begin + document.size();
+    for (const char* p = static_cast<const char*>(std::memchr(begin, '\\', document.size())); p != nullptr;) {
         // p at a backslash that starts an escape (the scan skips every escape whole).
         if (p + 1 < end && p[1] == 'u' && IsSurrogateEscape(p + 1, end, '8', 'B')) {
             const bool lowFollows =
@@ -137,8 +171,9 @@ bool MaskLoneHighSurrogateEscapes(std::string& working)
             if (lowFollows) {
                 p += 12;
             } else {
-                std::memcpy(p + 2, "FFFD", 4);
-                masked = true;
+                if (working.empty())
+                    working.assign(begin, document.size());
+                std::memcpy(working.data() + (p - begin) + 2, "FFFD", 4);
                 p += 6;
             }
         } else {
@@ -146,9 +181,9 @@ bool MaskLoneHighSurrogateEscapes(std::string& working)
         }
         if (p >= end)
             break;
-        p = static_cast<char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
+        p = static_cast<const char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
     }
-    return masked;
+    return !working.empty();
 }
 
 // Whether the bytes from `offset` to the end are the start of a UTF-8 character cut short.
@@ -185,18 +220,20 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
         failure.offset = static_cast<std::size_t>(static_cast<const char*>(nul) - document.data());
         return false;
     }
-    tree.working.assign(document.data(), document.size());
-    tree.masked = MaskLoneHighSurrogateEscapes(tree.working);
-    // RapidJSON's UTF-8 check takes the continuation bytes of a lead byte without looking for
-    // the end: a document cut inside a character would have it read past the terminating NUL.
-    // Three more NULs keep it inside the copy (a NUL is no continuation byte, so it stops there).
-    tree.working.append(3, '\0');
+    tree.working.clear();
+    tree.decoded.clear();
+    tree.decodedAt.clear();
+    tree.masked = MaskLoneHighSurrogateEscapes(document, tree.working);
+    tree.parsed = tree.masked ? tree.working.data() : document.data();
 
-    InsituStream stream(tree.working.data());
+    // The stream gives NULs at the end of the bytes, so that RapidJSON's UTF-8 check, which takes
+    // the continuation bytes of a lead byte without looking for the end, stops there on a
+    // document cut inside a character (a NUL is no continuation byte).
+    Stream stream(tree.parsed, document.size());
     TreeBuilder builder(tree, stream, maxDepth);
     rapidjson::Reader reader;
-    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag |
-                                rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+    constexpr unsigned kFlags =
+        rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
     const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, builder);
     if (result)
         return true;
@@ -227,11 +264,18 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
     return false;
 }
 
+std::string_view JsonTree::EscapedText(std::uint32_t index) const
+{
+    const auto at = std::lower_bound(decodedAt.begin(), decodedAt.end(), std::make_pair(index, std::uint32_t(0)));
+    return {decoded.data() + at->second, nodes[index].length};
+}
+
 void NodeText(const JsonTree& tree, std::uint32_t index, std::wstring& text)
 {
     const JsonNode& node = tree.nodes[index];
     if (!tree.masked) {
-        DecodeUtf8(tree.working.data() + node.offset + 1, node.length, text);
+        const std::string_view bytes = tree.Text(index);
+        DecodeUtf8(bytes.data(), bytes.size(), text);
         return;
     }
     const char* begin = tree.document.data() + node.offset + 1;

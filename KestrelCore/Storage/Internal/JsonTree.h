@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kestrel {
@@ -15,6 +16,7 @@ namespace detail {
 struct JsonNode {
     enum Type : std::uint8_t { Null, False, True, Number, String, Key, Object, Array };
     Type type = Null;
+    bool escaped = false;     ///< A string or key with an escape: its decoded text is kept apart.
     std::uint32_t offset = 0; ///< Byte offset of the value's first character (a string's quote).
     std::uint32_t length = 0; ///< A number's text length; a string's or key's decoded length.
     std::uint32_t end = 0;    ///< Index of the node after this value and everything in it.
@@ -58,17 +60,30 @@ private:
 // and then its value; an array's by its elements. Node 0 is the root.
 struct JsonTree {
     std::string_view document; ///< The document as given (strings are decoded from it).
-    std::string working;       ///< The copy the parser decodes in place.
+    /// The parser reads the document itself, or where it has a lone high surrogate escape
+    /// (`masked`), a copy of it with each such escape masked (see Text).
+    std::string working;
+    const char* parsed = nullptr; ///< The bytes the parser read: the document or the copy.
     JsonNodes nodes;
-    bool masked = false; ///< Whether the working copy has a masked escape (see Text).
+    bool masked = false;
+    /// The decoded texts of the strings and keys with an escape, one after the other, and for
+    /// each such node (in node order) where its text starts there.
+    std::string decoded;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> decodedAt;
 
-    /// A number's text, or a string's or key's text as the parser decoded it in place (a lone
-    /// high surrogate escape masked: NodeText gives the true text).
+    /// A number's text, or a string's or key's text as the parser decoded it: the bytes
+    /// themselves where it has no escape (a lone high surrogate escape masked: NodeText gives the
+    /// true text).
     std::string_view Text(std::uint32_t index) const
     {
         const JsonNode& node = nodes[index];
-        return {working.data() + node.offset + (node.type == JsonNode::Number ? 0 : 1), node.length};
+        if (node.escaped)
+            return EscapedText(index);
+        return {parsed + node.offset + (node.type == JsonNode::Number ? 0 : 1), node.length};
     }
+
+private:
+    std::string_view EscapedText(std::uint32_t index) const;
 };
 
 struct JsonParseFailure {
