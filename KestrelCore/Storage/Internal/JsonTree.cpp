@@ -15,9 +15,48 @@ namespace detail {
 
 namespace {
 
-// The parser reads the bytes where they are and hands over each string decoded in a buffer of
-// its own, at the end of the string.
-using Stream = rapidjson::MemoryStream;
+// The bytes as the parser reads them: where they lie, bounded (a NUL past the end). The parser
+// is run in place (kParseInsituFlag) so that it copies no string into a buffer of its own; what
+// it would write back is only counted, and each string is taken from the bytes themselves, or
+// decoded apart where it has an escape (TreeBuilder::AddString).
+class Stream {
+public:
+    using Ch = char;
+    Stream(const char* begin, std::size_t size) : m_Begin(begin), m_At(begin), m_End(begin + size) {}
+
+    Ch Peek() const { return m_At == m_End ? '\0' : *m_At; }
+    Ch Take() { return m_At == m_End ? '\0' : *m_At++; }
+    std::size_t Tell() const { return static_cast<std::size_t>(m_At - m_Begin); }
+
+    Ch* PutBegin()
+    {
+        m_Put = 0;
+        return nullptr;
+    }
+    void Put(Ch) { ++m_Put; }
+    std::size_t PutEnd(Ch*) { return m_Put; }
+    void Flush() {}
+
+private:
+    const char* m_Begin;
+    const char* m_At;
+    const char* m_End;
+    std::size_t m_Put = 0;
+};
+
+// The decoded text of the one string a parse is given.
+class StringCatcher : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, StringCatcher> {
+public:
+    explicit StringCatcher(std::string& text) : m_Text(text) {}
+    bool String(const char* text, rapidjson::SizeType length, bool)
+    {
+        m_Text.append(text, length);
+        return true;
+    }
+
+private:
+    std::string& m_Text;
+};
 
 // The reader's events, each a node; containers remember where they end.
 class TreeBuilder {
@@ -40,11 +79,8 @@ public:
     {
         return AddText(JsonNode::Number, length, Position() - length);
     }
-    bool String(const char* text, rapidjson::SizeType length, bool)
-    {
-        return AddString(JsonNode::String, text, length);
-    }
-    bool Key(const char* text, rapidjson::SizeType length, bool) { return AddString(JsonNode::Key, text, length); }
+    bool String(const char*, rapidjson::SizeType length, bool) { return AddString(JsonNode::String, length); }
+    bool Key(const char*, rapidjson::SizeType length, bool) { return AddString(JsonNode::Key, length); }
     bool StartObject() { return Open(JsonNode::Object); }
     bool EndObject(rapidjson::SizeType) { return Close(); }
     bool StartArray() { return Open(JsonNode::Array); }
@@ -81,7 +117,7 @@ private:
     }
 
     // A string of `length` decoded bytes whose closing quote is the byte before the stream.
-    bool AddString(JsonNode::Type type, const char* text, rapidjson::SizeType length)
+    bool AddString(JsonNode::Type type, rapidjson::SizeType length)
     {
         const std::uint32_t closing = Position() - 1;
         // Without an escape, the string is its `length` bytes after an opening quote. (Where those
@@ -105,9 +141,12 @@ private:
             if (backslashes % 2 == 0)
                 break;
         }
+        // Decoded by the parser as the one value of a document of its own, to the same bytes.
         m_Tree.decodedAt.emplace_back(static_cast<std::uint32_t>(m_Nodes.size()),
                                       static_cast<std::uint32_t>(m_Tree.decoded.size()));
-        m_Tree.decoded.append(text, length);
+        rapidjson::MemoryStream string(m_Base + opening, closing + 1 - opening);
+        StringCatcher catcher(m_Tree.decoded);
+        rapidjson::Reader().Parse<rapidjson::kParseValidateEncodingFlag>(string, catcher);
         AddText(type, length, opening);
         m_Nodes.back().escaped = true;
         return true;
@@ -232,8 +271,8 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
     Stream stream(tree.parsed, document.size());
     TreeBuilder builder(tree, stream, maxDepth);
     rapidjson::Reader reader;
-    constexpr unsigned kFlags =
-        rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag |
+                                rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
     const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, builder);
     if (result)
         return true;
