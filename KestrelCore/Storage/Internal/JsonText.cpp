@@ -176,7 +176,7 @@ void AppendJsonName(std::string& out, std::string_view name)
     out.push_back('"');
 }
 
-void DecodeUtf8(const char* begin, std::size_t size, std::wstring& text)
+void DecodeUtf8(const char* begin, std::size_t size, std::size_t readable, std::wstring& text)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(begin);
     const unsigned char* const end = p + size;
@@ -199,8 +199,10 @@ void DecodeUtf8(const char* begin, std::size_t size, std::wstring& text)
     }
     // Every form is computed and the one the lead byte names is kept: texts that mix scripts
     // change length from one character to the next, which a branch on it would mispredict. That
-    // reads three bytes past a character, so the last few are taken one character at a time.
-    while (end - p >= 4) {
+    // reads three bytes past a character, so where fewer are readable after the text, its last
+    // characters are taken one at a time.
+    const unsigned char* const whole = std::min(end, p + (readable >= 3 ? readable - 3 : 0));
+    while (p < whole) {
         const std::uint32_t c = p[0];
         const std::uint32_t b1 = p[1] & 0x3Fu;
         const std::uint32_t b2 = p[2] & 0x3Fu;

@@ -15,34 +15,74 @@ namespace detail {
 
 namespace {
 
-// The bytes as the parser reads them: where they lie, bounded (a NUL past the end). The parser
-// is run in place (kParseInsituFlag) so that it copies no string into a buffer of its own; what
-// it would write back is only counted, and each string is taken from the bytes themselves, or
-// decoded apart where it has an escape (TreeBuilder::AddString).
-class Stream {
+// The bytes as the parser reads them. The parser is run in place (kParseInsituFlag) so that it
+// copies no string into a buffer of its own; what it would write back is only counted, and each
+// string is taken from the bytes themselves, or decoded apart where it has an escape
+// (TreeBuilder::AddString).
+class StreamPosition {
 public:
-    using Ch = char;
-    Stream(const char* begin, std::size_t size) : m_Begin(begin), m_At(begin), m_End(begin + size) {}
-
-    Ch Peek() const { return m_At == m_End ? '\0' : *m_At; }
-    Ch Take() { return m_At == m_End ? '\0' : *m_At++; }
     std::size_t Tell() const { return static_cast<std::size_t>(m_At - m_Begin); }
+    /// Whether the last string read had an escape (held apart, so that the parser's copies of the
+    /// stream within a value set it for the stream itself).
+    bool Escaped() const { return *m_Escaped; }
 
-    Ch* PutBegin()
+protected:
+    StreamPosition(const char* begin, std::size_t size, bool& escaped)
+        : m_Begin(begin), m_At(begin), m_End(begin + size), m_Escaped(&escaped)
     {
-        m_Put = 0;
-        return nullptr;
     }
-    void Put(Ch) { ++m_Put; }
-    std::size_t PutEnd(Ch*) { return m_Put; }
-    void Flush() {}
-
-private:
     const char* m_Begin;
     const char* m_At;
     const char* m_End;
+    bool* m_Escaped;
+};
+
+// `kBounded`: the bytes where they lie, a NUL given past their end; otherwise a copy that ends in
+// NULs, read without a bound as the parser's own string streams are (which on a document of up
+// to a few hundred kilobytes saves well beyond the copy).
+template <bool kBounded>
+class Stream : public StreamPosition {
+public:
+    using Ch = char;
+    Stream(const char* begin, std::size_t size, bool& escaped) : StreamPosition(begin, size, escaped) {}
+
+    Ch Peek() const { return kBounded && m_At == m_End ? '\0' : *m_At; }
+    Ch Take() { return kBounded && m_At == m_End ? '\0' : *m_At++; }
+
+    // A string's decoding begins just after its opening quote and ends past its closing one
+    // with a NUL put: where it put as many bytes as it read, the string has no escape.
+    Ch* PutBegin()
+    {
+        m_Put = 0;
+        return const_cast<Ch*>(m_At);
+    }
+    void Put(Ch) { ++m_Put; }
+    std::size_t PutEnd(Ch* begin)
+    {
+        *m_Escaped = static_cast<std::size_t>(m_At - begin) != m_Put;
+        return m_Put;
+    }
+    void Flush() {}
+
+private:
     std::size_t m_Put = 0;
 };
+
+} // namespace
+} // namespace detail
+} // namespace kestrel
+
+// The parser works on a copy of the stream within each value, as on its own string streams, so
+// that the position stays in a register; the stream itself then stays at the start of the value
+// until the value has been handed over.
+template <bool kBounded>
+struct rapidjson::StreamTraits<kestrel::detail::Stream<kBounded>> {
+    enum { copyOptimization = 1 };
+};
+
+namespace kestrel {
+namespace detail {
+namespace {
 
 // The decoded text of the one string a parse is given.
 class StringCatcher : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, StringCatcher> {
@@ -61,7 +101,7 @@ private:
 // The reader's events, each a node; containers remember where they end.
 class TreeBuilder {
 public:
-    TreeBuilder(JsonTree& tree, Stream& stream, int maxDepth)
+    TreeBuilder(JsonTree& tree, const StreamPosition& stream, int maxDepth)
         : m_Tree(tree), m_Nodes(tree.nodes), m_Stream(stream), m_Base(tree.parsed), m_MaxDepth(maxDepth)
     {
     }
@@ -74,10 +114,10 @@ public:
     bool Int64(std::int64_t) { return false; }
     bool Uint64(std::uint64_t) { return false; }
     bool Double(double) { return false; }
-    // Each event comes with the stream just after its value.
+    // A number or string comes with the stream still at its start (see StreamTraits above).
     bool RawNumber(const char*, rapidjson::SizeType length, bool)
     {
-        return AddText(JsonNode::Number, length, Position() - length);
+        return AddText(JsonNode::Number, length, Position());
     }
     bool String(const char*, rapidjson::SizeType length, bool) { return AddString(JsonNode::String, length); }
     bool Key(const char*, rapidjson::SizeType length, bool) { return AddString(JsonNode::Key, length); }
@@ -119,34 +159,18 @@ private:
     // A string of `length` decoded bytes whose closing quote is the byte before the stream.
     bool AddString(JsonNode::Type type, rapidjson::SizeType length)
     {
-        const std::uint32_t closing = Position() - 1;
-        // Without an escape, the string is its `length` bytes after an opening quote. (Where those
-        // bytes hold no backslash and a quote comes before them, that quote opens the string: a
-        // quote inside it would be escaped, and the escape would make the text longer.)
-        if (closing > length) {
-            const std::uint32_t opening = closing - 1 - length;
-            if (m_Base[opening] == '"' && std::memchr(m_Base + opening + 1, '\\', length) == nullptr)
-                return AddText(type, length, opening);
-        }
-        // The opening quote is the first quote before the closing one that no backslash escapes
-        // (outside strings JSON has no backslash).
-        std::uint32_t opening = closing;
-        for (;;) {
-            --opening;
-            if (m_Base[opening] != '"')
-                continue;
-            std::uint32_t backslashes = 0;
-            while (backslashes < opening && m_Base[opening - 1 - backslashes] == '\\')
-                ++backslashes;
-            if (backslashes % 2 == 0)
-                break;
-        }
-        // Decoded by the parser as the one value of a document of its own, to the same bytes.
+        // The stream is still at the opening quote; without an escape, the `length` bytes after
+        // it are the string.
+        const std::uint32_t opening = Position();
+        if (!m_Stream.Escaped())
+            return AddText(type, length, opening);
+        // Decoded by the parser as the first value of a document of its own, to the same bytes.
         m_Tree.decodedAt.emplace_back(static_cast<std::uint32_t>(m_Nodes.size()),
                                       static_cast<std::uint32_t>(m_Tree.decoded.size()));
-        rapidjson::MemoryStream string(m_Base + opening, closing + 1 - opening);
+        rapidjson::MemoryStream string(m_Base + opening, m_Tree.document.size() - opening);
         StringCatcher catcher(m_Tree.decoded);
-        rapidjson::Reader().Parse<rapidjson::kParseValidateEncodingFlag>(string, catcher);
+        rapidjson::Reader().Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseStopWhenDoneFlag>(string,
+                                                                                                             catcher);
         AddText(type, length, opening);
         m_Nodes.back().escaped = true;
         return true;
@@ -172,7 +196,7 @@ private:
 
     JsonTree& m_Tree;
     JsonNodes& m_Nodes;
-    Stream& m_Stream;
+    const StreamPosition& m_Stream;
     const char* m_Base;
     int m_MaxDepth;
     std::vector<std::uint32_t> m_Open;
@@ -263,17 +287,29 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
     tree.decoded.clear();
     tree.decodedAt.clear();
     tree.masked = MaskLoneHighSurrogateEscapes(document, tree.working);
-    tree.parsed = tree.masked ? tree.working.data() : document.data();
+    // A large document is read where it lies: its copy would be a mapping of its own, faulted in
+    // page by page on every read.
+    constexpr std::size_t kCopiedUpTo = 1 << 20;
+    const bool copied = tree.masked || document.size() <= kCopiedUpTo;
+    if (copied) {
+        if (!tree.masked)
+            tree.working.assign(document.data(), document.size());
+        // RapidJSON's UTF-8 check takes the continuation bytes of a lead byte without looking
+        // for the end: on a document cut inside a character, three NULs stop it within the copy
+        // (a NUL is no continuation byte), as the NUL the bounded stream gives past the end does.
+        tree.working.append(3, '\0');
+    }
+    tree.parsed = copied ? tree.working.data() : document.data();
 
-    // The stream gives NULs at the end of the bytes, so that RapidJSON's UTF-8 check, which takes
-    // the continuation bytes of a lead byte without looking for the end, stops there on a
-    // document cut inside a character (a NUL is no continuation byte).
-    Stream stream(tree.parsed, document.size());
-    TreeBuilder builder(tree, stream, maxDepth);
+    bool escaped = false;
+    Stream<false> copy(tree.parsed, document.size(), escaped);
+    Stream<true> inPlace(tree.parsed, document.size(), escaped);
+    TreeBuilder builder(tree, copied ? static_cast<const StreamPosition&>(copy) : inPlace, maxDepth);
     rapidjson::Reader reader;
     constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag |
                                 rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
-    const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, builder);
+    const rapidjson::ParseResult result =
+        copied ? reader.Parse<kFlags>(copy, builder) : reader.Parse<kFlags>(inPlace, builder);
     if (result)
         return true;
 
@@ -314,7 +350,11 @@ void NodeText(const JsonTree& tree, std::uint32_t index, std::wstring& text)
     const JsonNode& node = tree.nodes[index];
     if (!tree.masked) {
         const std::string_view bytes = tree.Text(index);
-        DecodeUtf8(bytes.data(), bytes.size(), text);
+        // What follows the text: the rest of the bytes parsed (with the copy's NULs), or of the
+        // decoded texts.
+        const char* const end = node.escaped ? tree.decoded.data() + tree.decoded.size()
+                                             : tree.parsed + tree.document.size() + (tree.working.empty() ? 0 : 3);
+        DecodeUtf8(bytes.data(), bytes.size(), static_cast<std::size_t>(end - bytes.data()), text);
         return;
     }
     const char* begin = tree.document.data() + node.offset + 1;
