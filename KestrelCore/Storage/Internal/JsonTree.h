@@ -60,8 +60,9 @@ private:
 // and then its value; an array's by its elements. Node 0 is the root.
 struct JsonTree {
     std::string_view document; ///< The document as given (strings are decoded from it).
-    /// The parser reads the document itself, or where it has a lone high surrogate escape
-    /// (`masked`), a copy of it with each such escape masked (see Text).
+    /// The copy the parser reads, ending in three NULs: of a document of up to 1 MiB, or of one
+    /// with a lone high surrogate escape (`masked`), each such escape masked (see Text). Empty
+    /// where the parser reads the document itself.
     std::string working;
     const char* parsed = nullptr; ///< The bytes the parser read: the document or the copy.
     JsonNodes nodes;
