@@ -75,10 +75,12 @@ private:
 // The parser works on a copy of the stream within each value, as on its own string streams, so
 // that the position stays in a register; the stream itself then stays at the start of the value
 // until the value has been handed over.
+namespace rapidjson {
 template <bool kBounded>
-struct rapidjson::StreamTraits<kestrel::detail::Stream<kBounded>> {
+struct StreamTraits<kestrel::detail::Stream<kBounded>> {
     enum { copyOptimization = 1 };
 };
+} // namespace rapidjson
 
 namespace kestrel {
 namespace detail {
