@@ -107,14 +107,21 @@ void ReadJson(benchmark::State& state, const WorkloadShape* shape)
             return;
         }
     }
+    // Counted on a read of its own, untimed, as for Clone: the count is the same for every read,
+    // and counting takes a locked add in operator new for each allocation, which the floors do
+    // not pay.
     long long allocations = 0;
+    {
+        IEditingProjectComponent read;
+        kestrel_test::StartFailingAllocation(0); // count only
+        kestrel::ReadJson(document, read);
+        allocations = kestrel_test::StopFailingAllocation();
+    }
     RunPaired(state,
               [&] {
                   IEditingProjectComponent read;
                   bool done = false;
-                  kestrel_test::StartFailingAllocation(0); // count only
                   const double seconds = Seconds([&] { done = kestrel::ReadJson(document, read); });
-                  allocations += kestrel_test::StopFailingAllocation();
                   benchmark::DoNotOptimize(done);
                   return seconds;
               },
@@ -145,7 +152,7 @@ void ReadJson(benchmark::State& state, const WorkloadShape* shape)
                 }}});
     state.counters["elements"] = static_cast<double>(ElementCount(source));
     state.counters["bytes"] = static_cast<double>(document.size());
-    state.counters["allocations"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocations"] = static_cast<double>(allocations);
     state.counters["minimum"] = static_cast<double>(MinimumCloneAllocations(source));
 }
 

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <new>
@@ -758,34 +759,121 @@ const char* TypeName(JsonNode::Type type)
     return "a value";
 }
 
-// The members of a record, found by name: Find calls back with the member's index and reads it.
-template <typename Reader>
-class MemberFinder {
+// The shared objects that references have named so far, by the UTF-8 text of the reference: an
+// open-addressed table whose texts lie one after the other in one string, so that a look-up
+// touches two compact blocks rather than a node and the document where the text first occurred.
+class ReferenceTable {
 public:
-    MemberFinder(Reader& reader, std::string_view key, std::uint32_t value)
-        : m_Reader(reader), m_Key(key), m_Value(value)
+    const std::uint32_t* Find(std::string_view text, std::size_t hash) const
     {
+        if (m_Entries.empty())
+            return nullptr;
+        for (std::size_t at = hash & (m_Entries.size() - 1);; at = (at + 1) & (m_Entries.size() - 1)) {
+            const Entry& entry = m_Entries[at];
+            if (entry.length == kEmpty)
+                return nullptr;
+            if (entry.hash == hash && entry.length == text.size() &&
+                std::memcmp(m_Texts.data() + entry.text, text.data(), text.size()) == 0)
+                return &entry.slot;
+        }
     }
+
+    void Insert(std::string_view text, std::size_t hash, std::uint32_t slot)
+    {
+        if (2 * (m_Count + 1) > m_Entries.size())
+            Grow();
+        Place(Entry{hash, m_Texts.size(), static_cast<std::uint32_t>(text.size()), slot});
+        m_Texts.append(text.data(), text.size());
+        ++m_Count;
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+    struct Entry {
+        std::size_t hash;
+        std::size_t text; ///< Where in m_Texts.
+        std::uint32_t length;
+        std::uint32_t slot;
+    };
+
+    void Place(const Entry& entry)
+    {
+        std::size_t at = entry.hash & (m_Entries.size() - 1);
+        while (m_Entries[at].length != kEmpty)
+            at = (at + 1) & (m_Entries.size() - 1);
+        m_Entries[at] = entry;
+    }
+
+    void Grow()
+    {
+        std::vector<Entry> old(std::max<std::size_t>(64, 2 * m_Entries.size()), Entry{0, 0, kEmpty, 0});
+        old.swap(m_Entries);
+        for (const Entry& entry : old)
+            if (entry.length != kEmpty)
+                Place(entry);
+    }
+
+    std::vector<Entry> m_Entries;
+    std::string m_Texts;
+    std::size_t m_Count = 0;
+};
+
+// The names of a record's members in the order of its stored form, gathered once per record.
+struct MemberNames {
+    std::array<std::string_view, 64> names{};
+    int count = 0;
+    template <typename Member>
+    void operator()(const char* name, Member&)
+    {
+        names[static_cast<std::size_t>(count++)] = name;
+    }
+
+    // The index of the member `key`, or -1. Documents written by the library hold the members in
+    // this order, so the one after the member read last (`expected`) is tried first.
+    int Find(std::string_view key, int expected) const
+    {
+        if (expected < count && names[static_cast<std::size_t>(expected)] == key)
+            return expected;
+        for (int i = 0; i < count; ++i)
+            if (names[static_cast<std::size_t>(i)] == key)
+                return i;
+        return -1;
+    }
+};
+
+// The names of the members of T, taken from `record` the first time (its members untouched).
+template <typename T>
+const MemberNames& NamesOf(T& record)
+{
+    static const MemberNames kNames = [&record] {
+        MemberNames names;
+        JsonRecord<T>::Members(names, record);
+        return names;
+    }();
+    return kNames;
+}
+
+// Reads the member at `index` of a record (the members called back in order, the one at
+// `index` read).
+template <typename Reader>
+class MemberReader {
+public:
+    MemberReader(Reader& reader, int index, std::uint32_t value) : m_Reader(reader), m_Index(index), m_Value(value) {}
 
     template <typename Member>
     void operator()(const char* name, Member& member)
     {
-        const int index = m_Index++;
-        if (m_Found >= 0 || m_Key != name)
-            return;
-        m_Found = index;
-        m_Ok = m_Reader.ReadMember(name, m_Value, member);
+        if (m_At++ == m_Index)
+            m_Ok = m_Reader.ReadMember(name, m_Value, member);
     }
 
-    int Found() const { return m_Found; }
     bool Ok() const { return m_Ok; }
 
 private:
     Reader& m_Reader;
-    std::string_view m_Key;
+    int m_Index;
     std::uint32_t m_Value;
-    int m_Index = 0;
-    int m_Found = -1;
+    int m_At = 0;
     bool m_Ok = false;
 };
 
@@ -1065,26 +1153,30 @@ private:
     {
         if (!Expect(index, JsonNode::Object, "an object", JsonRecord<T>::kName))
             return false;
+        const MemberNames& names = NamesOf(record);
         std::uint64_t seen = 0;
+        int expected = 0;
         for (std::uint32_t key = index + 1; key < Node(index).end; key = Node(key + 1).end) {
             const std::string_view name = m_Tree.Text(key);
-            MemberFinder<RecordReader> finder(*this, name, key + 1);
-            // A duplicate is found before its value is read again.
-            JsonRecord<T>::Members(finder, record);
-            if (finder.Found() < 0)
+            const int found = names.Find(name, expected);
+            if (found < 0)
                 return Fail(key, "unknown member \"" + KeyUtf8(key) + "\" of " + JsonRecord<T>::kName);
-            const std::uint64_t bit = std::uint64_t(1) << finder.Found();
+            const std::uint64_t bit = std::uint64_t(1) << found;
+            // A duplicate is found before its value is read again.
             if (seen & bit)
                 return Fail(key, "duplicate key \"" + std::string(name) + "\"");
             seen |= bit;
-            if (!finder.Ok())
+            expected = found + 1;
+            MemberReader<RecordReader> reader(*this, found, key + 1);
+            JsonRecord<T>::Members(reader, record);
+            if (!reader.Ok())
                 return false;
         }
         return true;
     }
 
     template <typename R>
-    friend class MemberFinder;
+    friend class MemberReader;
 
     // The shared object whose first occurrence the JSON Pointer in the String node `reference`
     // names, or null. References are remembered by their UTF-8 text as the parser decoded it; one
@@ -1093,26 +1185,28 @@ private:
     const SharedObject* Resolve(std::uint32_t reference)
     {
         const std::string_view text = m_Tree.Text(reference);
-        std::uint32_t node = kNoNode;
-        if (!m_Tree.masked || text.find("\xEF\xBF\xBD") == std::string_view::npos) {
-            auto resolved = m_Resolved.find(text);
-            if (resolved == m_Resolved.end())
-                resolved = m_Resolved.emplace(text, PointerNode(reference)).first;
-            node = resolved->second;
-        } else {
-            node = PointerNode(reference);
-        }
+        const bool remembered = !m_Tree.masked || text.find("\xEF\xBF\xBD") == std::string_view::npos;
+        const std::size_t hash = std::hash<std::string_view>()(text);
+        if (remembered)
+            if (const std::uint32_t* slot = m_Resolved.Find(text, hash))
+                return &m_Shared[*slot];
+        const std::uint32_t node = PointerNode(reference);
         const auto found =
             std::lower_bound(m_Shared.begin(), m_Shared.end(), node,
                              [](const SharedObject& object, std::uint32_t at) { return object.node < at; });
-        return found != m_Shared.end() && found->node == node ? &*found : nullptr;
+        if (found == m_Shared.end() || found->node != node)
+            return nullptr;
+        // A reference that does not resolve to a complete object of its kind ends the reading,
+        // so only the one found is remembered.
+        if (remembered)
+            m_Resolved.Insert(text, hash, static_cast<std::uint32_t>(found - m_Shared.begin()));
+        return &*found;
     }
 
     std::uint32_t PointerNode(std::uint32_t reference)
     {
-        std::wstring pointer;
-        NodeText(m_Tree, reference, pointer);
-        return PointerNode(pointer);
+        NodeText(m_Tree, reference, m_Pointer);
+        return PointerNode(m_Pointer);
     }
 
     static constexpr std::uint32_t kNoNode = 0xFFFFFFFF;
@@ -1125,7 +1219,7 @@ private:
         if (pointer[0] != L'/')
             return kNoNode;
         std::uint32_t at = 0;
-        std::wstring segment;
+        std::wstring& segment = m_Segment;
         for (std::size_t begin = 1;;) {
             std::size_t end = pointer.find(L'/', begin);
             if (end == std::wstring::npos)
@@ -1168,25 +1262,36 @@ private:
         if (node.type != JsonNode::Object)
             return kNoNode;
         // Each object a reference passes through is looked up through an index of its keys, built
-        // at the first reference into it (the first of a key given twice is the one kept).
+        // at the first reference into it: their Key nodes in the order of the hashes of their
+        // texts, in document order where two are equal (the first of a key given twice is the one
+        // kept), so that the index is one block and a look-up decodes only the keys of that hash.
+        const std::hash<std::wstring> hash;
         auto index = m_Indexes.find(container);
         if (index == m_Indexes.end()) {
-            std::unordered_map<std::wstring, std::uint32_t> keys;
-            std::wstring name;
+            std::vector<std::pair<std::size_t, std::uint32_t>> keys;
             for (std::uint32_t member = container + 1; member < node.end; member = Node(member + 1).end) {
-                NodeText(m_Tree, member, name);
-                keys.emplace(name, member + 1);
+                NodeText(m_Tree, member, m_Key);
+                keys.emplace_back(hash(m_Key), member);
             }
+            std::sort(keys.begin(), keys.end());
             index = m_Indexes.emplace(container, std::move(keys)).first;
         }
-        const auto found = index->second.find(key);
-        return found == index->second.end() ? kNoNode : found->second;
+        const auto& keys = index->second;
+        const std::size_t wanted = hash(key);
+        for (auto it = std::lower_bound(keys.begin(), keys.end(), std::make_pair(wanted, std::uint32_t(0)));
+             it != keys.end() && it->first == wanted; ++it) {
+            NodeText(m_Tree, it->second, m_Key);
+            if (m_Key == key)
+                return it->second + 1;
+        }
+        return kNoNode;
     }
 
     const JsonTree& m_Tree;
     std::vector<SharedObject> m_Shared;
-    std::unordered_map<std::string_view, std::uint32_t> m_Resolved;
-    std::unordered_map<std::uint32_t, std::unordered_map<std::wstring, std::uint32_t>> m_Indexes;
+    ReferenceTable m_Resolved;
+    std::unordered_map<std::uint32_t, std::vector<std::pair<std::size_t, std::uint32_t>>> m_Indexes;
+    std::wstring m_Pointer, m_Segment, m_Key; ///< Scratch texts of the look-ups above.
     std::uint32_t m_FailedNode = 0;
     std::string m_Problem;
 };

@@ -198,36 +198,72 @@ void AppendJsonName(std::string& out, std::string_view name)
     out.push_back('"');
 }
 
-void DecodeUtf8(const char* begin, std::size_t size, std::wstring& text)
+void DecodeUtf8(const char* begin, std::size_t size, std::size_t readable, std::wstring& text)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(begin);
     const unsigned char* const end = p + size;
     // One unit per byte that is not a continuation byte, and a second for a four-byte
-    // character with 16-bit units: the text is made at its size at once.
-    std::size_t units = size;
-    for (const unsigned char* c = p; c < end; ++c)
-        units -= (*c & 0xC0) == 0x80 && !(kWideUnitsAreUtf16 && c[-1] >= 0xF0);
+    // character with 16-bit units: the text is made at its size at once. Both counts are plain
+    // sums over the bytes, which the compiler does many bytes at a time.
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        units += (p[i] & 0xC0) != 0x80;
+    if (kWideUnitsAreUtf16)
+        for (std::size_t i = 0; i < size; ++i)
+            units += p[i] >= 0xF0;
     text.resize(units);
     wchar_t* out = text.data();
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            *out++ = static_cast<wchar_t>(c);
-            ++p;
-            continue;
+    if (units == size) {
+        // No continuation byte (and so no four-byte character): ASCII, widened at once.
+        for (std::size_t i = 0; i < size; ++i)
+            out[i] = static_cast<wchar_t>(p[i]);
+        return;
+    }
+    // Every form is computed and the one the lead byte names is kept: texts that mix scripts
+    // change length from one character to the next, which a branch on it would mispredict. That
+    // reads three bytes past a character, so where fewer are readable after the text, its last
+    // characters are taken one at a time.
+    const unsigned char* const whole = std::min(end, p + (readable >= 3 ? readable - 3 : 0));
+    while (p < whole) {
+        const std::uint32_t c = p[0];
+        const std::uint32_t b1 = p[1] & 0x3Fu;
+        const std::uint32_t b2 = p[2] & 0x3Fu;
+        const std::uint32_t b3 = p[3] & 0x3Fu;
+        std::uint32_t codePoint = c;
+        std::size_t length = 1;
+        if (c >= 0xC0) {
+            codePoint = ((c & 0x1F) << 6) | b1;
+            length = 2;
         }
-        const int tail = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-        std::uint32_t codePoint = c & (0x3F >> tail);
+        if (c >= 0xE0) {
+            codePoint = ((c & 0x0F) << 12) | (b1 << 6) | b2;
+            length = 3;
+        }
+        if (c >= 0xF0) {
+            codePoint = ((c & 0x07) << 18) | (b1 << 12) | (b2 << 6) | b3;
+            length = 4;
+            if (kWideUnitsAreUtf16) {
+                codePoint -= 0x10000;
+                *out++ = static_cast<wchar_t>(0xD800 + (codePoint >> 10));
+                codePoint = 0xDC00 + (codePoint & 0x3FF);
+            }
+        }
+        *out++ = static_cast<wchar_t>(codePoint);
+        p += length;
+    }
+    while (p < end) {
+        const std::uint32_t c = *p;
+        const int tail = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        std::uint32_t codePoint = c & (0x7Fu >> tail);
         for (int k = 1; k <= tail; ++k)
-            codePoint = (codePoint << 6) | (p[k] & 0x3F);
+            codePoint = (codePoint << 6) | (p[k] & 0x3Fu);
         p += 1 + tail;
         if (kWideUnitsAreUtf16 && codePoint >= 0x10000) {
             codePoint -= 0x10000;
             *out++ = static_cast<wchar_t>(0xD800 + (codePoint >> 10));
-            *out++ = static_cast<wchar_t>(0xDC00 + (codePoint & 0x3FF));
-        } else {
-            *out++ = static_cast<wchar_t>(codePoint);
+            codePoint = 0xDC00 + (codePoint & 0x3FF);
         }
+        *out++ = static_cast<wchar_t>(codePoint);
     }
 }
 

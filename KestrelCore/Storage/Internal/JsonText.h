@@ -31,8 +31,10 @@ bool AppendJsonString(std::string& out, const std::wstring& text, std::string* p
 void AppendJsonName(std::string& out, std::string_view name);
 
 // Decodes the `size` bytes of valid UTF-8 at `begin` (a string as the parser decoded it, escapes
-// resolved) into `text`, as DecodeJsonString does.
-void DecodeUtf8(const char* begin, std::size_t size, std::wstring& text);
+// resolved) into `text`, as DecodeJsonString does. `readable` bytes from `begin` may be read (at
+// least `size`): three past the text let every character be decoded without a branch on its
+// length.
+void DecodeUtf8(const char* begin, std::size_t size, std::size_t readable, std::wstring& text);
 
 // Decodes the JSON string whose content starts at `begin` (just after its opening quote) and
 // ends before the closing quote at or before `end`, into `text`. The string must already have

@@ -3,8 +3,10 @@
 #include <KestrelCore/Storage/Internal/JsonText.h>
 
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -13,13 +15,96 @@ namespace detail {
 
 namespace {
 
-using InsituStream = rapidjson::InsituStringStream;
+// The bytes as the parser reads them. The parser is run in place (kParseInsituFlag) so that it
+// copies no string into a buffer of its own; what it would write back is only counted, and each
+// string is taken from the bytes themselves, or decoded apart where it has an escape
+// (TreeBuilder::AddString).
+class StreamPosition {
+public:
+    std::size_t Tell() const { return static_cast<std::size_t>(m_At - m_Begin); }
+    /// Whether the last string read had an escape (held apart, so that the parser's copies of the
+    /// stream within a value set it for the stream itself).
+    bool Escaped() const { return *m_Escaped; }
+
+protected:
+    StreamPosition(const char* begin, std::size_t size, bool& escaped)
+        : m_Begin(begin), m_At(begin), m_End(begin + size), m_Escaped(&escaped)
+    {
+    }
+    const char* m_Begin;
+    const char* m_At;
+    const char* m_End;
+    bool* m_Escaped;
+};
+
+// `kBounded`: the bytes where they lie, a NUL given past their end; otherwise a copy that ends in
+// NULs, read without a bound as the parser's own string streams are (which on a document of up
+// to a few hundred kilobytes saves well beyond the copy).
+template <bool kBounded>
+class Stream : public StreamPosition {
+public:
+    using Ch = char;
+    Stream(const char* begin, std::size_t size, bool& escaped) : StreamPosition(begin, size, escaped) {}
+
+    Ch Peek() const { return kBounded && m_At == m_End ? '\0' : *m_At; }
+    Ch Take() { return kBounded && m_At == m_End ? '\0' : *m_At++; }
+
+    // A string's decoding begins just after its opening quote and ends past its closing one
+    // with a NUL put: where it put as many bytes as it read, the string has no escape.
+    Ch* PutBegin()
+    {
+        m_Put = 0;
+        return const_cast<Ch*>(m_At);
+    }
+    void Put(Ch) { ++m_Put; }
+    std::size_t PutEnd(Ch* begin)
+    {
+        *m_Escaped = static_cast<std::size_t>(m_At - begin) != m_Put;
+        return m_Put;
+    }
+    void Flush() {}
+
+private:
+    std::size_t m_Put = 0;
+};
+
+} // namespace
+} // namespace detail
+} // namespace kestrel
+
+// The parser works on a copy of the stream within each value, as on its own string streams, so
+// that the position stays in a register; the stream itself then stays at the start of the value
+// until the value has been handed over.
+namespace rapidjson {
+template <bool kBounded>
+struct StreamTraits<kestrel::detail::Stream<kBounded>> {
+    enum { copyOptimization = 1 };
+};
+} // namespace rapidjson
+
+namespace kestrel {
+namespace detail {
+namespace {
+
+// The decoded text of the one string a parse is given.
+class StringCatcher : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, StringCatcher> {
+public:
+    explicit StringCatcher(std::string& text) : m_Text(text) {}
+    bool String(const char* text, rapidjson::SizeType length, bool)
+    {
+        m_Text.append(text, length);
+        return true;
+    }
+
+private:
+    std::string& m_Text;
+};
 
 // The reader's events, each a node; containers remember where they end.
 class TreeBuilder {
 public:
-    TreeBuilder(JsonTree& tree, InsituStream& stream, int maxDepth)
-        : m_Nodes(tree.nodes), m_Stream(stream), m_Base(tree.working.data()), m_MaxDepth(maxDepth)
+    TreeBuilder(JsonTree& tree, const StreamPosition& stream, int maxDepth)
+        : m_Tree(tree), m_Nodes(tree.nodes), m_Stream(stream), m_Base(tree.parsed), m_MaxDepth(maxDepth)
     {
     }
 
@@ -31,18 +116,13 @@ public:
     bool Int64(std::int64_t) { return false; }
     bool Uint64(std::uint64_t) { return false; }
     bool Double(double) { return false; }
-    bool RawNumber(const char* text, rapidjson::SizeType length, bool)
+    // A number or string comes with the stream still at its start (see StreamTraits above).
+    bool RawNumber(const char*, rapidjson::SizeType length, bool)
     {
-        return AddText(JsonNode::Number, text, length, Offset(text));
+        return AddText(JsonNode::Number, length, Position());
     }
-    bool String(const char* text, rapidjson::SizeType length, bool)
-    {
-        return AddText(JsonNode::String, text, length, Offset(text) - 1);
-    }
-    bool Key(const char* text, rapidjson::SizeType length, bool)
-    {
-        return AddText(JsonNode::Key, text, length, Offset(text) - 1);
-    }
+    bool String(const char*, rapidjson::SizeType length, bool) { return AddString(JsonNode::String, length); }
+    bool Key(const char*, rapidjson::SizeType length, bool) { return AddString(JsonNode::Key, length); }
     bool StartObject() { return Open(JsonNode::Object); }
     bool EndObject(rapidjson::SizeType) { return Close(); }
     bool StartArray() { return Open(JsonNode::Array); }
@@ -60,7 +140,6 @@ public:
 
 private:
     std::uint32_t Position() const { return static_cast<std::uint32_t>(m_Stream.Tell()); }
-    std::uint32_t Offset(const char* text) const { return static_cast<std::uint32_t>(text - m_Base); }
 
     bool Add(JsonNode::Type type, std::uint32_t offset)
     {
@@ -72,11 +151,30 @@ private:
         return true;
     }
 
-    bool AddText(JsonNode::Type type, const char* text, rapidjson::SizeType length, std::uint32_t offset)
+    bool AddText(JsonNode::Type type, rapidjson::SizeType length, std::uint32_t offset)
     {
-        (void)text; // at `offset`, or just after the quote there
         Add(type, offset);
         m_Nodes.back().length = length;
+        return true;
+    }
+
+    // A string of `length` decoded bytes whose closing quote is the byte before the stream.
+    bool AddString(JsonNode::Type type, rapidjson::SizeType length)
+    {
+        // The stream is still at the opening quote; without an escape, the `length` bytes after
+        // it are the string.
+        const std::uint32_t opening = Position();
+        if (!m_Stream.Escaped())
+            return AddText(type, length, opening);
+        // Decoded by the parser as the first value of a document of its own, to the same bytes.
+        m_Tree.decodedAt.emplace_back(static_cast<std::uint32_t>(m_Nodes.size()),
+                                      static_cast<std::uint32_t>(m_Tree.decoded.size()));
+        rapidjson::MemoryStream string(m_Base + opening, m_Tree.document.size() - opening);
+        StringCatcher catcher(m_Tree.decoded);
+        rapidjson::Reader().Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseStopWhenDoneFlag>(string,
+                                                                                                             catcher);
+        AddText(type, length, opening);
+        m_Nodes.back().escaped = true;
         return true;
     }
 
@@ -98,8 +196,9 @@ private:
         return true;
     }
 
-    std::vector<JsonNode>& m_Nodes;
-    InsituStream& m_Stream;
+    JsonTree& m_Tree;
+    JsonNodes& m_Nodes;
+    const StreamPosition& m_Stream;
     const char* m_Base;
     int m_MaxDepth;
     std::vector<std::uint32_t> m_Open;
@@ -122,14 +221,14 @@ bool IsSurrogateEscape(const char* p, const char* end, char first, char last)
 }
 
 // The parser refuses a high surrogate escape without a low one after it; the stored form gives
-// such an escape the one unit it names. Each is replaced in the working copy by an escape the
-// parser takes; the strings are decoded from the document itself, so the replacement is never read.
-bool MaskLoneHighSurrogateEscapes(std::string& working)
+// such an escape the one unit it names. Where the document has one, `working` is made a copy of it
+// with each replaced by an escape the parser takes; the strings are decoded from the document
+// itself then (NodeText), so the replacement is never read. Whether any was replaced.
+bool MaskLoneHighSurrogateEscapes(std::string_view document, std::string& working)
 {
-    bool masked = false;
-    char* const begin = working.data();
-    const char* const end = begin + working.size();
-    for (char* p = static_cast<char*>(std::memchr(begin, '\\', working.size())); p != nullptr;) {
+    const char* const begin = document.data();
+    const char* const end = begin + document.size();
+    for (const char* p = static_cast<const char*>(std::memchr(begin, '\\', document.size())); p != nullptr;) {
         // p at a backslash that starts an escape (the scan skips every escape whole).
         if (p + 1 < end && p[1] == 'u' && IsSurrogateEscape(p + 1, end, '8', 'B')) {
             const bool lowFollows =
@@ -137,8 +236,9 @@ bool MaskLoneHighSurrogateEscapes(std::string& working)
             if (lowFollows) {
                 p += 12;
             } else {
-                std::memcpy(p + 2, "FFFD", 4);
-                masked = true;
+                if (working.empty())
+                    working.assign(begin, document.size());
+                std::memcpy(working.data() + (p - begin) + 2, "FFFD", 4);
                 p += 6;
             }
         } else {
@@ -146,9 +246,9 @@ bool MaskLoneHighSurrogateEscapes(std::string& working)
         }
         if (p >= end)
             break;
-        p = static_cast<char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
+        p = static_cast<const char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
     }
-    return masked;
+    return !working.empty();
 }
 
 // Whether the bytes from `offset` to the end are the start of a UTF-8 character cut short.
@@ -185,20 +285,33 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
         failure.offset = static_cast<std::size_t>(static_cast<const char*>(nul) - document.data());
         return false;
     }
-    tree.working.assign(document.data(), document.size());
-    tree.masked = MaskLoneHighSurrogateEscapes(tree.working);
-    // RapidJSON's UTF-8 check takes the continuation bytes of a lead byte without looking for
-    // the end: a document cut inside a character would have it read past the terminating NUL.
-    // Three more NULs keep it inside the copy (a NUL is no continuation byte, so it stops there).
-    tree.working.append(3, '\0');
-    tree.nodes.reserve(document.size() / 16 + 16);
+    tree.working.clear();
+    tree.decoded.clear();
+    tree.decodedAt.clear();
+    tree.masked = MaskLoneHighSurrogateEscapes(document, tree.working);
+    // A large document is read where it lies: its copy would be a mapping of its own, faulted in
+    // page by page on every read.
+    constexpr std::size_t kCopiedUpTo = 1 << 20;
+    const bool copied = tree.masked || document.size() <= kCopiedUpTo;
+    if (copied) {
+        if (!tree.masked)
+            tree.working.assign(document.data(), document.size());
+        // RapidJSON's UTF-8 check takes the continuation bytes of a lead byte without looking
+        // for the end: on a document cut inside a character, three NULs stop it within the copy
+        // (a NUL is no continuation byte), as the NUL the bounded stream gives past the end does.
+        tree.working.append(3, '\0');
+    }
+    tree.parsed = copied ? tree.working.data() : document.data();
 
-    InsituStream stream(tree.working.data());
-    TreeBuilder builder(tree, stream, maxDepth);
+    bool escaped = false;
+    Stream<false> copy(tree.parsed, document.size(), escaped);
+    Stream<true> inPlace(tree.parsed, document.size(), escaped);
+    TreeBuilder builder(tree, copied ? static_cast<const StreamPosition&>(copy) : inPlace, maxDepth);
     rapidjson::Reader reader;
     constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag |
                                 rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
-    const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, builder);
+    const rapidjson::ParseResult result =
+        copied ? reader.Parse<kFlags>(copy, builder) : reader.Parse<kFlags>(inPlace, builder);
     if (result)
         return true;
 
@@ -228,11 +341,22 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
     return false;
 }
 
+std::string_view JsonTree::EscapedText(std::uint32_t index) const
+{
+    const auto at = std::lower_bound(decodedAt.begin(), decodedAt.end(), std::make_pair(index, std::uint32_t(0)));
+    return {decoded.data() + at->second, nodes[index].length};
+}
+
 void NodeText(const JsonTree& tree, std::uint32_t index, std::wstring& text)
 {
     const JsonNode& node = tree.nodes[index];
     if (!tree.masked) {
-        DecodeUtf8(tree.working.data() + node.offset + 1, node.length, text);
+        const std::string_view bytes = tree.Text(index);
+        // What follows the text: the rest of the bytes parsed (with the copy's NULs), or of the
+        // decoded texts.
+        const char* const end = node.escaped ? tree.decoded.data() + tree.decoded.size()
+                                             : tree.parsed + tree.document.size() + (tree.working.empty() ? 0 : 3);
+        DecodeUtf8(bytes.data(), bytes.size(), static_cast<std::size_t>(end - bytes.data()), text);
         return;
     }
     const char* begin = tree.document.data() + node.offset + 1;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kestrel {
@@ -15,26 +16,75 @@ namespace detail {
 struct JsonNode {
     enum Type : std::uint8_t { Null, False, True, Number, String, Key, Object, Array };
     Type type = Null;
+    bool escaped = false;     ///< A string or key with an escape: its decoded text is kept apart.
     std::uint32_t offset = 0; ///< Byte offset of the value's first character (a string's quote).
     std::uint32_t length = 0; ///< A number's text length; a string's or key's decoded length.
     std::uint32_t end = 0;    ///< Index of the node after this value and everything in it.
+};
+
+// The nodes of a tree, in blocks of 4,096 (64 KiB): the heap's own blocks, which it hands out
+// again from one document to the next, rather than one mapping that a large document would have
+// made, faulted in page by page and unmade on every read.
+class JsonNodes {
+public:
+    const JsonNode& operator[](std::size_t index) const { return m_Blocks[index >> kBits][index & kMask]; }
+    JsonNode& operator[](std::size_t index) { return m_Blocks[index >> kBits][index & kMask]; }
+    std::size_t size() const { return m_Size; }
+    bool empty() const { return m_Size == 0; }
+    JsonNode& back() { return (*this)[m_Size - 1]; }
+
+    void push_back(const JsonNode& node)
+    {
+        if ((m_Size & kMask) == 0) {
+            m_Blocks.emplace_back();
+            m_Blocks.back().reserve(kMask + 1);
+        }
+        m_Blocks.back().push_back(node);
+        ++m_Size;
+    }
+
+    void clear()
+    {
+        m_Blocks.clear();
+        m_Size = 0;
+    }
+
+private:
+    static constexpr std::size_t kBits = 12;
+    static constexpr std::size_t kMask = (std::size_t(1) << kBits) - 1;
+    std::vector<std::vector<JsonNode>> m_Blocks;
+    std::size_t m_Size = 0;
 };
 
 // The values in document order: an object's node is followed by its members, each a Key node
 // and then its value; an array's by its elements. Node 0 is the root.
 struct JsonTree {
     std::string_view document; ///< The document as given (strings are decoded from it).
-    std::string working;       ///< The copy the parser decodes in place.
-    std::vector<JsonNode> nodes;
-    bool masked = false; ///< Whether the working copy has a masked escape (see Text).
+    /// The copy the parser reads, ending in three NULs: of a document of up to 1 MiB, or of one
+    /// with a lone high surrogate escape (`masked`), each such escape masked (see Text). Empty
+    /// where the parser reads the document itself.
+    std::string working;
+    const char* parsed = nullptr; ///< The bytes the parser read: the document or the copy.
+    JsonNodes nodes;
+    bool masked = false;
+    /// The decoded texts of the strings and keys with an escape, one after the other, and for
+    /// each such node (in node order) where its text starts there.
+    std::string decoded;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> decodedAt;
 
-    /// A number's text, or a string's or key's text as the parser decoded it in place (a lone
-    /// high surrogate escape masked: NodeText gives the true text).
+    /// A number's text, or a string's or key's text as the parser decoded it: the bytes
+    /// themselves where it has no escape (a lone high surrogate escape masked: NodeText gives the
+    /// true text).
     std::string_view Text(std::uint32_t index) const
     {
         const JsonNode& node = nodes[index];
-        return {working.data() + node.offset + (node.type == JsonNode::Number ? 0 : 1), node.length};
+        if (node.escaped)
+            return EscapedText(index);
+        return {parsed + node.offset + (node.type == JsonNode::Number ? 0 : 1), node.length};
     }
+
+private:
+    std::string_view EscapedText(std::uint32_t index) const;
 };
 
 struct JsonParseFailure {
