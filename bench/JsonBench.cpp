@@ -56,13 +56,18 @@ void WriteJson(benchmark::State& state, const WorkloadShape* shape)
         state.SkipWithError("the workload could not be written and parsed");
         return;
     }
+    // Counted on a write of its own, untimed, as for ReadJson and Clone.
     long long allocations = 0;
+    {
+        std::string document;
+        kestrel_test::StartFailingAllocation(0); // count only
+        kestrel::WriteJson(source, document);
+        allocations = kestrel_test::StopFailingAllocation();
+    }
     RunPaired(state,
               [&] {
                   std::string document;
-                  kestrel_test::StartFailingAllocation(0); // count only
                   const double seconds = Seconds([&] { kestrel::WriteJson(source, document); });
-                  allocations += kestrel_test::StopFailingAllocation();
                   benchmark::DoNotOptimize(document.data());
                   if (document != expected)
                       state.SkipWithError("WriteJson wrote another document");
@@ -93,7 +98,7 @@ void WriteJson(benchmark::State& state, const WorkloadShape* shape)
                 }}});
     state.counters["elements"] = static_cast<double>(ElementCount(source));
     state.counters["bytes"] = static_cast<double>(expected.size());
-    state.counters["allocations"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocations"] = static_cast<double>(allocations);
 }
 
 void ReadJson(benchmark::State& state, const WorkloadShape* shape)
