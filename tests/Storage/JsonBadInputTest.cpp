@@ -179,27 +179,33 @@ TEST(JsonBadInputTest, EveryKindIsRefusedWithWhatAndWhereAndTheTargetUnchanged)
          "0/0/0/0/0/0/0/0/0/0/0/0/0",
          nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        IEditingProjectComponent target = RecordTraits<IEditingProjectComponent>::Filled();
-        const auto before = Tie(target);
-        JsonError error;
-        EXPECT_FALSE(kestrel::ReadJson(c.document, target, &error));
-        EXPECT_NE(error.message.find(c.problem), std::string::npos) << error.message;
-        EXPECT_EQ(error.pointer, c.pointer) << error.message;
-        const std::size_t at = c.at && !*c.at ? c.document.find('\0') : Find(c.document, c.at, c.occurrence);
-        if (std::string(c.what) == "too deep")
-            EXPECT_EQ(error.offset, kEnvelope.size() + 9 + 62) << error.message;
-        else
-            EXPECT_EQ(error.offset, at) << error.message;
-        EXPECT_EQ(error.line, 1u);
-        EXPECT_EQ(error.column, error.offset + 1);
-        EXPECT_NE(error.message.find("line 1, column " + std::to_string(error.column)), std::string::npos)
-            << error.message;
-        EXPECT_TRUE(Tie(target) == before);
-        // Without an error to fill the result is the same.
-        EXPECT_FALSE(kestrel::ReadJson(c.document, target));
-        EXPECT_TRUE(Tie(target) == before);
+    // Each also after blanks that make the document larger than those the reader copies before
+    // parsing: a large one is parsed where it lies, with its end found by a bound.
+    for (const std::size_t blanks : {std::size_t(0), std::size_t(1 << 20) + 1}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE("after " + std::to_string(blanks) + " blanks");
+            const std::string document = std::string(blanks, ' ') + c.document;
+            IEditingProjectComponent target = RecordTraits<IEditingProjectComponent>::Filled();
+            const auto before = Tie(target);
+            JsonError error;
+            EXPECT_FALSE(kestrel::ReadJson(document, target, &error));
+            EXPECT_NE(error.message.find(c.problem), std::string::npos) << error.message;
+            EXPECT_EQ(error.pointer, c.pointer) << error.message;
+            const std::size_t at = c.at && !*c.at ? c.document.find('\0') : Find(c.document, c.at, c.occurrence);
+            if (std::string(c.what) == "too deep")
+                EXPECT_EQ(error.offset, blanks + kEnvelope.size() + 9 + 62) << error.message;
+            else
+                EXPECT_EQ(error.offset, blanks + at) << error.message;
+            EXPECT_EQ(error.line, 1u);
+            EXPECT_EQ(error.column, error.offset + 1);
+            EXPECT_NE(error.message.find("line 1, column " + std::to_string(error.column)), std::string::npos)
+                << error.message;
+            EXPECT_TRUE(Tie(target) == before);
+            // Without an error to fill the result is the same.
+            EXPECT_FALSE(kestrel::ReadJson(document, target));
+            EXPECT_TRUE(Tie(target) == before);
+        }
     }
 }
 

@@ -145,6 +145,10 @@ TEST(JsonValuesTest, IntegersRoundTripToTheirLimitsAndOneBeyondIsRefused)
     EXPECT_EQ(read.Number, INT_MIN);
 }
 
+// Blanks before a document that make it larger than the documents the reader copies before
+// parsing (a larger one is parsed where it lies).
+constexpr std::size_t kBeyondTheCopiedDocuments = (std::size_t(1) << 20) + 1;
+
 // The stored text of `text` as the record part of an IProject document holds it in Text1.
 std::string ProjectText(const std::string& json)
 {
@@ -189,10 +193,13 @@ TEST(JsonValuesTest, TextsRoundTripWithTheSameJsonOnEveryPlatform)
         project.Text1 = c.text;
         const std::string document = Written(project);
         EXPECT_EQ(document, ProjectText(c.json));
-        kestrel::IProject read;
-        JsonError error;
-        ASSERT_TRUE(kestrel::ReadJson(document, read, &error)) << error.message;
-        EXPECT_TRUE(read.Text1 == c.text);
+        // Also where the document is larger than those the reader copies to parse.
+        for (const std::size_t blanks : {std::size_t(0), kBeyondTheCopiedDocuments}) {
+            kestrel::IProject read;
+            JsonError error;
+            ASSERT_TRUE(kestrel::ReadJson(std::string(blanks, ' ') + document, read, &error)) << error.message;
+            EXPECT_TRUE(read.Text1 == c.text);
+        }
     }
     EXPECT_EQ(astral.size(), utf16 ? 2u : 1u);
 }
@@ -214,10 +221,13 @@ TEST(JsonValuesTest, EscapesReadAsTheUnitsTheyName)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
-        kestrel::IProject read;
-        JsonError error;
-        ASSERT_TRUE(kestrel::ReadJson(ProjectText(c.json), read, &error)) << error.message;
-        EXPECT_TRUE(read.Text1 == c.text);
+        for (const std::size_t blanks : {std::size_t(0), kBeyondTheCopiedDocuments}) {
+            kestrel::IProject read;
+            JsonError error;
+            ASSERT_TRUE(kestrel::ReadJson(std::string(blanks, ' ') + ProjectText(c.json), read, &error))
+                << error.message;
+            EXPECT_TRUE(read.Text1 == c.text);
+        }
     }
     kestrel::IProject read;
     ASSERT_TRUE(kestrel::ReadJson(ProjectText(R"("\uD83D\uDE00")"), read));
