@@ -6,6 +6,9 @@
 # replacements to the shared libraries (somalloc=nouserintercepts), so that the executable's
 # operators stay in force and its blocks, taken from malloc, are still checked. valgrind.supp
 # holds the one known false report of this valgrind on Debian 12 (glibc's vectorised wmemcmp).
+# The stored form's tests of documents over a megabyte ("...InALargeDocument") are left to the
+# other builds: under valgrind each takes about a second per read, and the same reads of small
+# documents run here.
 # Usage: scripts/check-memory.sh (builds the default preset first if needed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +26,8 @@ for suite in "${suites[@]}"; do
     valgrind --quiet --error-exitcode=1 --leak-check=full --show-leak-kinds=definite,indirect \
         --errors-for-leak-kinds=definite,indirect --track-origins=yes \
         --soname-synonyms=somalloc=nouserintercepts --suppressions=scripts/valgrind.supp \
-        "build/default/tests/$suite" --gtest_brief=1 >"$reports/$suite.log" 2>&1 &
+        "build/default/tests/$suite" --gtest_brief=1 --gtest_filter='-*InALargeDocument*' \
+        >"$reports/$suite.log" 2>&1 &
     pids+=($!)
 done
 status=0

@@ -37,7 +37,8 @@ std::size_t Find(const std::string& document, const char* at, int occurrence)
     return offset;
 }
 
-TEST(JsonBadInputTest, EveryKindIsRefusedWithWhatAndWhereAndTheTargetUnchanged)
+// Every kind of bad document, each after `blanks` blanks.
+void ExpectEveryKindRefused(std::size_t blanks)
 {
     const std::string reference = R"({"ParameterDefinition":{"$ref":"/record/ParameterDefinitions/Nope"}})";
     const BadDocument cases[] = {
@@ -179,36 +180,43 @@ TEST(JsonBadInputTest, EveryKindIsRefusedWithWhatAndWhereAndTheTargetUnchanged)
          "0/0/0/0/0/0/0/0/0/0/0/0/0",
          nullptr},
     };
-    // Each also after blanks that make the document larger than those the reader copies before
-    // parsing: a large one is parsed where it lies, with its end found by a bound.
-    for (const std::size_t blanks : {std::size_t(0), std::size_t(1 << 20) + 1}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.what);
-            SCOPED_TRACE("after " + std::to_string(blanks) + " blanks");
-            const std::string document = std::string(blanks, ' ') + c.document;
-            IEditingProjectComponent target = RecordTraits<IEditingProjectComponent>::Filled();
-            const auto before = Tie(target);
-            JsonError error;
-            EXPECT_FALSE(kestrel::ReadJson(document, target, &error));
-            EXPECT_NE(error.message.find(c.problem), std::string::npos) << error.message;
-            EXPECT_EQ(error.pointer, c.pointer) << error.message;
-            const std::size_t at = c.at && !*c.at ? c.document.find('\0') : Find(c.document, c.at, c.occurrence);
-            if (std::string(c.what) == "too deep")
-                EXPECT_EQ(error.offset, blanks + kEnvelope.size() + 9 + 62) << error.message;
-            else
-                EXPECT_EQ(error.offset, blanks + at) << error.message;
-            EXPECT_EQ(error.line, 1u);
-            EXPECT_EQ(error.column, error.offset + 1);
-            EXPECT_NE(error.message.find("line 1, column " + std::to_string(error.column)), std::string::npos)
-                << error.message;
-            EXPECT_TRUE(Tie(target) == before);
-            if (blanks != 0)
-                continue; // each read of a large document takes long under valgrind
-            // Without an error to fill the result is the same.
-            EXPECT_FALSE(kestrel::ReadJson(document, target));
-            EXPECT_TRUE(Tie(target) == before);
-        }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string document = std::string(blanks, ' ') + c.document;
+        IEditingProjectComponent target = RecordTraits<IEditingProjectComponent>::Filled();
+        const auto before = Tie(target);
+        JsonError error;
+        EXPECT_FALSE(kestrel::ReadJson(document, target, &error));
+        EXPECT_NE(error.message.find(c.problem), std::string::npos) << error.message;
+        EXPECT_EQ(error.pointer, c.pointer) << error.message;
+        const std::size_t at = c.at && !*c.at ? c.document.find('\0') : Find(c.document, c.at, c.occurrence);
+        if (std::string(c.what) == "too deep")
+            EXPECT_EQ(error.offset, blanks + kEnvelope.size() + 9 + 62) << error.message;
+        else
+            EXPECT_EQ(error.offset, blanks + at) << error.message;
+        EXPECT_EQ(error.line, 1u);
+        EXPECT_EQ(error.column, error.offset + 1);
+        EXPECT_NE(error.message.find("line 1, column " + std::to_string(error.column)), std::string::npos)
+            << error.message;
+        EXPECT_TRUE(Tie(target) == before);
+        if (blanks != 0)
+            continue; // the rest does not depend on the document's size
+        // Without an error to fill the result is the same.
+        EXPECT_FALSE(kestrel::ReadJson(document, target));
+        EXPECT_TRUE(Tie(target) == before);
     }
+}
+
+TEST(JsonBadInputTest, EveryKindIsRefusedWithWhatAndWhereAndTheTargetUnchanged)
+{
+    ExpectEveryKindRefused(0);
+}
+
+// The same after blanks that make each document larger than those the reader copies before
+// parsing: a large one is parsed where it lies, its end found by a bound.
+TEST(JsonBadInputTest, EveryKindIsRefusedAlikeInALargeDocument)
+{
+    ExpectEveryKindRefused(kBeyondTheCopiedDocuments);
 }
 
 // Lines count line feeds; columns count bytes from 1, a character of three bytes counting three.

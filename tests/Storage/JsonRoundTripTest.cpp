@@ -59,12 +59,17 @@ TYPED_TEST(JsonRecordTest, GoldenDocumentReadsAndWritesBackByteForByte)
     ASSERT_TRUE(kestrel::ReadJson(golden, read, &error)) << error.message;
     EXPECT_TRUE(Same(RecordTraits<TypeParam>::Filled(), read));
     EXPECT_EQ(Written(read, JsonLayout::Indented), golden);
+}
 
-    // The same after blanks that make it larger than the documents the reader copies to parse.
-    TypeParam large;
-    ASSERT_TRUE(kestrel::ReadJson(std::string((1 << 20) + 1, ' ') + golden, large, &error)) << error.message;
-    EXPECT_TRUE(Same(RecordTraits<TypeParam>::Filled(), large));
-    EXPECT_EQ(Written(large, JsonLayout::Indented), golden);
+// The same after blanks that make it larger than the documents the reader copies to parse.
+TYPED_TEST(JsonRecordTest, GoldenDocumentReadsAlikeInALargeDocument)
+{
+    const std::string golden = FileText(GoldenPath(StoredName<TypeParam>::kName));
+    TypeParam read;
+    JsonError error;
+    ASSERT_TRUE(kestrel::ReadJson(std::string(kBeyondTheCopiedDocuments, ' ') + golden, read, &error)) << error.message;
+    EXPECT_TRUE(Same(RecordTraits<TypeParam>::Filled(), read));
+    EXPECT_EQ(Written(read, JsonLayout::Indented), golden);
 }
 
 // A record without members in the document takes every default; so does a default record

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -46,6 +47,12 @@ std::string Written(const T& record, kestrel::JsonLayout layout = kestrel::JsonL
     }
     return document;
 }
+
+// Blanks before a document that make it larger than the documents the reader copies before
+// parsing (a larger one is parsed where it lies, its end found by a bound). The tests made only of
+// such reads are named "...InALargeDocument" and left out of the valgrind run, where each read of
+// a megabyte of blanks takes about a second; the sanitizer build runs them.
+constexpr std::size_t kBeyondTheCopiedDocuments = (std::size_t(1) << 20) + 1;
 
 inline std::string FileText(const std::string& path)
 {

@@ -145,10 +145,6 @@ TEST(JsonValuesTest, IntegersRoundTripToTheirLimitsAndOneBeyondIsRefused)
     EXPECT_EQ(read.Number, INT_MIN);
 }
 
-// Blanks before a document that make it larger than the documents the reader copies before
-// parsing (a larger one is parsed where it lies).
-constexpr std::size_t kBeyondTheCopiedDocuments = (std::size_t(1) << 20) + 1;
-
 // The stored text of `text` as the record part of an IProject document holds it in Text1.
 std::string ProjectText(const std::string& json)
 {
