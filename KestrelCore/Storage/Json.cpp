@@ -3,6 +3,7 @@
 #include <KestrelCore/Storage/Internal/JsonRecords.h>
 #include <KestrelCore/Storage/Internal/JsonText.h>
 #include <KestrelCore/Storage/Internal/JsonTree.h>
+#include <KestrelCore/Storage/Internal/ProbedTable.h>
 #include <KestrelCore/Storage/Internal/StoredRecords.h>
 
 #include <rapidjson/prettywriter.h>
@@ -266,8 +267,7 @@ template <typename T>
 struct IsSharedPointer<std::shared_ptr<T>> : std::true_type {
 };
 
-// The shared objects written so far, by address, each with where its reference text lies:
-// open addressing, at most half full, so that a look-up rarely reads past its first slot.
+// The shared objects written so far, by address, each with where its reference text lies.
 class FirstOccurrences {
 public:
     struct Reference {
@@ -277,70 +277,34 @@ public:
 
     const Reference* Find(const void* object) const
     {
-        if (m_Slots.empty())
-            return nullptr;
-        for (std::size_t i = Home(object);; i = (i + 1) & (m_Slots.size() - 1)) {
-            if (m_Slots[i].object == object)
-                return &m_Slots[i].reference;
-            if (!m_Slots[i].object)
-                return nullptr;
-        }
+        const Slot* slot = m_Table.Find(Hash(object), [object](const Slot& s) { return s.object == object; });
+        return slot ? &slot->reference : nullptr;
     }
 
     // Asks for the slot a look-up of `object` reads first.
     void Prefetch(const void* object) const
     {
-        if (!m_Slots.empty())
-            detail::Prefetch(&m_Slots[Home(object)]);
+        if (const Slot* slot = m_Table.First(Hash(object)))
+            detail::Prefetch(slot);
     }
 
     // The reference of `object`, which Find does not find, to be filled in.
-    Reference& Add(const void* object)
-    {
-        if (2 * (m_Count + 1) > m_Slots.size())
-            Grow();
-        ++m_Count;
-        return Place(object);
-    }
+    Reference& Add(const void* object) { return m_Table.Insert(Slot{object, {}}).reference; }
 
 private:
+    static std::uint64_t Hash(const void* object)
+    {
+        return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
+    }
+
     struct Slot {
         const void* object = nullptr; // null in a free slot
         Reference reference;
+        bool Free() const { return !object; }
+        std::uint64_t Hash() const { return FirstOccurrences::Hash(object); }
     };
 
-    // Fibonacci hashing: the top bits of the address times 2^64 / golden ratio.
-    std::size_t Home(const void* object) const
-    {
-        const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
-        return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15u) >> (64 - m_Bits));
-    }
-
-    Reference& Place(const void* object)
-    {
-        std::size_t i = Home(object);
-        while (m_Slots[i].object)
-            i = (i + 1) & (m_Slots.size() - 1);
-        m_Slots[i].object = object;
-        return m_Slots[i].reference;
-    }
-
-    void Grow()
-    {
-        std::vector<Slot> old(m_Slots.empty() ? 64 : 2 * m_Slots.size());
-        old.swap(m_Slots);
-        m_Bits = 0;
-        while ((std::size_t(1) << m_Bits) < m_Slots.size())
-            ++m_Bits;
-        for (const Slot& slot : old) {
-            if (slot.object)
-                Place(slot.object) = slot.reference;
-        }
-    }
-
-    std::vector<Slot> m_Slots;
-    std::size_t m_Count = 0;
-    int m_Bits = 0;
+    ProbedTable<Slot> m_Table;
 };
 
 template <typename Out>
@@ -759,63 +723,39 @@ const char* TypeName(JsonNode::Type type)
     return "a value";
 }
 
-// The shared objects that references have named so far, by the UTF-8 text of the reference: an
-// open-addressed table whose texts lie one after the other in one string, so that a look-up
-// touches two compact blocks rather than a node and the document where the text first occurred.
+// The shared objects that references have named so far, by the UTF-8 text of the reference,
+// the texts one after the other in one string, so that a look-up touches two compact blocks
+// rather than a node and the document where the text first occurred.
 class ReferenceTable {
 public:
     const std::uint32_t* Find(std::string_view text, std::size_t hash) const
     {
-        if (m_Entries.empty())
-            return nullptr;
-        for (std::size_t at = hash & (m_Entries.size() - 1);; at = (at + 1) & (m_Entries.size() - 1)) {
-            const Entry& entry = m_Entries[at];
-            if (entry.length == kEmpty)
-                return nullptr;
-            if (entry.hash == hash && entry.length == text.size() &&
-                std::memcmp(m_Texts.data() + entry.text, text.data(), text.size()) == 0)
-                return &entry.slot;
-        }
+        const Entry* entry = m_Entries.Find(hash, [&](const Entry& e) {
+            return e.hash == hash && e.length == text.size() &&
+                   std::memcmp(m_Texts.data() + e.text, text.data(), text.size()) == 0;
+        });
+        return entry ? &entry->slot : nullptr;
     }
 
     void Insert(std::string_view text, std::size_t hash, std::uint32_t slot)
     {
-        if (2 * (m_Count + 1) > m_Entries.size())
-            Grow();
-        Place(Entry{hash, m_Texts.size(), static_cast<std::uint32_t>(text.size()), slot});
+        m_Entries.Insert(Entry{hash, m_Texts.size(), static_cast<std::uint32_t>(text.size()), slot});
         m_Texts.append(text.data(), text.size());
-        ++m_Count;
     }
 
 private:
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
     struct Entry {
-        std::size_t hash;
-        std::size_t text; ///< Where in m_Texts.
-        std::uint32_t length;
-        std::uint32_t slot;
+        std::size_t hash = 0;
+        std::size_t text = 0; ///< Where in m_Texts.
+        std::uint32_t length = kEmpty;
+        std::uint32_t slot = 0;
+        bool Free() const { return length == kEmpty; }
+        std::uint64_t Hash() const { return hash; }
     };
 
-    void Place(const Entry& entry)
-    {
-        std::size_t at = entry.hash & (m_Entries.size() - 1);
-        while (m_Entries[at].length != kEmpty)
-            at = (at + 1) & (m_Entries.size() - 1);
-        m_Entries[at] = entry;
-    }
-
-    void Grow()
-    {
-        std::vector<Entry> old(std::max<std::size_t>(64, 2 * m_Entries.size()), Entry{0, 0, kEmpty, 0});
-        old.swap(m_Entries);
-        for (const Entry& entry : old)
-            if (entry.length != kEmpty)
-                Place(entry);
-    }
-
-    std::vector<Entry> m_Entries;
+    ProbedTable<Entry> m_Entries;
     std::string m_Texts;
-    std::size_t m_Count = 0;
 };
 
 // The names of a record's members in the order of its stored form, gathered once per record.
