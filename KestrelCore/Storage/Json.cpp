@@ -388,8 +388,7 @@ private:
     void Write(const std::map<std::wstring, T>& map)
     {
         m_Out.StartObject();
-        const bool apart =
-            std::any_of(map.begin(), map.end(), [](const auto& entry) { return MayOrderApart(entry.first); });
+        const bool apart = MayOrderApart(map);
         const auto inOrder = [](const auto* left, const auto* right) {
             return CodePointLess(left->first, right->first);
         };
@@ -409,6 +408,19 @@ private:
         }
         if (!m_Failed)
             m_Out.EndObject();
+    }
+
+    // Whether a key of `map` may sort apart from the map's order (only with a 16-bit wchar_t).
+    // With a 32-bit one the map is not walked for it: a walk of nodes spread over the heap is a
+    // wait for memory at every node.
+    template <typename T>
+    static bool MayOrderApart(const std::map<std::wstring, T>& map)
+    {
+        if constexpr (sizeof(wchar_t) == 2)
+            return std::any_of(map.begin(), map.end(),
+                               [](const auto& entry) { return detail::MayOrderApart(entry.first); });
+        else
+            return false;
     }
 
     template <typename T>
