@@ -260,6 +260,15 @@ inline void Prefetch(const void* address)
 #endif
 }
 
+// Asks for every cache line of the `bytes` bytes at `begin`.
+inline void PrefetchBytes(const void* begin, std::size_t bytes)
+{
+    const char* const first = static_cast<const char*>(begin);
+    const char* line = reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(first) & ~std::uintptr_t(63));
+    for (; line < first + bytes; line += 64)
+        Prefetch(line);
+}
+
 template <typename T>
 struct IsSharedPointer : std::false_type {
 };
@@ -508,8 +517,9 @@ private:
     void PrefetchEntry(const std::pair<const Key, std::shared_ptr<T>>& entry) const
     {
         if constexpr (std::is_same_v<Key, std::wstring>)
-            Prefetch(entry.first.data());
-        Prefetch(entry.second.get());
+            PrefetchBytes(entry.first.data(), entry.first.size() * sizeof(wchar_t));
+        if (entry.second)
+            PrefetchBytes(entry.second.get(), sizeof(T));
     }
 
     // The memory the members of the entry's object lead to: first their texts, and the slots
@@ -528,7 +538,7 @@ private:
     void PrefetchMember(const std::wstring& text) const
     {
         if (!found)
-            Prefetch(text.data());
+            PrefetchBytes(text.data(), text.size() * sizeof(wchar_t));
     }
     template <bool found, typename T>
     void PrefetchMember(const std::shared_ptr<T>& pointer) const
@@ -539,8 +549,7 @@ private:
         } else if (!found) {
             m_FirstOccurrence.Prefetch(pointer.get());
         } else if (const FirstOccurrences::Reference* reference = m_FirstOccurrence.Find(pointer.get())) {
-            Prefetch(m_References.data() + reference->at);
-            Prefetch(m_References.data() + reference->at + reference->size - 1);
+            PrefetchBytes(m_References.data() + reference->at, reference->size);
         }
     }
     template <bool found, typename Member>
