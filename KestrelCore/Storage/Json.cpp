@@ -696,16 +696,18 @@ private:
     const Segment* m_Here = nullptr;
     std::wstring m_Path;
     FirstOccurrences m_FirstOccurrence;     ///< In m_References.
-    // The references found ahead of their writing, in the order they will be written; a found
-    // reference stays what it is, so one taken out of turn is still right.
+    std::vector<const void*> m_SharedKinds; ///< The kinds of the objects m_FirstOccurrence holds.
+    std::vector<const void*> m_Gathered;    ///< The entries of the maps written in code point order.
+    // The references found ahead of their writing, in the order they will be written (a found
+    // reference stays what it is, so one taken out of turn is still right). The counts run
+    // from the start: the slots are taken modulo 16.
     struct Found {
         const void* object;
         FirstOccurrences::Reference reference;
     };
     std::array<Found, 16> m_FoundAhead{};
-    std::size_t m_FoundBegin = 0, m_FoundEnd = 0; ///< Counted from the start: the slots are taken modulo 16.
-    std::vector<const void*> m_SharedKinds; ///< The kinds of the objects m_FirstOccurrence holds.
-    std::vector<const void*> m_Gathered;    ///< The entries of the maps being written in code point order, outermost first.
+    std::size_t m_FoundBegin = 0;
+    std::size_t m_FoundEnd = 0;
     std::string m_References;
     bool m_Failed = false;
     std::string m_Problem;
