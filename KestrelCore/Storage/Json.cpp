@@ -107,15 +107,31 @@ public:
         m_At += json.size();
         Ended(name);
     }
-    void Name(std::string_view name)
+    // A member name known when compiled (a string literal), copied in a piece of that size.
+    template <std::size_t N>
+    void Name(const char (&name)[N])
     {
-        Room(name.size() + 4);
+        Room(N + 3);
         Comma();
-        *m_At++ = '"';
-        std::memcpy(m_At, name.data(), name.size());
-        m_At += name.size();
-        *m_At++ = '"';
-        Ended(true);
+        m_At[0] = '"';
+        std::memcpy(m_At + 1, name, N - 1);
+        m_At[N] = '"';
+        m_At[N + 1] = ':';
+        m_At += N + 2;
+        m_Comma = false;
+    }
+    // A reference to a shared object: {"$ref":} around `json`, the pointer as a JSON string.
+    void Reference(std::string_view json)
+    {
+        static constexpr char kOpen[] = "{\"$ref\":";
+        constexpr std::size_t kOpenSize = sizeof kOpen - 1;
+        Room(kOpenSize + json.size() + 2);
+        Comma();
+        std::memcpy(m_At, kOpen, kOpenSize);
+        std::memcpy(m_At + kOpenSize, json.data(), json.size());
+        m_At += kOpenSize + json.size();
+        *m_At++ = '}';
+        m_Comma = true;
     }
     void IntName(int key)
     {
@@ -218,6 +234,13 @@ public:
         m_Scratch.clear();
         AppendJsonName(m_Scratch, name);
         Raw(m_Scratch, true);
+    }
+    void Reference(std::string_view json)
+    {
+        StartObject();
+        Name("$ref");
+        Raw(json, false);
+        EndObject();
     }
     void IntName(int key)
     {
@@ -344,8 +367,8 @@ public:
     }
 
     // One member of a record.
-    template <typename Member>
-    void operator()(const char* name, const Member& member)
+    template <std::size_t N, typename Member>
+    void operator()(const char (&name)[N], const Member& member)
     {
         if (m_Failed)
             return;
@@ -618,10 +641,7 @@ private:
             Write(*pointer);
             return;
         }
-        m_Out.StartObject();
-        m_Out.Name("$ref");
-        m_Out.Raw(std::string_view(m_References).substr(found->at, found->size), false);
-        m_Out.EndObject();
+        m_Out.Reference(std::string_view(m_References).substr(found->at, found->size));
     }
 
     // Whether an object of `kind` was remembered.
