@@ -107,15 +107,31 @@ public:
         m_At += json.size();
         Ended(name);
     }
-    void Name(std::string_view name)
+    // A member name known when compiled (a string literal), copied in a piece of that size.
+    template <std::size_t N>
+    void Name(const char (&name)[N])
     {
-        Room(name.size() + 4);
+        Room(N + 3);
         Comma();
-        *m_At++ = '"';
-        std::memcpy(m_At, name.data(), name.size());
-        m_At += name.size();
-        *m_At++ = '"';
-        Ended(true);
+        m_At[0] = '"';
+        std::memcpy(m_At + 1, name, N - 1);
+        m_At[N] = '"';
+        m_At[N + 1] = ':';
+        m_At += N + 2;
+        m_Comma = false;
+    }
+    // A reference to a shared object: {"$ref":} around `json`, the pointer as a JSON string.
+    void Reference(std::string_view json)
+    {
+        static constexpr char kOpen[] = "{\"$ref\":";
+        constexpr std::size_t kOpenSize = sizeof kOpen - 1;
+        Room(kOpenSize + json.size() + 2);
+        Comma();
+        std::memcpy(m_At, kOpen, kOpenSize);
+        std::memcpy(m_At + kOpenSize, json.data(), json.size());
+        m_At += kOpenSize + json.size();
+        *m_At++ = '}';
+        m_Comma = true;
     }
     void IntName(int key)
     {
@@ -219,6 +235,13 @@ public:
         AppendJsonName(m_Scratch, name);
         Raw(m_Scratch, true);
     }
+    void Reference(std::string_view json)
+    {
+        StartObject();
+        Name("$ref");
+        Raw(json, false);
+        EndObject();
+    }
     void IntName(int key)
     {
         char text[16];
@@ -258,6 +281,15 @@ inline void Prefetch(const void* address)
 #else
     (void)address;
 #endif
+}
+
+// Asks for every cache line of the `bytes` bytes at `begin`.
+inline void PrefetchBytes(const void* begin, std::size_t bytes)
+{
+    const char* const first = static_cast<const char*>(begin);
+    const char* line = reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(first) & ~std::uintptr_t(63));
+    for (; line < first + bytes; line += 64)
+        Prefetch(line);
 }
 
 template <typename T>
@@ -335,8 +367,8 @@ public:
     }
 
     // One member of a record.
-    template <typename Member>
-    void operator()(const char* name, const Member& member)
+    template <std::size_t N, typename Member>
+    void operator()(const char (&name)[N], const Member& member)
     {
         if (m_Failed)
             return;
@@ -450,73 +482,86 @@ private:
             m_Out.EndObject();
     }
 
-    static constexpr std::size_t kAhead = 8; // measured against 4, 16 and 32
+    static constexpr std::size_t kAhead = 8; // measured against 4 and 16 (and 32 before)
 
     // Calls `write` with each entry of `map`, a map of shared objects, in the map's order or,
-    // with `inCodePointOrder`, in the code point order of its keys, until writing fails. Its
-    // nodes and objects lie apart on the heap, and moving from one node to the next waits for
-    // the node: so the nodes are first gathered from both ends at once (two loads waiting in
-    // place of one). Then, while it writes an entry, the walk asks for the memory of those
-    // ahead in stages: the key's units and the object kAhead entries ahead; the object's texts
-    // and the slots its shared objects are looked up in kAhead / 2 ahead (the object is there
-    // by then); the reference texts those slots lead to kAhead / 4 ahead.
+    // with `inCodePointOrder`, in the code point order of its keys, until writing fails.
     template <typename Map, typename WriteOne>
     void Entries(const Map& map, bool inCodePointOrder, WriteOne write)
     {
         using Value = typename Map::value_type;
-        const std::size_t base = m_Gathered.size();
-        const std::size_t size = map.size();
-        m_Gathered.resize(base + size);
-        auto front = map.begin();
-        auto back = map.end();
-        for (std::size_t i = 0, j = size; i < j;) {
-            m_Gathered[base + i++] = &*front++;
-            if (i < j)
-                m_Gathered[base + --j] = &*--back;
-        }
-        const auto at = [this, base](std::size_t i) -> const Value& {
-            return *static_cast<const Value*>(m_Gathered[base + i]);
-        };
         if constexpr (std::is_same_v<typename Map::key_type, std::wstring>) {
             if (inCodePointOrder) {
+                const std::size_t base = m_Gathered.size();
+                for (const Value& entry : map)
+                    m_Gathered.push_back(&entry);
                 std::sort(m_Gathered.begin() + static_cast<std::ptrdiff_t>(base), m_Gathered.end(),
                           [](const void* left, const void* right) {
                               return CodePointLess(static_cast<const Value*>(left)->first,
                                                    static_cast<const Value*>(right)->first);
                           });
+                std::size_t next = base;
+                Staged<Value>([&] { return static_cast<const Value*>(m_Gathered[next++]); }, map.size(), write);
+                m_Gathered.resize(base);
+                return;
             }
         }
-        for (std::size_t i = 0; i < std::min(kAhead, size); ++i)
-            PrefetchEntry(at(i));
+        auto next = map.begin();
+        Staged<Value>([&] { return &*next++; }, map.size(), write);
+    }
+
+    // Calls `write` with each of the `size` entries that `next` gives in turn. Their nodes and
+    // objects lie apart on the heap: so the entries are taken kAhead ahead of the one written
+    // (the wait for each node, the one link that cannot be asked for ahead, then overlaps the
+    // writing of the entries before it, where a walk of the whole map beforehand waited for
+    // them one after the other and left them to be missed again by the time they were
+    // written), and the memory of those ahead is asked for in stages: the key's units and the
+    // object as each is taken; the object's texts and the slots its shared objects are looked
+    // up in kAhead / 2 ahead (the object is there by then); the reference texts those slots
+    // lead to kAhead / 4 ahead, where the references found are also kept for Write.
+    template <typename Value, typename Next, typename WriteOne>
+    void Staged(Next next, std::size_t size, WriteOne write)
+    {
+        constexpr std::size_t kTaken = 2 * kAhead; // a power of 2 above kAhead
+        std::array<const Value*, kTaken> taken;
+        std::size_t count = 0;
+        const auto take = [&] {
+            const Value* entry = next();
+            taken[count++ % kTaken] = entry;
+            PrefetchEntry(*entry);
+        };
+        const auto at = [&](std::size_t i) -> const Value& { return *taken[i % kTaken]; };
+        while (count < std::min(kAhead, size))
+            take();
         for (std::size_t i = 0; i < std::min(kAhead / 2, size); ++i)
             PrefetchObject<false>(at(i));
         for (std::size_t i = 0; i < std::min(kAhead / 4, size); ++i)
             PrefetchObject<true>(at(i));
         for (std::size_t i = 0; i < size && !m_Failed; ++i) {
-            if (i + kAhead < size)
-                PrefetchEntry(at(i + kAhead));
+            if (count < size)
+                take();
             if (i + kAhead / 2 < size)
                 PrefetchObject<false>(at(i + kAhead / 2));
             if (i + kAhead / 4 < size)
                 PrefetchObject<true>(at(i + kAhead / 4));
             write(at(i));
         }
-        m_Gathered.resize(base);
     }
 
     template <typename Key, typename T>
     void PrefetchEntry(const std::pair<const Key, std::shared_ptr<T>>& entry) const
     {
         if constexpr (std::is_same_v<Key, std::wstring>)
-            Prefetch(entry.first.data());
-        Prefetch(entry.second.get());
+            PrefetchBytes(entry.first.data(), entry.first.size() * sizeof(wchar_t));
+        if (entry.second)
+            PrefetchBytes(entry.second.get(), sizeof(T));
     }
 
     // The memory the members of the entry's object lead to: first their texts, and the slots
     // that their shared objects are looked up in; then (`found`, when those slots are there)
-    // the reference texts the slots lead to.
+    // the reference texts the slots lead to, the references being kept in m_FoundAhead.
     template <bool found, typename Key, typename T>
-    void PrefetchObject(const std::pair<const Key, std::shared_ptr<T>>& entry) const
+    void PrefetchObject(const std::pair<const Key, std::shared_ptr<T>>& entry)
     {
         if (!entry.second)
             return;
@@ -528,10 +573,10 @@ private:
     void PrefetchMember(const std::wstring& text) const
     {
         if (!found)
-            Prefetch(text.data());
+            PrefetchBytes(text.data(), text.size() * sizeof(wchar_t));
     }
     template <bool found, typename T>
-    void PrefetchMember(const std::shared_ptr<T>& pointer) const
+    void PrefetchMember(const std::shared_ptr<T>& pointer)
     {
         if (!SharedKind(KindOf<T>())) {
             if (!found)
@@ -539,13 +584,24 @@ private:
         } else if (!found) {
             m_FirstOccurrence.Prefetch(pointer.get());
         } else if (const FirstOccurrences::Reference* reference = m_FirstOccurrence.Find(pointer.get())) {
-            Prefetch(m_References.data() + reference->at);
-            Prefetch(m_References.data() + reference->at + reference->size - 1);
+            PrefetchBytes(m_References.data() + reference->at, reference->size);
+            if (m_FoundEnd - m_FoundBegin < m_FoundAhead.size())
+                m_FoundAhead[m_FoundEnd++ % m_FoundAhead.size()] = {pointer.get(), *reference};
         }
     }
     template <bool found, typename Member>
     void PrefetchMember(const Member&) const
     {
+    }
+
+    // The reference of `object` when it is the next one that the walk of a map found ahead
+    // (which saves reading its slot again: by then the output written since has often pushed
+    // it out of the cache), else null.
+    const FirstOccurrences::Reference* FoundAhead(const void* object)
+    {
+        if (m_FoundBegin == m_FoundEnd || m_FoundAhead[m_FoundBegin % m_FoundAhead.size()].object != object)
+            return nullptr;
+        return &m_FoundAhead[m_FoundBegin++ % m_FoundAhead.size()].reference;
     }
 
     template <typename T>
@@ -560,8 +616,9 @@ private:
         // object of a kind none of which was remembered can be found, so for those kinds (a
         // component's parameters, say) the table is not searched and the count, beside the
         // object the walk reads next, is read first.
-        const FirstOccurrences::Reference* found =
-            SharedKind(KindOf<T>()) ? m_FirstOccurrence.Find(pointer.get()) : nullptr;
+        const FirstOccurrences::Reference* found = FoundAhead(pointer.get());
+        if (!found && SharedKind(KindOf<T>()))
+            found = m_FirstOccurrence.Find(pointer.get());
         if (!found) {
             // An object no other pointer owns cannot occur twice: only the others are remembered.
             if (pointer.use_count() == 1) {
@@ -584,10 +641,7 @@ private:
             Write(*pointer);
             return;
         }
-        m_Out.StartObject();
-        m_Out.Name("$ref");
-        m_Out.Raw(std::string_view(m_References).substr(found->at, found->size), false);
-        m_Out.EndObject();
+        m_Out.Reference(std::string_view(m_References).substr(found->at, found->size));
     }
 
     // Whether an object of `kind` was remembered.
@@ -663,7 +717,17 @@ private:
     std::wstring m_Path;
     FirstOccurrences m_FirstOccurrence;     ///< In m_References.
     std::vector<const void*> m_SharedKinds; ///< The kinds of the objects m_FirstOccurrence holds.
-    std::vector<const void*> m_Gathered;    ///< The entries of the maps being written, outermost first.
+    std::vector<const void*> m_Gathered;    ///< The entries of the maps written in code point order.
+    // The references found ahead of their writing, in the order they will be written (a found
+    // reference stays what it is, so one taken out of turn is still right). The counts run
+    // from the start: the slots are taken modulo 16.
+    struct Found {
+        const void* object;
+        FirstOccurrences::Reference reference;
+    };
+    std::array<Found, 16> m_FoundAhead{};
+    std::size_t m_FoundBegin = 0;
+    std::size_t m_FoundEnd = 0;
     std::string m_References;
     bool m_Failed = false;
     std::string m_Problem;

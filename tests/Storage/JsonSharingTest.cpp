@@ -3,7 +3,11 @@
 
 #include "JsonSupport.h"
 
+#include <cwchar>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace kestrel_test {
 namespace {
@@ -147,6 +151,70 @@ TEST(JsonSharingTest, AReferenceThroughALoneSurrogateIsNotTakenForOneThroughTheR
     EXPECT_EQ(definitions.at(L"r3"), definitions.at(L"a\xFFFD"));
     EXPECT_NE(definitions.at(L"r1"), definitions.at(L"r2"));
     EXPECT_EQ(definitions.at(L"r2")->Name, L"surrogate");
+}
+
+// The writer looks a few entries ahead of the one it writes and keeps the references it finds
+// there: in maps far longer than that, with first occurrences, repeats and empty pointers close
+// together, every reference still names its own object.
+TEST(JsonSharingTest, EveryReferenceIsRightInMapsLongerThanTheWritersLookAhead)
+{
+    IEditingProjectComponent component;
+    std::vector<std::shared_ptr<IParameterDefinition>> definitions;
+    for (int i = 0; i < 40; ++i) {
+        definitions.push_back(std::make_shared<IParameterDefinition>());
+        definitions.back()->Name = L"d" + std::to_wstring(i);
+        component.ParameterDefinitions[definitions.back()->Name] = definitions.back();
+    }
+    auto sharedParameter = Parameter(definitions[3], L"shared");
+    for (int s = 0; s < 3; ++s) {
+        auto specification = std::make_shared<ISpecification>();
+        // Definitions in no map, each first met here and met again one to three entries later.
+        std::vector<std::shared_ptr<IParameterDefinition>> orphans;
+        for (int k = 0; k < 60; ++k) {
+            std::shared_ptr<IParameter> parameter;
+            if (k % 13 == 5) {
+                parameter = sharedParameter;
+            } else if (k % 17 != 9) {
+                std::shared_ptr<IParameterDefinition> definition;
+                if (k % 10 == 0)
+                    orphans.push_back(std::make_shared<IParameterDefinition>());
+                if (k % 10 < 4 && !orphans.empty())
+                    definition = orphans.back();
+                else if (k % 11 != 7)
+                    definition = definitions[static_cast<std::size_t>((7 * k + s) % 40)];
+                parameter = Parameter(definition, std::to_wstring(k));
+            }
+            wchar_t key[8];
+            std::swprintf(key, 8, L"p%02d", k);
+            specification->Parameters[key] = parameter;
+        }
+        component.Specifications[L"s" + std::to_wstring(s)] = specification;
+    }
+    // Each object met again in the order of the document is written as a reference (and what it
+    // holds is not written again).
+    std::set<const void*> met;
+    std::size_t again = 0;
+    const auto meet = [&](const void* object) {
+        const bool first = met.insert(object).second;
+        again += !first;
+        return first;
+    };
+    for (const auto& entry : component.ParameterDefinitions)
+        meet(entry.second.get());
+    for (const auto& specification : component.Specifications)
+        for (const auto& entry : specification.second->Parameters)
+            if (entry.second && meet(entry.second.get()) && entry.second->ParameterDefinition)
+                meet(entry.second->ParameterDefinition.get());
+    ASSERT_GT(again, 100u);
+
+    const std::string document = Written(component);
+    std::size_t references = 0;
+    for (std::size_t at = document.find("$ref"); at != std::string::npos; at = document.find("$ref", at + 1))
+        ++references;
+    EXPECT_EQ(references, again);
+    const IEditingProjectComponent read = ReadBack(component);
+    EXPECT_TRUE(Same(component, read));
+    EXPECT_EQ(Written(read), document);
 }
 
 } // namespace
