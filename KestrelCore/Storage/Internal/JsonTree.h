@@ -16,7 +16,7 @@ namespace detail {
 struct JsonNode {
     enum Type : std::uint8_t { Null, False, True, Number, String, Key, Object, Array };
     Type type = Null;
-    bool escaped = false;     ///< A string or key with an escape: its decoded text is kept apart.
+    bool escaped = false;     ///< A string or key whose decoded text is kept apart (`decoded`).
     std::uint32_t offset = 0; ///< Byte offset of the value's first character (a string's quote).
     std::uint32_t length = 0; ///< A number's text length; a string's or key's decoded length.
     std::uint32_t end = 0;    ///< Index of the node after this value and everything in it.
@@ -60,15 +60,16 @@ private:
 // and then its value; an array's by its elements. Node 0 is the root.
 struct JsonTree {
     std::string_view document; ///< The document as given (strings are decoded from it).
-    /// The copy the parser reads, ending in three NULs: of a document of up to 1 MiB, or of one
-    /// with a lone high surrogate escape (`masked`), each such escape masked (see Text). Empty
+    /// The copy the parser reads, ending in NULs: of a document of up to 1 MiB, or of one with a
+    /// lone high surrogate escape (`masked`), each such escape masked (see Text). Where it is
+    /// valid UTF-8 the parser decodes each string into it, over the string's own bytes. Empty
     /// where the parser reads the document itself.
     std::string working;
     const char* parsed = nullptr; ///< The bytes the parser read: the document or the copy.
     JsonNodes nodes;
     bool masked = false;
-    /// The decoded texts of the strings and keys with an escape, one after the other, and for
-    /// each such node (in node order) where its text starts there.
+    /// The decoded texts of the strings and keys with an escape that were not decoded in the copy,
+    /// one after the other, and for each such node (in node order) where its text starts there.
     std::string decoded;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> decodedAt;
 
