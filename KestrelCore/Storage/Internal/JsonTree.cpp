@@ -425,9 +425,9 @@ void NodeText(const JsonTree& tree, std::uint32_t index, std::wstring& text)
         const std::string_view bytes = tree.Text(index);
         // What follows the text: the rest of the bytes parsed (with the copy's NULs), or of the
         // decoded texts.
-        const char* const end = node.escaped ? tree.decoded.data() + tree.decoded.size()
-                                             : tree.parsed + tree.document.size() +
-                                                   (tree.working.empty() ? 0 : kCopyPadding);
+        const char* const end = node.escaped
+                                    ? tree.decoded.data() + tree.decoded.size()
+                                    : tree.parsed + tree.document.size() + (tree.working.empty() ? 0 : kCopyPadding);
         DecodeUtf8(bytes.data(), bytes.size(), static_cast<std::size_t>(end - bytes.data()), text);
         return;
     }
