@@ -156,21 +156,20 @@ public:
 private:
     std::uint32_t Position() const { return static_cast<std::uint32_t>(m_Stream.Tell()); }
 
-    bool Add(JsonNode::Type type, std::uint32_t offset)
+    bool Add(JsonNode::Type type, std::uint32_t offset, std::uint32_t length = 0)
     {
-        JsonNode node;
+        const std::uint32_t end = static_cast<std::uint32_t>(m_Nodes.size() + 1);
+        JsonNode& node = m_Nodes.emplace_back();
         node.type = type;
         node.offset = offset;
-        node.end = static_cast<std::uint32_t>(m_Nodes.size() + 1);
-        m_Nodes.push_back(node);
+        node.length = length;
+        node.end = end;
         return true;
     }
 
     bool AddText(JsonNode::Type type, rapidjson::SizeType length, std::uint32_t offset)
     {
-        Add(type, offset);
-        m_Nodes.back().length = length;
-        return true;
+        return Add(type, offset, length);
     }
 
     // A string of `length` decoded bytes.
@@ -360,6 +359,7 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
     // page by page on every read.
     const bool copied = tree.masked || document.size() <= kCopiedUpTo;
     if (copied) {
+        tree.working.reserve(document.size() + kCopyPadding);
         if (!tree.masked)
             tree.working.assign(document.data(), document.size());
         tree.working.append(kCopyPadding, '\0');

@@ -33,14 +33,17 @@ public:
     bool empty() const { return m_Size == 0; }
     JsonNode& back() { return (*this)[m_Size - 1]; }
 
-    void push_back(const JsonNode& node)
+    // A new node at the end, to be filled in where it lies: a node made apart and copied in whole
+    // would be loaded at once from the narrower stores that made it, which the processor cannot
+    // forward, and waits for them.
+    JsonNode& emplace_back()
     {
         if ((m_Size & kMask) == 0) {
             m_Blocks.emplace_back();
             m_Blocks.back().reserve(kMask + 1);
         }
-        m_Blocks.back().push_back(node);
         ++m_Size;
+        return m_Blocks.back().emplace_back();
     }
 
     void clear()
