@@ -289,52 +289,6 @@ bool EndsInsideACharacter(std::string_view document, std::size_t offset)
     return true;
 }
 
-// Whether `bytes` are valid UTF-8 as the parser checks it: no overlong form, no surrogate, nothing
-// past U+10FFFF, no character cut short. Runs of ASCII are passed eight bytes at a time.
-bool IsValidUtf8(std::string_view bytes)
-{
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const unsigned char* const end = p + bytes.size();
-    while (p < end) {
-        if (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            if ((word & 0x8080808080808080u) == 0) {
-                p += 8;
-                continue;
-            }
-        }
-        const unsigned lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        const auto continuation = [](unsigned byte) { return (byte & 0xC0) == 0x80; };
-        if (lead < 0xC2) // a continuation byte, or the lead of an overlong two-byte form
-            return false;
-        if (lead < 0xE0) {
-            if (end - p < 2 || !continuation(p[1]))
-                return false;
-            p += 2;
-        } else if (lead < 0xF0) {
-            // E0 needs A0 and up after it (else overlong); ED at most 9F (else a surrogate).
-            if (end - p < 3 || p[1] < (lead == 0xE0 ? 0xA0 : 0x80) || p[1] > (lead == 0xED ? 0x9F : 0xBF) ||
-                !continuation(p[2]))
-                return false;
-            p += 3;
-        } else if (lead < 0xF5) {
-            // F0 needs 90 and up after it (else overlong); F4 at most 8F (else past U+10FFFF).
-            if (end - p < 4 || p[1] < (lead == 0xF0 ? 0x90 : 0x80) || p[1] > (lead == 0xF4 ? 0x8F : 0xBF) ||
-                !continuation(p[2]) || !continuation(p[3]))
-                return false;
-            p += 4;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, JsonParseFailure& failure)
