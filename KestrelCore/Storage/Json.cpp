@@ -908,8 +908,12 @@ private:
     bool Expect(std::uint32_t index, JsonNode::Type type, const char* expected, const char* record = nullptr,
                 const char* orElse = "")
     {
-        if (Node(index).type == type)
-            return true;
+        return Node(index).type == type || WrongType(index, expected, record, orElse);
+    }
+
+    // Apart from Expect, so that the check is all that is inlined where a value is read.
+    bool WrongType(std::uint32_t index, const char* expected, const char* record, const char* orElse)
+    {
         std::string what = std::string("wrong type: expected ") + expected;
         if (record)
             what += std::string(" (") + record + ")" + orElse;
