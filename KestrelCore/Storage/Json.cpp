@@ -1159,56 +1159,72 @@ private:
         return &*found;
     }
 
+    // The node the JSON Pointer in the String node `reference` names. It is resolved in UTF-8 as
+    // the parser decoded it, the keys it passes compared as they are; in a masked document, whose
+    // texts as parsed are not all their true texts, in their decoded texts.
     std::uint32_t PointerNode(std::uint32_t reference)
     {
-        NodeText(m_Tree, reference, m_Pointer);
-        return PointerNode(m_Pointer);
+        if (m_Tree.masked) {
+            NodeText(m_Tree, reference, m_Pointer);
+            return PointerNode(std::wstring_view(m_Pointer), m_Segment);
+        }
+        return PointerNode(m_Tree.Text(reference), m_SegmentUtf8);
     }
 
     static constexpr std::uint32_t kNoNode = 0xFFFFFFFF;
 
-    // The node the JSON Pointer `pointer` names in the document, or kNoNode.
-    std::uint32_t PointerNode(const std::wstring& pointer)
+    // The node the JSON Pointer `pointer` names in the document, or kNoNode; each segment
+    // unescaped into `segment`.
+    template <typename Ch>
+    std::uint32_t PointerNode(std::basic_string_view<Ch> pointer, std::basic_string<Ch>& segment)
     {
         if (pointer.empty())
             return 0;
-        if (pointer[0] != L'/')
+        if (pointer[0] != Ch('/'))
             return kNoNode;
         std::uint32_t at = 0;
-        std::wstring& segment = m_Segment;
         for (std::size_t begin = 1;;) {
-            std::size_t end = pointer.find(L'/', begin);
-            if (end == std::wstring::npos)
+            std::size_t end = pointer.find(Ch('/'), begin);
+            if (end == std::basic_string_view<Ch>::npos)
                 end = pointer.size();
             segment.clear();
             for (std::size_t i = begin; i < end; ++i) {
-                if (pointer[i] != L'~') {
+                if (pointer[i] != Ch('~')) {
                     segment.push_back(pointer[i]);
-                } else if (i + 1 < end && (pointer[i + 1] == L'0' || pointer[i + 1] == L'1')) {
-                    segment.push_back(pointer[++i] == L'0' ? L'~' : L'/');
+                } else if (i + 1 < end && (pointer[i + 1] == Ch('0') || pointer[i + 1] == Ch('1'))) {
+                    segment.push_back(pointer[++i] == Ch('0') ? Ch('~') : Ch('/'));
                 } else {
                     return kNoNode;
                 }
             }
-            at = Child(at, segment);
+            at = Child(at, std::basic_string_view<Ch>(segment));
             if (at == kNoNode || end == pointer.size())
                 return at;
             begin = end + 1;
         }
     }
 
+    // The text of the Key node `key` as a pointer's segments are compared with it.
+    std::wstring_view KeyText(std::uint32_t key, const wchar_t*)
+    {
+        NodeText(m_Tree, key, m_Key);
+        return m_Key;
+    }
+    std::string_view KeyText(std::uint32_t key, const char*) { return m_Tree.Text(key); }
+
     // The value of member `key` of the object `container`, or element `key` of the array.
-    std::uint32_t Child(std::uint32_t container, const std::wstring& key)
+    template <typename Ch>
+    std::uint32_t Child(std::uint32_t container, std::basic_string_view<Ch> key)
     {
         const JsonNode& node = Node(container);
         if (node.type == JsonNode::Array) {
             std::size_t position = 0;
-            if (key.empty() || key.size() > 9 || (key[0] == L'0' && key.size() > 1))
+            if (key.empty() || key.size() > 9 || (key[0] == Ch('0') && key.size() > 1))
                 return kNoNode;
-            for (const wchar_t c : key) {
-                if (c < L'0' || c > L'9')
+            for (const Ch c : key) {
+                if (c < Ch('0') || c > Ch('9'))
                     return kNoNode;
-                position = position * 10 + static_cast<std::size_t>(c - L'0');
+                position = position * 10 + static_cast<std::size_t>(c - Ch('0'));
             }
             for (std::uint32_t element = container + 1; element < node.end; element = Node(element).end)
                 if (position-- == 0)
@@ -1220,15 +1236,14 @@ private:
         // Each object a reference passes through is looked up through an index of its keys, built
         // at the first reference into it: their Key nodes in the order of the hashes of their
         // texts, in document order where two are equal (the first of a key given twice is the one
-        // kept), so that the index is one block and a look-up decodes only the keys of that hash.
-        const std::hash<std::wstring> hash;
+        // kept), so that the index is one block and a look-up reads only the keys of that hash.
+        const std::hash<std::basic_string_view<Ch>> hash;
+        const Ch* const kind = nullptr;
         auto index = m_Indexes.find(container);
         if (index == m_Indexes.end()) {
             std::vector<std::pair<std::size_t, std::uint32_t>> keys;
-            for (std::uint32_t member = container + 1; member < node.end; member = Node(member + 1).end) {
-                NodeText(m_Tree, member, m_Key);
-                keys.emplace_back(hash(m_Key), member);
-            }
+            for (std::uint32_t member = container + 1; member < node.end; member = Node(member + 1).end)
+                keys.emplace_back(hash(KeyText(member, kind)), member);
             std::sort(keys.begin(), keys.end());
             index = m_Indexes.emplace(container, std::move(keys)).first;
         }
@@ -1236,8 +1251,7 @@ private:
         const std::size_t wanted = hash(key);
         for (auto it = std::lower_bound(keys.begin(), keys.end(), std::make_pair(wanted, std::uint32_t(0)));
              it != keys.end() && it->first == wanted; ++it) {
-            NodeText(m_Tree, it->second, m_Key);
-            if (m_Key == key)
+            if (KeyText(it->second, kind) == key)
                 return it->second + 1;
         }
         return kNoNode;
@@ -1248,6 +1262,7 @@ private:
     ReferenceTable m_Resolved;
     std::unordered_map<std::uint32_t, std::vector<std::pair<std::size_t, std::uint32_t>>> m_Indexes;
     std::wstring m_Pointer, m_Segment, m_Key; ///< Scratch texts of the look-ups above.
+    std::string m_SegmentUtf8;
     std::uint32_t m_FailedNode = 0;
     std::string m_Problem;
 };
