@@ -277,7 +277,12 @@ void DecodeUtf8(const char* begin, std::size_t size, std::size_t readable, std::
     if (kWideUnitsAreUtf16)
         for (std::size_t i = 0; i < size; ++i)
             units += p[i] >= 0xF0;
-    text.resize(units);
+    // A text without the room (a record's member, empty) is made anew at its size, which takes
+    // the allocation alone; growing it would go through the general replacement of its units.
+    if (text.capacity() >= units)
+        text.resize(units);
+    else
+        text = std::wstring(units, L'\0');
     wchar_t* out = text.data();
     if (units == size) {
         // No continuation byte (and so no four-byte character): ASCII, widened at once.
