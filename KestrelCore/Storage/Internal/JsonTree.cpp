@@ -309,6 +309,7 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
     tree.decoded.clear();
     tree.decodedAt.clear();
     tree.masked = MaskLoneHighSurrogateEscapes(document, tree.working);
+    tree.padded = false;
     // A large document is read where it lies: its copy would be a mapping of its own, faulted in
     // page by page on every read.
     const bool copied = tree.masked || document.size() <= kCopiedUpTo;
@@ -324,6 +325,9 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
     // where it lies; otherwise the parser checks every string's UTF-8 (and so names the first
     // problem where it is) and writes nothing back.
     const bool inCopy = copied && IsValidUtf8(document);
+    // A string's text starts before the document's last byte, so the padding is readable after it.
+    static_assert(kCopyPadding >= kTextReadable, "the copy's padding holds a word of every text");
+    tree.padded = inCopy;
     bool escaped = false;
     BoundedStream bounded(tree.parsed, document.size(), escaped);
     rapidjson::InsituStringStream insitu(tree.working.data());

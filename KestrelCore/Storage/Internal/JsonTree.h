@@ -71,6 +71,9 @@ struct JsonTree {
     const char* parsed = nullptr; ///< The bytes the parser read: the document or the copy.
     JsonNodes nodes;
     bool masked = false;
+    /// Every text lies in the copy (`working`), with at least kTextReadable bytes readable from
+    /// its start, so that it may be compared a word at a time.
+    bool padded = false;
     /// The decoded texts of the strings and keys with an escape that were not decoded in the copy,
     /// one after the other, and for each such node (in node order) where its text starts there.
     std::string decoded;
@@ -90,6 +93,9 @@ struct JsonTree {
 private:
     std::string_view EscapedText(std::uint32_t index) const;
 };
+
+// The bytes readable from the start of every text of a `padded` tree.
+constexpr std::size_t kTextReadable = 16;
 
 struct JsonParseFailure {
     std::string message;
