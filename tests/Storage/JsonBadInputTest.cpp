@@ -126,6 +126,14 @@ void ExpectEveryKindRefused(std::size_t blanks)
          "unknown member \"Flag10\" of IParameterDefinition", "/record/ParameterDefinitions/A/Flag10", "\"Flag10\""},
         {"member in another case", Component(R"({"text1":""})"), "unknown member \"text1\"", "/record/text1",
          "\"text1\""},
+        // Keys that differ from a member's name only in their last byte: in the second of the two
+        // words a name of up to 16 bytes is compared by, and past them.
+        {"last byte misspelled", Component(R"({"ParameterDefinitions":{"A":{"StorageTypf":""}}})"),
+         "unknown member \"StorageTypf\"", "/record/ParameterDefinitions/A/StorageTypf", "\"StorageTypf\""},
+        {"fourteenth byte misspelled", Component(R"({"Specificationz":{}})"), "unknown member \"Specificationz\"",
+         "/record/Specificationz", "\"Specificationz\""},
+        {"twentieth byte misspelled", Component(R"({"ParameterDefinitionz":{}})"),
+         "unknown member \"ParameterDefinitionz\"", "/record/ParameterDefinitionz", "\"ParameterDefinitionz\""},
         {"duplicate member", Component(R"({"Text1":"a","Text2":"","Text1":"b"})"), "duplicate key \"Text1\"",
          "/record/Text1", "\"Text1\"", 2},
         {"duplicate map key", Component(R"({"Specifications":{"b":null,"a":null,"b":null}})"), "duplicate key \"b\"",
