@@ -837,21 +837,41 @@ private:
 // The names of a record's members in the order of its stored form, gathered once per record.
 struct MemberNames {
     std::array<std::string_view, 64> names{};
+    /// The first kTextReadable bytes of each name, zero-padded, and a mask of the name's bytes
+    /// among them.
+    std::array<std::array<std::uint64_t, 2>, 64> words{}, masks{};
     int count = 0;
     template <typename Member>
     void operator()(const char* name, Member&)
     {
-        names[static_cast<std::size_t>(count++)] = name;
+        const auto at = static_cast<std::size_t>(count++);
+        names[at] = name;
+        const std::size_t prefix = std::min(names[at].size(), kTextReadable);
+        std::memcpy(words[at].data(), name, prefix);
+        std::memset(masks[at].data(), 0xFF, prefix);
     }
 
     // The index of the member `key`, or -1. Documents written by the library hold the members in
-    // this order, so the one after the member read last (`expected`) is tried first.
-    int Find(std::string_view key, int expected) const
+    // this order, so the one after the member read last (`expected`) is tried first. With
+    // `padded`, kTextReadable bytes are readable from the start of `key`.
+    int Find(std::string_view key, int expected, bool padded) const
     {
-        if (expected < count && names[static_cast<std::size_t>(expected)] == key)
+        std::array<std::uint64_t, 2> prefix{};
+        if (padded)
+            std::memcpy(prefix.data(), key.data(), kTextReadable);
+        const auto same = [&](int i) {
+            const auto at = static_cast<std::size_t>(i);
+            if (names[at].size() != key.size())
+                return false;
+            // A name of up to kTextReadable bytes is compared as two words of the key's bytes.
+            if (padded && key.size() <= kTextReadable)
+                return (prefix[0] & masks[at][0]) == words[at][0] && (prefix[1] & masks[at][1]) == words[at][1];
+            return names[at] == key;
+        };
+        if (expected < count && same(expected))
             return expected;
         for (int i = 0; i < count; ++i)
-            if (names[static_cast<std::size_t>(i)] == key)
+            if (same(i))
                 return i;
         return -1;
     }
@@ -972,8 +992,12 @@ private:
     bool Expect(std::uint32_t index, JsonNode::Type type, const char* expected, const char* record = nullptr,
                 const char* orElse = "")
     {
-        if (Node(index).type == type)
-            return true;
+        return Node(index).type == type || WrongType(index, expected, record, orElse);
+    }
+
+    // Apart from Expect, so that the check is all that is inlined where a value is read.
+    bool WrongType(std::uint32_t index, const char* expected, const char* record, const char* orElse)
+    {
         std::string what = std::string("wrong type: expected ") + expected;
         if (record)
             what += std::string(" (") + record + ")" + orElse;
@@ -1174,7 +1198,7 @@ private:
         int expected = 0;
         for (std::uint32_t key = index + 1; key < Node(index).end; key = Node(key + 1).end) {
             const std::string_view name = m_Tree.Text(key);
-            const int found = names.Find(name, expected);
+            const int found = names.Find(name, expected, m_Tree.padded);
             if (found < 0)
                 return Fail(key, "unknown member \"" + KeyUtf8(key) + "\" of " + JsonRecord<T>::kName);
             const std::uint64_t bit = std::uint64_t(1) << found;
@@ -1219,56 +1243,72 @@ private:
         return &*found;
     }
 
+    // The node the JSON Pointer in the String node `reference` names. It is resolved in UTF-8 as
+    // the parser decoded it, the keys it passes compared as they are; in a masked document, whose
+    // texts as parsed are not all their true texts, in their decoded texts.
     std::uint32_t PointerNode(std::uint32_t reference)
     {
-        NodeText(m_Tree, reference, m_Pointer);
-        return PointerNode(m_Pointer);
+        if (m_Tree.masked) {
+            NodeText(m_Tree, reference, m_Pointer);
+            return PointerNode(std::wstring_view(m_Pointer), m_Segment);
+        }
+        return PointerNode(m_Tree.Text(reference), m_SegmentUtf8);
     }
 
     static constexpr std::uint32_t kNoNode = 0xFFFFFFFF;
 
-    // The node the JSON Pointer `pointer` names in the document, or kNoNode.
-    std::uint32_t PointerNode(const std::wstring& pointer)
+    // The node the JSON Pointer `pointer` names in the document, or kNoNode; each segment
+    // unescaped into `segment`.
+    template <typename Ch>
+    std::uint32_t PointerNode(std::basic_string_view<Ch> pointer, std::basic_string<Ch>& segment)
     {
         if (pointer.empty())
             return 0;
-        if (pointer[0] != L'/')
+        if (pointer[0] != Ch('/'))
             return kNoNode;
         std::uint32_t at = 0;
-        std::wstring& segment = m_Segment;
         for (std::size_t begin = 1;;) {
-            std::size_t end = pointer.find(L'/', begin);
-            if (end == std::wstring::npos)
+            std::size_t end = pointer.find(Ch('/'), begin);
+            if (end == std::basic_string_view<Ch>::npos)
                 end = pointer.size();
             segment.clear();
             for (std::size_t i = begin; i < end; ++i) {
-                if (pointer[i] != L'~') {
+                if (pointer[i] != Ch('~')) {
                     segment.push_back(pointer[i]);
-                } else if (i + 1 < end && (pointer[i + 1] == L'0' || pointer[i + 1] == L'1')) {
-                    segment.push_back(pointer[++i] == L'0' ? L'~' : L'/');
+                } else if (i + 1 < end && (pointer[i + 1] == Ch('0') || pointer[i + 1] == Ch('1'))) {
+                    segment.push_back(pointer[++i] == Ch('0') ? Ch('~') : Ch('/'));
                 } else {
                     return kNoNode;
                 }
             }
-            at = Child(at, segment);
+            at = Child(at, std::basic_string_view<Ch>(segment));
             if (at == kNoNode || end == pointer.size())
                 return at;
             begin = end + 1;
         }
     }
 
+    // The text of the Key node `key` as a pointer's segments are compared with it.
+    std::wstring_view KeyText(std::uint32_t key, const wchar_t*)
+    {
+        NodeText(m_Tree, key, m_Key);
+        return m_Key;
+    }
+    std::string_view KeyText(std::uint32_t key, const char*) { return m_Tree.Text(key); }
+
     // The value of member `key` of the object `container`, or element `key` of the array.
-    std::uint32_t Child(std::uint32_t container, const std::wstring& key)
+    template <typename Ch>
+    std::uint32_t Child(std::uint32_t container, std::basic_string_view<Ch> key)
     {
         const JsonNode& node = Node(container);
         if (node.type == JsonNode::Array) {
             std::size_t position = 0;
-            if (key.empty() || key.size() > 9 || (key[0] == L'0' && key.size() > 1))
+            if (key.empty() || key.size() > 9 || (key[0] == Ch('0') && key.size() > 1))
                 return kNoNode;
-            for (const wchar_t c : key) {
-                if (c < L'0' || c > L'9')
+            for (const Ch c : key) {
+                if (c < Ch('0') || c > Ch('9'))
                     return kNoNode;
-                position = position * 10 + static_cast<std::size_t>(c - L'0');
+                position = position * 10 + static_cast<std::size_t>(c - Ch('0'));
             }
             for (std::uint32_t element = container + 1; element < node.end; element = Node(element).end)
                 if (position-- == 0)
@@ -1280,15 +1320,14 @@ private:
         // Each object a reference passes through is looked up through an index of its keys, built
         // at the first reference into it: their Key nodes in the order of the hashes of their
         // texts, in document order where two are equal (the first of a key given twice is the one
-        // kept), so that the index is one block and a look-up decodes only the keys of that hash.
-        const std::hash<std::wstring> hash;
+        // kept), so that the index is one block and a look-up reads only the keys of that hash.
+        const std::hash<std::basic_string_view<Ch>> hash;
+        const Ch* const kind = nullptr;
         auto index = m_Indexes.find(container);
         if (index == m_Indexes.end()) {
             std::vector<std::pair<std::size_t, std::uint32_t>> keys;
-            for (std::uint32_t member = container + 1; member < node.end; member = Node(member + 1).end) {
-                NodeText(m_Tree, member, m_Key);
-                keys.emplace_back(hash(m_Key), member);
-            }
+            for (std::uint32_t member = container + 1; member < node.end; member = Node(member + 1).end)
+                keys.emplace_back(hash(KeyText(member, kind)), member);
             std::sort(keys.begin(), keys.end());
             index = m_Indexes.emplace(container, std::move(keys)).first;
         }
@@ -1296,8 +1335,7 @@ private:
         const std::size_t wanted = hash(key);
         for (auto it = std::lower_bound(keys.begin(), keys.end(), std::make_pair(wanted, std::uint32_t(0)));
              it != keys.end() && it->first == wanted; ++it) {
-            NodeText(m_Tree, it->second, m_Key);
-            if (m_Key == key)
+            if (KeyText(it->second, kind) == key)
                 return it->second + 1;
         }
         return kNoNode;
@@ -1308,6 +1346,7 @@ private:
     ReferenceTable m_Resolved;
     std::unordered_map<std::uint32_t, std::vector<std::pair<std::size_t, std::uint32_t>>> m_Indexes;
     std::wstring m_Pointer, m_Segment, m_Key; ///< Scratch texts of the look-ups above.
+    std::string m_SegmentUtf8;
     std::uint32_t m_FailedNode = 0;
     std::string m_Problem;
 };

@@ -198,6 +198,72 @@ void AppendJsonName(std::string& out, std::string_view name)
     out.push_back('"');
 }
 
+namespace {
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+// The bytes before the first from U+0080 among the eight loaded as `word`, given that one is:
+// counted where the compiler can (a little-endian load has the first byte lowest), else none.
+std::size_t AsciiBefore(std::uint64_t word)
+{
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return static_cast<std::size_t>(__builtin_ctzll(word & kHighBits)) / 8;
+#else
+    (void)word;
+    return 0;
+#endif
+}
+
+bool IsContinuation(unsigned byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+} // namespace
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = p + bytes.size();
+    while (p < end) {
+        // Runs of ASCII eight bytes at a time, up to the first byte past it.
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & kHighBits) == 0) {
+                p += 8;
+                continue;
+            }
+            p += AsciiBefore(word);
+        }
+        const unsigned lead = *p;
+        if (lead < 0x80) {
+            ++p;
+        } else if (lead < 0xC2) { // a continuation byte, or the lead of an overlong two-byte form
+            return false;
+        } else if (lead < 0xE0) {
+            if (end - p < 2 || !IsContinuation(p[1]))
+                return false;
+            p += 2;
+        } else if (lead < 0xF0) {
+            // E0 needs A0 and up after it (else overlong); ED at most 9F (else a surrogate).
+            if (end - p < 3 || p[1] < (lead == 0xE0 ? 0xA0 : 0x80) || p[1] > (lead == 0xED ? 0x9F : 0xBF) ||
+                !IsContinuation(p[2]))
+                return false;
+            p += 3;
+        } else if (lead < 0xF5) {
+            // F0 needs 90 and up after it (else overlong); F4 at most 8F (else past U+10FFFF).
+            if (end - p < 4 || p[1] < (lead == 0xF0 ? 0x90 : 0x80) || p[1] > (lead == 0xF4 ? 0x8F : 0xBF) ||
+                !IsContinuation(p[2]) || !IsContinuation(p[3]))
+                return false;
+            p += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 void DecodeUtf8(const char* begin, std::size_t size, std::size_t readable, std::wstring& text)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(begin);
@@ -211,7 +277,12 @@ void DecodeUtf8(const char* begin, std::size_t size, std::size_t readable, std::
     if (kWideUnitsAreUtf16)
         for (std::size_t i = 0; i < size; ++i)
             units += p[i] >= 0xF0;
-    text.resize(units);
+    // A text without the room (a record's member, empty) is made anew at its size, which takes
+    // the allocation alone; growing it would go through the general replacement of its units.
+    if (text.capacity() >= units)
+        text.resize(units);
+    else
+        text = std::wstring(units, L'\0');
     wchar_t* out = text.data();
     if (units == size) {
         // No continuation byte (and so no four-byte character): ASCII, widened at once.

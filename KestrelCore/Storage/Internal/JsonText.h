@@ -30,6 +30,10 @@ bool AppendJsonString(std::string& out, const std::wstring& text, std::string* p
 // The same for a member name (ASCII, nothing to escape).
 void AppendJsonName(std::string& out, std::string_view name);
 
+// Whether `bytes` are valid UTF-8 (RFC 3629, as RapidJSON checks it): no overlong form, no
+// surrogate, nothing past U+10FFFF, no character cut short.
+bool IsValidUtf8(std::string_view bytes);
+
 // Decodes the `size` bytes of valid UTF-8 at `begin` (a string as the parser decoded it, escapes
 // resolved) into `text`, as DecodeJsonString does. `readable` bytes from `begin` may be read (at
 // least `size`): three past the text let every character be decoded without a branch on its

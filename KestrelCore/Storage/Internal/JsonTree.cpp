@@ -2,6 +2,15 @@
 
 #include <KestrelCore/Storage/Internal/JsonText.h>
 
+// RapidJSON scans a string read in place 16 bytes at a time where it may (SSE2, which every
+// x86-64 processor has; NEON on 64-bit ARM). This unit is the only one of the library that
+// includes RapidJSON's reader, so no other sees its functions defined otherwise.
+#if defined(__SSE2__) || defined(_M_X64)
+#  define RAPIDJSON_SSE2
+#elif defined(__ARM_NEON)
+#  define RAPIDJSON_NEON
+#endif
+
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
@@ -9,45 +18,44 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace kestrel {
 namespace detail {
 
 namespace {
 
-// The bytes as the parser reads them. The parser is run in place (kParseInsituFlag) so that it
-// copies no string into a buffer of its own; what it would write back is only counted, and each
-// string is taken from the bytes themselves, or decoded apart where it has an escape
-// (TreeBuilder::AddString).
-class StreamPosition {
+// A document of up to this size is parsed in a copy of its own; a larger one where it lies.
+constexpr std::size_t kCopiedUpTo = 1 << 20;
+
+// The NULs after the copy: the parser's scans of 16 aligned bytes at a time stop at the first
+// and read no further than the 16th; RapidJSON's UTF-8 check takes the continuation bytes of a
+// lead byte without looking for the end, so on a document cut inside a character the first NUL
+// stops it (a NUL is no continuation byte), as the NUL the bounded stream gives past the end
+// does; and DecodeUtf8 reads three bytes past a character.
+constexpr std::size_t kCopyPadding = 16;
+
+// Bytes the parser reads but must not write: the caller's document where it lies (one larger than
+// kCopiedUpTo), or the copy of one that is not valid UTF-8, which the parser then checks string by
+// string. RapidJSON is run in place (kParseInsituFlag) so that it copies no string into a buffer
+// of its own, but what it would write back is only counted, and each string is taken from the
+// bytes themselves, or decoded apart where it has an escape (TreeBuilder::AddString). A NUL is
+// given past their end.
+class BoundedStream {
 public:
+    using Ch = char;
+    BoundedStream(const char* begin, std::size_t size, bool& escaped)
+        : m_Begin(begin), m_At(begin), m_End(begin + size), m_Escaped(&escaped)
+    {
+    }
+
     std::size_t Tell() const { return static_cast<std::size_t>(m_At - m_Begin); }
     /// Whether the last string read had an escape (held apart, so that the parser's copies of the
     /// stream within a value set it for the stream itself).
     bool Escaped() const { return *m_Escaped; }
 
-protected:
-    StreamPosition(const char* begin, std::size_t size, bool& escaped)
-        : m_Begin(begin), m_At(begin), m_End(begin + size), m_Escaped(&escaped)
-    {
-    }
-    const char* m_Begin;
-    const char* m_At;
-    const char* m_End;
-    bool* m_Escaped;
-};
-
-// `kBounded`: the bytes where they lie, a NUL given past their end; otherwise a copy that ends in
-// NULs, read without a bound as the parser's own string streams are (which on a document of up
-// to a few hundred kilobytes saves well beyond the copy).
-template <bool kBounded>
-class Stream : public StreamPosition {
-public:
-    using Ch = char;
-    Stream(const char* begin, std::size_t size, bool& escaped) : StreamPosition(begin, size, escaped) {}
-
-    Ch Peek() const { return kBounded && m_At == m_End ? '\0' : *m_At; }
-    Ch Take() { return kBounded && m_At == m_End ? '\0' : *m_At++; }
+    Ch Peek() const { return m_At == m_End ? '\0' : *m_At; }
+    Ch Take() { return m_At == m_End ? '\0' : *m_At++; }
 
     // A string's decoding begins just after its opening quote and ends past its closing one
     // with a NUL put: where it put as many bytes as it read, the string has no escape.
@@ -65,6 +73,10 @@ public:
     void Flush() {}
 
 private:
+    const char* m_Begin;
+    const char* m_At;
+    const char* m_End;
+    bool* m_Escaped;
     std::size_t m_Put = 0;
 };
 
@@ -76,8 +88,8 @@ private:
 // that the position stays in a register; the stream itself then stays at the start of the value
 // until the value has been handed over.
 namespace rapidjson {
-template <bool kBounded>
-struct StreamTraits<kestrel::detail::Stream<kBounded>> {
+template <>
+struct StreamTraits<kestrel::detail::BoundedStream> {
     enum { copyOptimization = 1 };
 };
 } // namespace rapidjson
@@ -100,10 +112,13 @@ private:
     std::string& m_Text;
 };
 
-// The reader's events, each a node; containers remember where they end.
+// The reader's events, each a node; containers remember where they end. `Stream` is the
+// BoundedStream of a document read where it lies, or RapidJSON's own stream of one read in its
+// copy, which the parser decodes each string into where it lies.
+template <typename Stream>
 class TreeBuilder {
 public:
-    TreeBuilder(JsonTree& tree, const StreamPosition& stream, int maxDepth)
+    TreeBuilder(JsonTree& tree, Stream& stream, int maxDepth)
         : m_Tree(tree), m_Nodes(tree.nodes), m_Stream(stream), m_Base(tree.parsed), m_MaxDepth(maxDepth)
     {
     }
@@ -141,31 +156,34 @@ public:
 private:
     std::uint32_t Position() const { return static_cast<std::uint32_t>(m_Stream.Tell()); }
 
-    bool Add(JsonNode::Type type, std::uint32_t offset)
+    bool Add(JsonNode::Type type, std::uint32_t offset, std::uint32_t length = 0)
     {
-        JsonNode node;
+        const std::uint32_t end = static_cast<std::uint32_t>(m_Nodes.size() + 1);
+        JsonNode& node = m_Nodes.emplace_back();
         node.type = type;
         node.offset = offset;
-        node.end = static_cast<std::uint32_t>(m_Nodes.size() + 1);
-        m_Nodes.push_back(node);
+        node.length = length;
+        node.end = end;
         return true;
     }
 
     bool AddText(JsonNode::Type type, rapidjson::SizeType length, std::uint32_t offset)
     {
-        Add(type, offset);
-        m_Nodes.back().length = length;
-        return true;
+        return Add(type, offset, length);
     }
 
-    // A string of `length` decoded bytes whose closing quote is the byte before the stream.
+    // A string of `length` decoded bytes.
     bool AddString(JsonNode::Type type, rapidjson::SizeType length)
     {
-        // The stream is still at the opening quote; without an escape, the `length` bytes after
-        // it are the string.
+        // The stream is still at the opening quote; in the copy, or without an escape, the
+        // `length` bytes after it are the string.
         const std::uint32_t opening = Position();
-        if (!m_Stream.Escaped())
+        if constexpr (std::is_same_v<Stream, BoundedStream>) {
+            if (!m_Stream.Escaped())
+                return AddText(type, length, opening);
+        } else {
             return AddText(type, length, opening);
+        }
         // Decoded by the parser as the first value of a document of its own, to the same bytes.
         m_Tree.decodedAt.emplace_back(static_cast<std::uint32_t>(m_Nodes.size()),
                                       static_cast<std::uint32_t>(m_Tree.decoded.size()));
@@ -178,15 +196,17 @@ private:
         return true;
     }
 
+    // The stream is just past the opening bracket. The parser recurses into the container only
+    // once this accepts it, so nesting is bounded by `m_MaxDepth`, not by the document.
     bool Open(JsonNode::Type type)
     {
         if (m_Open.size() >= static_cast<std::size_t>(m_MaxDepth)) {
             m_TooDeep = true;
-            m_TooDeepOffset = Position();
+            m_TooDeepOffset = Position() - 1;
             return false;
         }
         m_Open.push_back(static_cast<std::uint32_t>(m_Nodes.size()));
-        return Add(type, Position());
+        return Add(type, Position() - 1);
     }
 
     bool Close()
@@ -198,7 +218,7 @@ private:
 
     JsonTree& m_Tree;
     JsonNodes& m_Nodes;
-    const StreamPosition& m_Stream;
+    Stream& m_Stream; ///< Not changed (RapidJSON's Tell is not const).
     const char* m_Base;
     int m_MaxDepth;
     std::vector<std::uint32_t> m_Open;
@@ -289,36 +309,45 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
     tree.decoded.clear();
     tree.decodedAt.clear();
     tree.masked = MaskLoneHighSurrogateEscapes(document, tree.working);
+    tree.padded = false;
     // A large document is read where it lies: its copy would be a mapping of its own, faulted in
     // page by page on every read.
-    constexpr std::size_t kCopiedUpTo = 1 << 20;
     const bool copied = tree.masked || document.size() <= kCopiedUpTo;
     if (copied) {
+        tree.working.reserve(document.size() + kCopyPadding);
         if (!tree.masked)
             tree.working.assign(document.data(), document.size());
-        // RapidJSON's UTF-8 check takes the continuation bytes of a lead byte without looking
-        // for the end: on a document cut inside a character, three NULs stop it within the copy
-        // (a NUL is no continuation byte), as the NUL the bounded stream gives past the end does.
-        tree.working.append(3, '\0');
+        tree.working.append(kCopyPadding, '\0');
     }
     tree.parsed = copied ? tree.working.data() : document.data();
 
+    // A copy of valid UTF-8 is parsed in place without checking it again, each string decoded
+    // where it lies; otherwise the parser checks every string's UTF-8 (and so names the first
+    // problem where it is) and writes nothing back.
+    const bool inCopy = copied && IsValidUtf8(document);
+    // A string's text starts before the document's last byte, so the padding is readable after it.
+    static_assert(kCopyPadding >= kTextReadable, "the copy's padding holds a word of every text");
+    tree.padded = inCopy;
     bool escaped = false;
-    Stream<false> copy(tree.parsed, document.size(), escaped);
-    Stream<true> inPlace(tree.parsed, document.size(), escaped);
-    TreeBuilder builder(tree, copied ? static_cast<const StreamPosition&>(copy) : inPlace, maxDepth);
+    BoundedStream bounded(tree.parsed, document.size(), escaped);
+    rapidjson::InsituStringStream insitu(tree.working.data());
+    TreeBuilder<BoundedStream> boundedBuilder(tree, bounded, maxDepth);
+    TreeBuilder<rapidjson::InsituStringStream> insituBuilder(tree, insitu, maxDepth);
     rapidjson::Reader reader;
-    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag |
-                                rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
     const rapidjson::ParseResult result =
-        copied ? reader.Parse<kFlags>(copy, builder) : reader.Parse<kFlags>(inPlace, builder);
+        inCopy ? reader.Parse<kFlags>(insitu, insituBuilder)
+               : reader.Parse<kFlags | rapidjson::kParseValidateEncodingFlag>(bounded, boundedBuilder);
     if (result)
         return true;
 
-    builder.CloseAll();
-    if (builder.TooDeep()) {
+    if (inCopy)
+        insituBuilder.CloseAll();
+    else
+        boundedBuilder.CloseAll();
+    if (inCopy ? insituBuilder.TooDeep() : boundedBuilder.TooDeep()) {
         failure.message = "nesting deeper than " + std::to_string(maxDepth) + " arrays and objects";
-        failure.offset = builder.TooDeepOffset();
+        failure.offset = inCopy ? insituBuilder.TooDeepOffset() : boundedBuilder.TooDeepOffset();
     } else {
         failure.message = rapidjson::GetParseError_En(result.Code());
         if (!failure.message.empty() && failure.message.back() == '.')
@@ -354,8 +383,9 @@ void NodeText(const JsonTree& tree, std::uint32_t index, std::wstring& text)
         const std::string_view bytes = tree.Text(index);
         // What follows the text: the rest of the bytes parsed (with the copy's NULs), or of the
         // decoded texts.
-        const char* const end = node.escaped ? tree.decoded.data() + tree.decoded.size()
-                                             : tree.parsed + tree.document.size() + (tree.working.empty() ? 0 : 3);
+        const char* const end = node.escaped
+                                    ? tree.decoded.data() + tree.decoded.size()
+                                    : tree.parsed + tree.document.size() + (tree.working.empty() ? 0 : kCopyPadding);
         DecodeUtf8(bytes.data(), bytes.size(), static_cast<std::size_t>(end - bytes.data()), text);
         return;
     }

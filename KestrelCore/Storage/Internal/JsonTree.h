@@ -16,7 +16,7 @@ namespace detail {
 struct JsonNode {
     enum Type : std::uint8_t { Null, False, True, Number, String, Key, Object, Array };
     Type type = Null;
-    bool escaped = false;     ///< A string or key with an escape: its decoded text is kept apart.
+    bool escaped = false;     ///< A string or key whose decoded text is kept apart (`decoded`).
     std::uint32_t offset = 0; ///< Byte offset of the value's first character (a string's quote).
     std::uint32_t length = 0; ///< A number's text length; a string's or key's decoded length.
     std::uint32_t end = 0;    ///< Index of the node after this value and everything in it.
@@ -33,14 +33,17 @@ public:
     bool empty() const { return m_Size == 0; }
     JsonNode& back() { return (*this)[m_Size - 1]; }
 
-    void push_back(const JsonNode& node)
+    // A new node at the end, to be filled in where it lies: a node made apart and copied in whole
+    // would be loaded at once from the narrower stores that made it, which the processor cannot
+    // forward, and waits for them.
+    JsonNode& emplace_back()
     {
         if ((m_Size & kMask) == 0) {
             m_Blocks.emplace_back();
             m_Blocks.back().reserve(kMask + 1);
         }
-        m_Blocks.back().push_back(node);
         ++m_Size;
+        return m_Blocks.back().emplace_back();
     }
 
     void clear()
@@ -60,15 +63,19 @@ private:
 // and then its value; an array's by its elements. Node 0 is the root.
 struct JsonTree {
     std::string_view document; ///< The document as given (strings are decoded from it).
-    /// The copy the parser reads, ending in three NULs: of a document of up to 1 MiB, or of one
-    /// with a lone high surrogate escape (`masked`), each such escape masked (see Text). Empty
+    /// The copy the parser reads, ending in NULs: of a document of up to 1 MiB, or of one with a
+    /// lone high surrogate escape (`masked`), each such escape masked (see Text). Where it is
+    /// valid UTF-8 the parser decodes each string into it, over the string's own bytes. Empty
     /// where the parser reads the document itself.
     std::string working;
     const char* parsed = nullptr; ///< The bytes the parser read: the document or the copy.
     JsonNodes nodes;
     bool masked = false;
-    /// The decoded texts of the strings and keys with an escape, one after the other, and for
-    /// each such node (in node order) where its text starts there.
+    /// Every text lies in the copy (`working`), with at least kTextReadable bytes readable from
+    /// its start, so that it may be compared a word at a time.
+    bool padded = false;
+    /// The decoded texts of the strings and keys with an escape that were not decoded in the copy,
+    /// one after the other, and for each such node (in node order) where its text starts there.
     std::string decoded;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> decodedAt;
 
@@ -86,6 +93,9 @@ struct JsonTree {
 private:
     std::string_view EscapedText(std::uint32_t index) const;
 };
+
+// The bytes readable from the start of every text of a `padded` tree.
+constexpr std::size_t kTextReadable = 16;
 
 struct JsonParseFailure {
     std::string message;
