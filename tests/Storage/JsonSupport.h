@@ -52,7 +52,8 @@ std::string Written(const T& record, kestrel::JsonLayout layout = kestrel::JsonL
 // parsing (a larger one is parsed where it lies, its end found by a bound). The tests made only of
 // such reads are named "...InALargeDocument" and left out of the valgrind run, where each read of
 // a megabyte of blanks takes about a second; the sanitizer build runs them.
-constexpr std::size_t kBeyondTheCopiedDocuments = (std::size_t(1) << 20) + 1;
+constexpr std::size_t kLargestCopiedDocument = std::size_t(1) << 20;
+constexpr std::size_t kBeyondTheCopiedDocuments = kLargestCopiedDocument + 1;
 
 inline std::string FileText(const std::string& path)
 {
