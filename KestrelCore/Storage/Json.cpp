@@ -421,19 +421,14 @@ private:
     {
         m_Out.StartObject();
         const bool apart = MayOrderApart(map);
-        const auto inOrder = [](const auto* left, const auto* right) {
-            return CodePointLess(left->first, right->first);
-        };
         if constexpr (IsSharedPointer<T>::value) {
             Entries(map, apart, [&](const auto& entry) { Entry(entry); });
         } else if (apart) {
-            std::vector<const typename std::map<std::wstring, T>::value_type*> entries;
-            entries.reserve(map.size());
-            for (const auto& entry : map)
-                entries.push_back(&entry);
-            std::sort(entries.begin(), entries.end(), inOrder);
-            for (auto it = entries.begin(); it != entries.end() && !m_Failed; ++it)
-                Entry(**it);
+            using Value = typename std::map<std::wstring, T>::value_type;
+            const std::size_t base = GatherInCodePointOrder(map);
+            for (std::size_t i = base; i < base + map.size() && !m_Failed; ++i)
+                Entry(*static_cast<const Value*>(m_Gathered[i]));
+            m_Gathered.resize(base);
         } else {
             for (auto it = map.begin(); it != map.end() && !m_Failed; ++it)
                 Entry(*it);
@@ -453,6 +448,23 @@ private:
                                [](const auto& entry) { return detail::MayOrderApart(entry.first); });
         else
             return false;
+    }
+
+    // Appends the entries of `map` to m_Gathered in the code point order of their keys; gives
+    // where they start there (the caller takes them off again).
+    template <typename T>
+    std::size_t GatherInCodePointOrder(const std::map<std::wstring, T>& map)
+    {
+        using Value = typename std::map<std::wstring, T>::value_type;
+        const std::size_t base = m_Gathered.size();
+        for (const Value& entry : map)
+            m_Gathered.push_back(&entry);
+        std::sort(m_Gathered.begin() + static_cast<std::ptrdiff_t>(base), m_Gathered.end(),
+                  [](const void* left, const void* right) {
+                      return CodePointLess(static_cast<const Value*>(left)->first,
+                                           static_cast<const Value*>(right)->first);
+                  });
+        return base;
     }
 
     template <typename T>
@@ -492,14 +504,7 @@ private:
         using Value = typename Map::value_type;
         if constexpr (std::is_same_v<typename Map::key_type, std::wstring>) {
             if (inCodePointOrder) {
-                const std::size_t base = m_Gathered.size();
-                for (const Value& entry : map)
-                    m_Gathered.push_back(&entry);
-                std::sort(m_Gathered.begin() + static_cast<std::ptrdiff_t>(base), m_Gathered.end(),
-                          [](const void* left, const void* right) {
-                              return CodePointLess(static_cast<const Value*>(left)->first,
-                                                   static_cast<const Value*>(right)->first);
-                          });
+                const std::size_t base = GatherInCodePointOrder(map);
                 std::size_t next = base;
                 Staged<Value>([&] { return static_cast<const Value*>(m_Gathered[next++]); }, map.size(), write);
                 m_Gathered.resize(base);

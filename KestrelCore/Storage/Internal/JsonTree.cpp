@@ -226,6 +226,30 @@ private:
     std::uint32_t m_TooDeepOffset = 0;
 };
 
+// What a parse gave: the parser's result, and where the nesting limit stopped it, if it did.
+struct Parsed {
+    rapidjson::ParseResult result;
+    bool tooDeep = false;
+    std::uint32_t tooDeepOffset = 0;
+};
+
+// Parses `stream` with `kFlags` into the nodes of `tree`; on a refusal, every container still
+// open ends at the last node, so that the failure can name where it was.
+template <unsigned kFlags, typename Stream>
+Parsed Parse(Stream& stream, JsonTree& tree, int maxDepth)
+{
+    TreeBuilder<Stream> builder(tree, stream, maxDepth);
+    rapidjson::Reader reader;
+    Parsed parsed;
+    parsed.result = reader.Parse<kFlags>(stream, builder);
+    if (!parsed.result) {
+        builder.CloseAll();
+        parsed.tooDeep = builder.TooDeep();
+        parsed.tooDeepOffset = builder.TooDeepOffset();
+    }
+    return parsed;
+}
+
 bool IsHex(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -328,26 +352,23 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
     // A string's text starts before the document's last byte, so the padding is readable after it.
     static_assert(kCopyPadding >= kTextReadable, "the copy's padding holds a word of every text");
     tree.padded = inCopy;
-    bool escaped = false;
-    BoundedStream bounded(tree.parsed, document.size(), escaped);
-    rapidjson::InsituStringStream insitu(tree.working.data());
-    TreeBuilder<BoundedStream> boundedBuilder(tree, bounded, maxDepth);
-    TreeBuilder<rapidjson::InsituStringStream> insituBuilder(tree, insitu, maxDepth);
-    rapidjson::Reader reader;
     constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
-    const rapidjson::ParseResult result =
-        inCopy ? reader.Parse<kFlags>(insitu, insituBuilder)
-               : reader.Parse<kFlags | rapidjson::kParseValidateEncodingFlag>(bounded, boundedBuilder);
+    Parsed parsed;
+    if (inCopy) {
+        rapidjson::InsituStringStream insitu(tree.working.data());
+        parsed = Parse<kFlags>(insitu, tree, maxDepth);
+    } else {
+        bool escaped = false;
+        BoundedStream bounded(tree.parsed, document.size(), escaped);
+        parsed = Parse<kFlags | rapidjson::kParseValidateEncodingFlag>(bounded, tree, maxDepth);
+    }
+    const rapidjson::ParseResult& result = parsed.result;
     if (result)
         return true;
 
-    if (inCopy)
-        insituBuilder.CloseAll();
-    else
-        boundedBuilder.CloseAll();
-    if (inCopy ? insituBuilder.TooDeep() : boundedBuilder.TooDeep()) {
+    if (parsed.tooDeep) {
         failure.message = "nesting deeper than " + std::to_string(maxDepth) + " arrays and objects";
-        failure.offset = inCopy ? insituBuilder.TooDeepOffset() : boundedBuilder.TooDeepOffset();
+        failure.offset = parsed.tooDeepOffset;
     } else {
         failure.message = rapidjson::GetParseError_En(result.Code());
         if (!failure.message.empty() && failure.message.back() == '.')
