@@ -292,6 +292,41 @@ inline void PrefetchBytes(const void* begin, std::size_t bytes)
         Prefetch(line);
 }
 
+// Asks for every node of `map` at once, a level of its tree at a time. A walk in order waits for
+// each node in turn, the address of the next being in the one before, and on records spread over
+// the heap that wait is most of the walk; the nodes of one level are independent of each other,
+// so their loads overlap, and the walk that follows finds them in the cache. Only for maps whose
+// nodes stay in the cache until they are walked, and only with libstdc++, whose tree links are
+// public members of its node; elsewhere nothing is asked for. A hint: nothing read decides
+// anything.
+template <typename Map>
+void PrefetchNodes(const Map& map)
+{
+#if defined(__GLIBCXX__)
+    constexpr std::size_t kMost = 1024;
+    if (map.empty() || map.size() > kMost)
+        return;
+    using Node = std::_Rb_tree_node_base;
+    constexpr std::size_t kNodeBytes = sizeof(std::_Rb_tree_node<typename Map::value_type>);
+    std::array<const Node*, kMost> level; // breadth first: each node's children behind it
+    level[0] = map.end()._M_node->_M_parent; // the header's parent is the root
+    std::size_t end = 1;
+    for (std::size_t i = 0; i < end; ++i) {
+        for (const Node* child : {level[i]->_M_left, level[i]->_M_right}) {
+            if (child) {
+                PrefetchBytes(child, kNodeBytes);
+                level[end++] = child;
+            }
+        }
+    }
+    // GCC counts a prefetch as no effect, takes this function for one that only reads, and drops
+    // the call: an empty volatile statement keeps it.
+    asm volatile("" : : "r"(end));
+#else
+    (void)map;
+#endif
+}
+
 template <typename T>
 struct IsSharedPointer : std::false_type {
 };
@@ -511,6 +546,7 @@ private:
                 return;
             }
         }
+        PrefetchNodes(map);
         auto next = map.begin();
         Staged<Value>([&] { return &*next++; }, map.size(), write);
     }

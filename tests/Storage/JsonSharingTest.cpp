@@ -154,8 +154,9 @@ TEST(JsonSharingTest, AReferenceThroughALoneSurrogateIsNotTakenForOneThroughTheR
 }
 
 // The writer looks a few entries ahead of the one it writes and keeps the references it finds
-// there: in maps far longer than that, with first occurrences, repeats and empty pointers close
-// together, every reference still names its own object.
+// there, and asks for the nodes of a map of up to 1,024 entries at once: in maps far longer than
+// the look-ahead, on both sides of that size, with first occurrences, repeats and empty pointers
+// close together, every reference still names its own object.
 TEST(JsonSharingTest, EveryReferenceIsRightInMapsLongerThanTheWritersLookAhead)
 {
     IEditingProjectComponent component;
@@ -166,11 +167,12 @@ TEST(JsonSharingTest, EveryReferenceIsRightInMapsLongerThanTheWritersLookAhead)
         component.ParameterDefinitions[definitions.back()->Name] = definitions.back();
     }
     auto sharedParameter = Parameter(definitions[3], L"shared");
+    const int sizes[] = {60, 1024, 1025};
     for (int s = 0; s < 3; ++s) {
         auto specification = std::make_shared<ISpecification>();
         // Definitions in no map, each first met here and met again one to three entries later.
         std::vector<std::shared_ptr<IParameterDefinition>> orphans;
-        for (int k = 0; k < 60; ++k) {
+        for (int k = 0; k < sizes[s]; ++k) {
             std::shared_ptr<IParameter> parameter;
             if (k % 13 == 5) {
                 parameter = sharedParameter;
@@ -185,7 +187,7 @@ TEST(JsonSharingTest, EveryReferenceIsRightInMapsLongerThanTheWritersLookAhead)
                 parameter = Parameter(definition, std::to_wstring(k));
             }
             wchar_t key[8];
-            std::swprintf(key, 8, L"p%02d", k);
+            std::swprintf(key, 8, L"p%04d", k);
             specification->Parameters[key] = parameter;
         }
         component.Specifications[L"s" + std::to_wstring(s)] = specification;
