@@ -529,7 +529,8 @@ private:
             m_Out.EndObject();
     }
 
-    static constexpr std::size_t kAhead = 8; // measured against 4 and 16 (and 32 before)
+    // Measured against 8 and 32 with the nodes of a map asked for at once (and 4 to 32 before).
+    static constexpr std::size_t kAhead = 16;
 
     // Calls `write` with each entry of `map`, a map of shared objects, in the map's order or,
     // with `inCodePointOrder`, in the code point order of its keys, until writing fails.
@@ -537,6 +538,7 @@ private:
     void Entries(const Map& map, bool inCodePointOrder, WriteOne write)
     {
         using Value = typename Map::value_type;
+        PrefetchNodes(map);
         if constexpr (std::is_same_v<typename Map::key_type, std::wstring>) {
             if (inCodePointOrder) {
                 const std::size_t base = GatherInCodePointOrder(map);
@@ -546,17 +548,16 @@ private:
                 return;
             }
         }
-        PrefetchNodes(map);
         auto next = map.begin();
         Staged<Value>([&] { return &*next++; }, map.size(), write);
     }
 
     // Calls `write` with each of the `size` entries that `next` gives in turn. Their nodes and
     // objects lie apart on the heap: so the entries are taken kAhead ahead of the one written
-    // (the wait for each node, the one link that cannot be asked for ahead, then overlaps the
-    // writing of the entries before it, where a walk of the whole map beforehand waited for
-    // them one after the other and left them to be missed again by the time they were
-    // written), and the memory of those ahead is asked for in stages: the key's units and the
+    // (the wait for each node, in a map too large for PrefetchNodes, then overlaps the writing
+    // of the entries before it, where a walk of the whole map beforehand waited for them one
+    // after the other and left them to be missed again by the time they were written), and
+    // the memory of those ahead is asked for in stages: the key's units and the
     // object as each is taken; the object's texts and the slots its shared objects are looked
     // up in kAhead / 2 ahead (the object is there by then); the reference texts those slots
     // lead to kAhead / 4 ahead, where the references found are also kept for Write.
