@@ -7,8 +7,8 @@
 # operators stay in force and its blocks, taken from malloc, are still checked. valgrind.supp
 # holds the one known false report of this valgrind on Debian 12 (glibc's vectorised wmemcmp).
 # The stored form's tests of documents over a megabyte ("...InALargeDocument") are left to the
-# other builds: under valgrind each takes about a second per read, and the same reads of small
-# documents run here.
+# other builds (the sanitizer build among them): under valgrind each takes about a second per
+# megabyte read, and the same reads of small documents run here.
 # Usage: scripts/check-memory.sh (builds the default preset first if needed)
 set -euo pipefail
 cd "$(dirname "$0")/.."

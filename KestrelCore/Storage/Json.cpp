@@ -155,7 +155,22 @@ public:
     }
 
     // The bytes written, which `m_Bytes` then holds alone.
-    void Finish() { m_Bytes.resize(static_cast<std::size_t>(m_At - m_Bytes.data())); }
+    void Finish()
+    {
+        const std::size_t used = Used();
+        if (m_Blocks.empty()) {
+            m_Bytes.resize(used);
+            return;
+        }
+        m_Blocks.back().used = used;
+        m_Bytes.resize(m_InPlace);
+        std::size_t size = m_InPlace;
+        for (const Block& block : m_Blocks)
+            size += block.used;
+        m_Bytes.reserve(size);
+        for (const Block& block : m_Blocks)
+            m_Bytes.append(block.bytes.get(), block.used);
+    }
 
 private:
     void Room(std::size_t bytes)
@@ -163,19 +178,41 @@ private:
         if (static_cast<std::size_t>(m_End - m_At) < bytes)
             Grow(bytes);
     }
-    // The bytes are made a step at a time within a capacity that doubles: resize zeroes only
-    // those about to be written, which are then in the cache, and touches no page of the
-    // capacity that the document does not reach.
+    // The first kInPlace bytes are made in `m_Bytes` a step at a time within a capacity that
+    // doubles: resize zeroes only those about to be written, which are then in the cache, and
+    // touches no page of the capacity that the document does not reach. The rest goes into
+    // blocks of their own, gathered once at the end: growing the document in place would copy
+    // all of it again at every doubling, into a block that a large document has the system map
+    // anew and fault in page by page, where blocks of kBlock come from the heap, already mapped
+    // once it has held one, and are neither zeroed nor copied but once.
     void Grow(std::size_t bytes)
     {
         constexpr std::size_t kStep = 64 * 1024;
-        const std::size_t used = m_Bytes.empty() ? 0 : static_cast<std::size_t>(m_At - m_Bytes.data());
-        const std::size_t size = used + std::max(bytes, kStep);
-        if (size > m_Bytes.capacity())
-            m_Bytes.reserve(std::max(size, 2 * m_Bytes.capacity()));
-        m_Bytes.resize(size);
-        m_At = m_Bytes.data() + used;
-        m_End = m_Bytes.data() + m_Bytes.size();
+        constexpr std::size_t kInPlace = 1024 * 1024;
+        constexpr std::size_t kBlock = 1024 * 1024;
+        const std::size_t used = m_At ? Used() : 0;
+        if (m_Blocks.empty() && used + std::max(bytes, kStep) <= kInPlace) {
+            const std::size_t size = used + std::max(bytes, kStep);
+            if (size > m_Bytes.capacity())
+                m_Bytes.reserve(std::max(size, 2 * m_Bytes.capacity()));
+            m_Bytes.resize(size);
+            m_At = m_Bytes.data() + used;
+            m_End = m_Bytes.data() + m_Bytes.size();
+            return;
+        }
+        if (m_Blocks.empty())
+            m_InPlace = used;
+        else
+            m_Blocks.back().used = used;
+        const std::size_t size = std::max(bytes, kBlock);
+        m_Blocks.push_back({std::unique_ptr<char[]>(new char[size]), 0});
+        m_At = m_Blocks.back().bytes.get();
+        m_End = m_At + size;
+    }
+    // The bytes written in the block being written.
+    std::size_t Used() const
+    {
+        return static_cast<std::size_t>(m_At - (m_Blocks.empty() ? m_Bytes.data() : m_Blocks.back().bytes.get()));
     }
     void Comma()
     {
@@ -203,7 +240,14 @@ private:
         m_Comma = true;
     }
 
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        std::size_t used;
+    };
+
     std::string& m_Bytes;
+    std::size_t m_InPlace = 0; ///< the bytes written in m_Bytes, once blocks follow
+    std::vector<Block> m_Blocks;
     char* m_At = nullptr;
     char* m_End = nullptr;
     bool m_Comma = false;

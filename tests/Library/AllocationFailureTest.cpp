@@ -426,6 +426,32 @@ TYPED_TEST(JsonFailureTest, WritingCanFailAtEveryAllocation)
     }
 }
 
+// A document of several megabytes is written past its first megabyte in blocks gathered at the
+// end: a failure at any of their allocations, or at the gathering, leaves the caller's document
+// as it was.
+TEST(JsonLargeFailureTest, WritingCanFailAtEveryAllocationInALargeDocument)
+{
+    WarmUpStaticTables();
+    kestrel::ISpecification source;
+    for (int i = 0; i < 40; ++i) {
+        auto parameter = std::make_shared<kestrel::IParameter>();
+        parameter->Value = std::wstring(i % 8 ? 20000 : 300000, L'值');
+        source.Parameters[L"p" + std::to_wstring(i)] = parameter;
+    }
+    std::string expected;
+    ASSERT_TRUE(kestrel::WriteJson(source, expected));
+    ASSERT_GT(expected.size(), std::size_t(4) << 20);
+    const std::string previous = "a document written before, long enough to live on the heap";
+    const long long points = ExpectEveryAllocationFailureIsClean("a large document written", [&](AllocationTrap& trap) {
+        std::string document = previous;
+        bool written = false;
+        trap.Run([&] { written = kestrel::WriteJson(source, document); });
+        EXPECT_EQ(written, !trap.Threw());
+        EXPECT_TRUE(document == (trap.Threw() ? previous : expected));
+    });
+    EXPECT_GT(points, 5);
+}
+
 TYPED_TEST(JsonFailureTest, ReadingCanFailAtEveryAllocation)
 {
     std::string document;

@@ -4,6 +4,7 @@
 #include "JsonSupport.h"
 #include "Support/StoredRecords.h"
 
+#include <memory>
 #include <string>
 
 namespace kestrel_test {
@@ -111,6 +112,67 @@ TEST(JsonLayoutTest, CompactHasNoWhitespaceAndIndentedFourSpacesAndAFinalLineFee
                                                     "}\n");
     kestrel::IPerformanceCurve curve;
     EXPECT_NE(Written(curve, JsonLayout::Indented).find("\"Points\": [],"), std::string::npos);
+}
+
+// `json` without the whitespace outside its strings.
+std::string WithoutWhitespace(const std::string& json)
+{
+    std::string out;
+    bool inString = false;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            out += c;
+            if (c == '\\')
+                out += json[++i];
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+            out += c;
+        } else if (c != ' ' && c != '\n') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Documents of several megabytes, whose bytes the compact layout writes past its first megabyte
+// in blocks of their own: each is the indented layout (written another way) without its
+// whitespace, and reads back to its record. One text alone asks for more room than a block.
+TEST(JsonLayoutTest, CompactIsTheIndentedLayoutWithoutWhitespaceInALargeDocument)
+{
+    struct Case {
+        const char* what;
+        int parameters;
+        std::size_t longValue; // the units of one value in the middle, 0 for none
+    };
+    const Case cases[] = {{"many parameters", 9000, 0},
+                          {"a value longer than a block, within the first megabyte", 300, 400000},
+                          {"a value of most of a block, within the first megabyte", 2400, 200000},
+                          {"a value longer than a block, past the first megabyte", 9000, 300000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kestrel::ISpecification specification;
+        specification.Text1 = L"规格 \"一\"";
+        auto definition = std::make_shared<kestrel::IParameterDefinition>();
+        definition->Name = L"宽度";
+        for (int i = 0; i < c.parameters; ++i) {
+            auto parameter = std::make_shared<kestrel::IParameter>();
+            parameter->ParameterDefinition = i % 4 ? definition : nullptr;
+            parameter->Value = L"值 " + std::to_wstring(i) + L" \U0001F600 value\t" + std::wstring(static_cast<std::size_t>(i % 97), L'中');
+            if (c.longValue && i == c.parameters / 2)
+                parameter->Value = std::wstring(c.longValue, i % 2 ? L'x' : L'长');
+            specification.Parameters[L"p" + std::to_wstring(i)] = parameter;
+        }
+        const std::string compact = Written(specification);
+        EXPECT_GT(compact.size(), std::size_t(1) << 20);
+        EXPECT_EQ(compact, WithoutWhitespace(Written(specification, JsonLayout::Indented)));
+        kestrel::ISpecification read;
+        JsonError error;
+        ASSERT_TRUE(kestrel::ReadJson(compact, read, &error)) << error.message;
+        EXPECT_TRUE(Same(specification, read));
+    }
 }
 
 // Members in any order and any layout read the same; a member that == skips still comes back.
