@@ -317,11 +317,14 @@ private:
 };
 
 // Asks for the cache line at `address` ahead of its use (a hint: nothing is read, and a null or
-// stale address is harmless).
+// stale address is harmless). GCC counts a prefetch as no effect at all, takes a function that
+// does nothing else for one that only reads, and drops the calls to it: the empty volatile
+// statement keeps every prefetch where it is written.
 inline void Prefetch(const void* address)
 {
 #if defined(__GNUC__)
     __builtin_prefetch(address);
+    asm volatile("" : : "r"(address));
 #else
     (void)address;
 #endif
@@ -363,9 +366,6 @@ void PrefetchNodes(const Map& map)
             }
         }
     }
-    // GCC counts a prefetch as no effect, takes this function for one that only reads, and drops
-    // the call: an empty volatile statement keeps it.
-    asm volatile("" : : "r"(end));
 #else
     (void)map;
 #endif
