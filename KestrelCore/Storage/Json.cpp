@@ -191,8 +191,7 @@ private:
         constexpr std::size_t kInPlace = 1024 * 1024;
         constexpr std::size_t kBlock = 1024 * 1024;
         const std::size_t used = m_At ? Used() : 0;
-        if (m_Blocks.empty() && used + std::max(bytes, kStep) <= kInPlace) {
-            const std::size_t size = used + std::max(bytes, kStep);
+        if (const std::size_t size = used + std::max(bytes, kStep); m_Blocks.empty() && size <= kInPlace) {
             if (size > m_Bytes.capacity())
                 m_Bytes.reserve(std::max(size, 2 * m_Bytes.capacity()));
             m_Bytes.resize(size);
@@ -355,7 +354,7 @@ void PrefetchNodes(const Map& map)
         return;
     using Node = std::_Rb_tree_node_base;
     constexpr std::size_t kNodeBytes = sizeof(std::_Rb_tree_node<typename Map::value_type>);
-    std::array<const Node*, kMost> level; // breadth first: each node's children behind it
+    std::array<const Node*, kMost> level;    // breadth first: each node's children behind it
     level[0] = map.end()._M_node->_M_parent; // the header's parent is the root
     std::size_t end = 1;
     for (std::size_t i = 0; i < end; ++i) {
@@ -600,11 +599,11 @@ private:
     // objects lie apart on the heap: so the entries are taken kAhead ahead of the one written
     // (the wait for each node, in a map too large for PrefetchNodes, then overlaps the writing
     // of the entries before it, where a walk of the whole map beforehand waited for them one
-    // after the other and left them to be missed again by the time they were written), and
-    // the memory of those ahead is asked for in stages: the key's units and the
-    // object as each is taken; the object's texts and the slots its shared objects are looked
-    // up in kAhead / 2 ahead (the object is there by then); the reference texts those slots
-    // lead to kAhead / 4 ahead, where the references found are also kept for Write.
+    // after the other and left them to be missed again by the time they were written), and the
+    // memory of those ahead is asked for in stages: the key's units and the object as each is
+    // taken; the object's texts and the slots its shared objects are looked up in kAhead / 2
+    // ahead (the object is there by then); the reference texts those slots lead to kAhead / 4
+    // ahead, where the references found are also kept for Write.
     template <typename Value, typename Next, typename WriteOne>
     void Staged(Next next, std::size_t size, WriteOne write)
     {

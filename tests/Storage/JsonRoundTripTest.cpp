@@ -160,7 +160,8 @@ TEST(JsonLayoutTest, CompactIsTheIndentedLayoutWithoutWhitespaceInALargeDocument
         for (int i = 0; i < c.parameters; ++i) {
             auto parameter = std::make_shared<kestrel::IParameter>();
             parameter->ParameterDefinition = i % 4 ? definition : nullptr;
-            parameter->Value = L"值 " + std::to_wstring(i) + L" \U0001F600 value\t" + std::wstring(static_cast<std::size_t>(i % 97), L'中');
+            parameter->Value = L"值 " + std::to_wstring(i) + L" \U0001F600 value\t" +
+                               std::wstring(static_cast<std::size_t>(i % 97), L'中');
             if (c.longValue && i == c.parameters / 2)
                 parameter->Value = std::wstring(c.longValue, i % 2 ? L'x' : L'长');
             specification.Parameters[L"p" + std::to_wstring(i)] = parameter;
