@@ -342,13 +342,13 @@ inline void PrefetchBytes(const void* begin, std::size_t bytes)
 // each node in turn, the address of the next being in the one before, and on records spread over
 // the heap that wait is most of the walk; the nodes of one level are independent of each other,
 // so their loads overlap, and the walk that follows finds them in the cache. Only for maps whose
-// nodes stay in the cache until they are walked, and only with libstdc++, whose tree links are
-// public members of its node; elsewhere nothing is asked for. A hint: nothing read decides
-// anything.
+// nodes stay in the cache until they are walked, and only with libstdc++ outside its debug mode,
+// whose tree links are public members of its node; elsewhere nothing is asked for. A hint:
+// nothing read decides anything.
 template <typename Map>
 void PrefetchNodes(const Map& map)
 {
-#if defined(__GLIBCXX__)
+#if defined(__GLIBCXX__) && !defined(_GLIBCXX_DEBUG)
     constexpr std::size_t kMost = 1024;
     if (map.empty() || map.size() > kMost)
         return;
