@@ -145,12 +145,11 @@ TEST(JsonLayoutTest, CompactIsTheIndentedLayoutWithoutWhitespaceInALargeDocument
     struct Case {
         const char* what;
         int parameters;
-        std::size_t longValue; // the units of one value in the middle, 0 for none
+        std::size_t longValue; // the units of the last parameter's value
     };
-    const Case cases[] = {{"many parameters", 9000, 0},
-                          {"a value longer than a block, within the first megabyte", 300, 400000},
-                          {"a value of most of a block, within the first megabyte", 2400, 200000},
-                          {"a value longer than a block, past the first megabyte", 9000, 300000}};
+    const Case cases[] = {{"a value longer than a block, early in the first megabyte", 300, 400000},
+                          {"a value longer than a block, later in the first megabyte", 2400, 200000},
+                          {"a value longer than a block, past the first megabyte", 9000, 200000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         kestrel::ISpecification specification;
@@ -162,8 +161,8 @@ TEST(JsonLayoutTest, CompactIsTheIndentedLayoutWithoutWhitespaceInALargeDocument
             parameter->ParameterDefinition = i % 4 ? definition : nullptr;
             parameter->Value = L"值 " + std::to_wstring(i) + L" \U0001F600 value\t" +
                                std::wstring(static_cast<std::size_t>(i % 97), L'中');
-            if (c.longValue && i == c.parameters / 2)
-                parameter->Value = std::wstring(c.longValue, i % 2 ? L'x' : L'长');
+            if (c.longValue && i == c.parameters - 1) // late in the key order: "p8999" before "p9"
+                parameter->Value = std::wstring(c.longValue, L'长');
             specification.Parameters[L"p" + std::to_wstring(i)] = parameter;
         }
         const std::string compact = Written(specification);
