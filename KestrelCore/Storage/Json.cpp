@@ -163,8 +163,7 @@ public:
             return;
         }
         m_Blocks.back().used = used;
-        m_Bytes.resize(m_InPlace);
-        std::size_t size = m_InPlace;
+        std::size_t size = m_Bytes.size();
         for (const Block& block : m_Blocks)
             size += block.used;
         m_Bytes.reserve(size);
@@ -200,7 +199,7 @@ private:
             return;
         }
         if (m_Blocks.empty())
-            m_InPlace = used;
+            m_Bytes.resize(used); // what the blocks follow
         else
             m_Blocks.back().used = used;
         const std::size_t size = std::max(bytes, kBlock);
@@ -245,7 +244,6 @@ private:
     };
 
     std::string& m_Bytes;
-    std::size_t m_InPlace = 0; ///< the bytes written in m_Bytes, once blocks follow
     std::vector<Block> m_Blocks;
     char* m_At = nullptr;
     char* m_End = nullptr;
@@ -1373,13 +1371,17 @@ private:
         }
     }
 
-    // The text of the Key node `key` as a pointer's segments are compared with it.
-    std::wstring_view KeyText(std::uint32_t key, const wchar_t*)
+    // The text of the Key node `key` as a pointer's segments of `Ch` are compared with it.
+    template <typename Ch>
+    std::basic_string_view<Ch> KeyText(std::uint32_t key)
     {
-        NodeText(m_Tree, key, m_Key);
-        return m_Key;
+        if constexpr (std::is_same_v<Ch, wchar_t>) {
+            NodeText(m_Tree, key, m_Key);
+            return m_Key;
+        } else {
+            return m_Tree.Text(key);
+        }
     }
-    std::string_view KeyText(std::uint32_t key, const char*) { return m_Tree.Text(key); }
 
     // The value of member `key` of the object `container`, or element `key` of the array.
     template <typename Ch>
@@ -1407,12 +1409,11 @@ private:
         // texts, in document order where two are equal (the first of a key given twice is the one
         // kept), so that the index is one block and a look-up reads only the keys of that hash.
         const std::hash<std::basic_string_view<Ch>> hash;
-        const Ch* const kind = nullptr;
         auto index = m_Indexes.find(container);
         if (index == m_Indexes.end()) {
             std::vector<std::pair<std::size_t, std::uint32_t>> keys;
             for (std::uint32_t member = container + 1; member < node.end; member = Node(member + 1).end)
-                keys.emplace_back(hash(KeyText(member, kind)), member);
+                keys.emplace_back(hash(KeyText<Ch>(member)), member);
             std::sort(keys.begin(), keys.end());
             index = m_Indexes.emplace(container, std::move(keys)).first;
         }
@@ -1420,7 +1421,7 @@ private:
         const std::size_t wanted = hash(key);
         for (auto it = std::lower_bound(keys.begin(), keys.end(), std::make_pair(wanted, std::uint32_t(0)));
              it != keys.end() && it->first == wanted; ++it) {
-            if (KeyText(it->second, kind) == key)
+            if (KeyText<Ch>(it->second) == key)
                 return it->second + 1;
         }
         return kNoNode;

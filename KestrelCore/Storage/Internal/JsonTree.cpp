@@ -132,10 +132,7 @@ public:
     bool Uint64(std::uint64_t) { return false; }
     bool Double(double) { return false; }
     // A number or string comes with the stream still at its start (see StreamTraits above).
-    bool RawNumber(const char*, rapidjson::SizeType length, bool)
-    {
-        return AddText(JsonNode::Number, length, Position());
-    }
+    bool RawNumber(const char*, rapidjson::SizeType length, bool) { return Add(JsonNode::Number, Position(), length); }
     bool String(const char*, rapidjson::SizeType length, bool) { return AddString(JsonNode::String, length); }
     bool Key(const char*, rapidjson::SizeType length, bool) { return AddString(JsonNode::Key, length); }
     bool StartObject() { return Open(JsonNode::Object); }
@@ -167,11 +164,6 @@ private:
         return true;
     }
 
-    bool AddText(JsonNode::Type type, rapidjson::SizeType length, std::uint32_t offset)
-    {
-        return Add(type, offset, length);
-    }
-
     // A string of `length` decoded bytes.
     bool AddString(JsonNode::Type type, rapidjson::SizeType length)
     {
@@ -180,9 +172,9 @@ private:
         const std::uint32_t opening = Position();
         if constexpr (std::is_same_v<Stream, BoundedStream>) {
             if (!m_Stream.Escaped())
-                return AddText(type, length, opening);
+                return Add(type, opening, length);
         } else {
-            return AddText(type, length, opening);
+            return Add(type, opening, length);
         }
         // Decoded by the parser as the first value of a document of its own, to the same bytes.
         m_Tree.decodedAt.emplace_back(static_cast<std::uint32_t>(m_Nodes.size()),
@@ -191,7 +183,7 @@ private:
         StringCatcher catcher(m_Tree.decoded);
         rapidjson::Reader().Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseStopWhenDoneFlag>(string,
                                                                                                              catcher);
-        AddText(type, length, opening);
+        Add(type, opening, length);
         m_Nodes.back().escaped = true;
         return true;
     }
