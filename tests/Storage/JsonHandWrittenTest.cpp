@@ -54,9 +54,8 @@ struct Reading {
     kestrel::JsonError error;
 };
 
-// Reads `document` as each stored record in turn, as a reader that knows only the envelope would:
-// accepted when one of them accepts it, else the error of the first read that did not stop at a
-// record type other than its own (or, when all stopped there, of the first).
+// The reading of one document as each record type in turn (Read<R>() for each R), until one
+// accepts it or refuses it for another reason than its record type.
 class TypeFinder {
 public:
     explicit TypeFinder(const std::string& document) : m_Document(document) {}
