@@ -837,8 +837,9 @@ bool Write(const T& record, std::string& document, JsonLayout layout, JsonError*
             return true;
         if (error) {
             ClearError(error);
-            error->pointer = ToUtf8(writer.ProblemPointer());
-            error->message = "cannot write the text at " + error->pointer + ": " + writer.Problem();
+            error->pointer = PointerForPeople(writer.ProblemPointer());
+            error->message =
+                "cannot write the text at " + PointerForPeople(writer.ProblemPointer(), true) + ": " + writer.Problem();
         }
         return false;
     };
@@ -1482,10 +1483,11 @@ void Report(JsonError* error, std::string_view document, std::size_t offset, std
     if (!error)
         return;
     ClearError(error);
-    error->pointer = ToUtf8(pointer);
+    error->pointer = PointerForPeople(pointer);
     LocateJsonError(document, offset, *error);
-    error->message = problem + " (at " + (error->pointer.empty() ? std::string("the document") : error->pointer) +
-                     ", line " + std::to_string(error->line) + ", column " + std::to_string(error->column) + ")";
+    error->message = problem + " (at " +
+                     (pointer.empty() ? std::string("the document") : PointerForPeople(pointer, true)) + ", line " +
+                     std::to_string(error->line) + ", column " + std::to_string(error->column) + ")";
 }
 
 template <typename T>

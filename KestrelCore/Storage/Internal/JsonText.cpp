@@ -585,6 +585,145 @@ std::string ToUtf8(const std::wstring& text)
     return out;
 }
 
+namespace {
+
+// Whether the unit at `i` of `text` and the one after it form a surrogate pair (a 16-bit wchar_t).
+bool PairAt(std::wstring_view text, std::size_t i)
+{
+    return kWideUnitsAreUtf16 && i + 1 < text.size() && IsHighSurrogate(UnitValue(text[i])) &&
+           IsLowSurrogate(UnitValue(text[i + 1]));
+}
+
+// The number of units of `text`'s first `characters` code points (all of it when it has fewer),
+// and in `count` how many code points it has.
+std::size_t UnitsOfCharacters(std::wstring_view text, std::size_t characters, std::size_t& count)
+{
+    std::size_t units = text.size();
+    count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (count == characters)
+            units = i;
+        ++count;
+        if (PairAt(text, i))
+            ++i;
+    }
+    return units;
+}
+
+void AppendLength(std::string& out, std::size_t characters)
+{
+    out += " (" + std::to_string(characters) + " characters)";
+}
+
+} // namespace
+
+void AppendOneLine(std::wstring& out, std::wstring_view text, bool quote)
+{
+    static const wchar_t kHex[] = L"0123456789abcdef";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t unit = text[i];
+        const std::uint32_t value = UnitValue(unit);
+        if (PairAt(text, i)) {
+            out += unit;
+            out += text[++i];
+            continue;
+        }
+        const wchar_t* escape = nullptr;
+        switch (value) {
+        case '\\':
+            escape = L"\\\\";
+            break;
+        case '"':
+            escape = quote ? L"\\\"" : nullptr;
+            break;
+        case '\n':
+            escape = L"\\n";
+            break;
+        case '\r':
+            escape = L"\\r";
+            break;
+        case '\t':
+            escape = L"\\t";
+            break;
+        case '\b':
+            escape = L"\\b";
+            break;
+        case '\f':
+            escape = L"\\f";
+            break;
+        default:
+            break;
+        }
+        if (escape) {
+            out += escape;
+        } else if (value < 0x20 || (value >= 0x7F && value <= 0x9F) || value == 0x2028 || value == 0x2029 ||
+                   IsHighSurrogate(value) || IsLowSurrogate(value)) {
+            out += L"\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += kHex[(value >> shift) & 0xF];
+        } else if (value > 0x10FFFF) {
+            out += L"\\U";
+            for (int shift = 28; shift >= 0; shift -= 4)
+                out += kHex[(value >> shift) & 0xF];
+        } else {
+            out += unit;
+        }
+    }
+}
+
+std::string PointerForPeople(const std::wstring& pointer, bool cut)
+{
+    std::wstring shown;
+    shown.reserve(pointer.size());
+    if (!cut) {
+        AppendOneLine(shown, pointer);
+        return ToUtf8(shown);
+    }
+    std::string out;
+    for (std::size_t at = 0; at < pointer.size();) {
+        // A segment: its "/" and what follows up to the next "/" ("/" in a key is written "~1").
+        std::size_t next = pointer.find(L'/', at + 1);
+        if (next == std::wstring::npos)
+            next = pointer.size();
+        const std::wstring_view segment = std::wstring_view(pointer).substr(at, next - at);
+        std::size_t characters = 0;
+        const std::size_t units = UnitsOfCharacters(segment, kMessageTextLength + 1, characters);
+        shown.clear();
+        AppendOneLine(shown, segment.substr(0, characters > kMessageTextLength + 1 ? units : segment.size()));
+        if (characters > kMessageTextLength + 1) {
+            out += ToUtf8(shown) + "...";
+            AppendLength(out, characters - 1); // the "/" is no character of the key
+        } else {
+            out += ToUtf8(shown);
+        }
+        at = next;
+    }
+    return out;
+}
+
+std::string QuotedForMessage(std::wstring_view text)
+{
+    std::size_t characters = 0;
+    const std::size_t units = UnitsOfCharacters(text, kMessageTextLength, characters);
+    std::wstring shown = L"\"";
+    AppendOneLine(shown, text.substr(0, units), true);
+    shown += characters > kMessageTextLength ? L"...\"" : L"\"";
+    std::string out = ToUtf8(shown);
+    if (characters > kMessageTextLength)
+        AppendLength(out, characters);
+    return out;
+}
+
+std::string CutForMessage(std::string_view ascii)
+{
+    if (ascii.size() <= kMessageTextLength)
+        return std::string(ascii);
+    std::string out(ascii.substr(0, kMessageTextLength));
+    out += "...";
+    AppendLength(out, ascii.size());
+    return out;
+}
+
 void LocateJsonError(std::string_view document, std::size_t offset, JsonError& error)
 {
     offset = std::min(offset, document.size());

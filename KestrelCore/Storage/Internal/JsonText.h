@@ -87,6 +87,29 @@ wchar_t* WritePointerSegment(wchar_t* out, std::string_view asciiSegment);
 // `text` as UTF-8; a lone surrogate unit, or a unit past U+10FFFF, becomes U+FFFD.
 std::string ToUtf8(const std::wstring& text);
 
+// Appends `text` to `out` on one line, in a form that reads back to the same units: a backslash,
+// a control character (U+0000 to U+001F, U+007F to U+009F), a line or paragraph separator and a
+// surrogate unit that is not half of a pair as JSON escapes them (`\\`, `\n`, `\u0085`,
+// `\u2028`, `\ud800`), a unit past U+10FFFF (only with a 32-bit wchar_t) as `\U` and its eight
+// hex digits, and with `quote` a quote as `\"`; every other unit as it is.
+void AppendOneLine(std::wstring& out, std::wstring_view text, bool quote = false);
+
+// A JSON Pointer as an error gives it, AppendOneLine's form in UTF-8 (so two keys that differ in a
+// lone surrogate keep apart). With `cut`, for a message: each segment longer than
+// kMessageTextLength characters is cut after them, its length given.
+std::string PointerForPeople(const std::wstring& pointer, bool cut = false);
+
+// A text as a message quotes it: AppendOneLine's form with quotes escaped, in quotes, in UTF-8;
+// one longer than kMessageTextLength characters (code points) is cut after them, its length given
+// after the quote: `"aaa..." (10485760 characters)`.
+std::string QuotedForMessage(std::wstring_view text);
+
+// An ASCII text (a number) for a message: cut as QuotedForMessage cuts, without quotes.
+std::string CutForMessage(std::string_view ascii);
+
+// The characters of a text a message shows at most.
+constexpr std::size_t kMessageTextLength = 64;
+
 // Sets the offset of `error` to `offset` (at most the end of `document`), and its line and column
 // to that byte's: both 1-based, the column counted in bytes.
 void LocateJsonError(std::string_view document, std::size_t offset, JsonError& error);
