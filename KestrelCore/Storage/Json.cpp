@@ -1016,7 +1016,7 @@ public:
             const std::string_view name = m_Tree.Text(key);
             const auto found = std::find(std::begin(kNames), std::end(kNames), name) - std::begin(kNames);
             if (found == 4)
-                return Fail(key, "unknown member \"" + KeyUtf8(key) + "\" of the envelope");
+                return Fail(key, "unknown member " + Quoted(key) + " of the envelope");
             if (members[found] != 0)
                 return Fail(key, "duplicate key \"" + std::string(name) + "\"");
             members[found] = key + 1;
@@ -1029,7 +1029,7 @@ public:
         if (!Read(members[0], text))
             return false;
         if (text != L"KestrelCore")
-            return Fail(members[0], "another format: \"" + ToUtf8(text) + "\", not \"" + kFormatName + "\"");
+            return Fail(members[0], "another format: " + QuotedForMessage(text) + ", not \"" + kFormatName + "\"");
         long long version = 0;
         if (!Read(members[1], version))
             return false;
@@ -1042,7 +1042,7 @@ public:
         if (!Read(members[2], text))
             return false;
         if (text != std::wstring(JsonRecord<T>::kName, JsonRecord<T>::kName + std::strlen(JsonRecord<T>::kName)))
-            return Fail(members[2], "the document holds a record of type \"" + ToUtf8(text) + "\", not \"" +
+            return Fail(members[2], "the document holds a record of type " + QuotedForMessage(text) + ", not \"" +
                                         JsonRecord<T>::kName + "\"");
         return Read(members[3], record);
     }
@@ -1088,11 +1088,12 @@ private:
         return Fail(index, what + ", found " + TypeName(Node(index).type));
     }
 
-    std::string KeyUtf8(std::uint32_t key)
+    // The text of a key or string node in quotes, on one line and cut where long (QuotedForMessage).
+    std::string Quoted(std::uint32_t key)
     {
         std::wstring text;
         NodeText(m_Tree, key, text);
-        return ToUtf8(text);
+        return QuotedForMessage(text);
     }
 
     bool Read(std::uint32_t index, std::wstring& text)
@@ -1120,11 +1121,11 @@ private:
         const std::string_view number = m_Tree.Text(index);
         const char* end = number.data() + number.size();
         if (number.find_first_of(".eE") != std::string_view::npos)
-            return Fail(index, "a fraction or exponent where an integer belongs: " + std::string(number));
+            return Fail(index, "a fraction or exponent where an integer belongs: " + CutForMessage(number));
         Integer parsed = 0;
         const auto result = std::from_chars(number.data(), end, parsed);
         if (result.ec != std::errc() || result.ptr != end)
-            return Fail(index, "number out of range for " + std::string(typeName) + ": " + std::string(number));
+            return Fail(index, "number out of range for " + std::string(typeName) + ": " + CutForMessage(number));
         value = parsed;
         return true;
     }
@@ -1138,15 +1139,15 @@ private:
         if (node.type == JsonNode::Number) {
             if (ParseJsonDouble(m_Tree.Text(index), value))
                 return true;
-            return Fail(index, "number out of range for a double: " + std::string(m_Tree.Text(index)));
+            return Fail(index, "number out of range for a double: " + CutForMessage(m_Tree.Text(index)));
         }
         if (node.type == JsonNode::String) {
             std::wstring text;
             NodeText(m_Tree, index, text);
             if (ParseJsonDoubleText(text, value))
                 return true;
-            return Fail(index, "not a double: \"" + ToUtf8(text) +
-                                   "\" (a number, \"NaN\", \"NaN:0x\" and 16 hex digits of a NaN, \"Infinity\" or "
+            return Fail(index, "not a double: " + QuotedForMessage(text) +
+                                   " (a number, \"NaN\", \"NaN:0x\" and 16 hex digits of a NaN, \"Infinity\" or "
                                    "\"-Infinity\")");
         }
         return Fail(index, std::string("wrong type: expected a number, found ") + TypeName(node.type));
@@ -1161,7 +1162,7 @@ private:
             const std::string_view name = m_Tree.Text(key);
             const int which = name == "first" ? 0 : name == "second" ? 1 : -1;
             if (which < 0)
-                return Fail(key, "unknown member \"" + KeyUtf8(key) + "\" of a pair (\"first\" and \"second\")");
+                return Fail(key, "unknown member " + Quoted(key) + " of a pair (\"first\" and \"second\")");
             if (seen[which])
                 return Fail(key, "duplicate key \"" + std::string(name) + "\"");
             seen[which] = true;
@@ -1213,8 +1214,8 @@ private:
             int number = 0;
             const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
             if (result.ec != std::errc() || result.ptr != text.data() + text.size() || std::to_string(number) != text)
-                return Fail(key, "the key \"" + KeyUtf8(key) +
-                                     "\" is not an int as decimal text (no sign on positive keys, no leading zeros, "
+                return Fail(key, "the key " + Quoted(key) +
+                                     " is not an int as decimal text (no sign on positive keys, no leading zeros, "
                                      "within the int range)");
             if (!Entry(map, key, number))
                 return false;
@@ -1228,7 +1229,7 @@ private:
         // Written documents hold their keys in ascending order (code point order): each goes at the end.
         const bool last = map.empty() || map.key_comp()(map.rbegin()->first, name);
         if (!last && map.find(name) != map.end())
-            return Fail(key, "duplicate key \"" + KeyUtf8(key) + "\"");
+            return Fail(key, "duplicate key " + Quoted(key));
         typename Map::mapped_type value{};
         if (!Read(key + 1, value))
             return false;
@@ -1254,8 +1255,7 @@ private:
                 return false;
             const SharedObject* found = Resolve(first + 1);
             if (!found || !found->complete)
-                return Fail(first + 1,
-                            "dangling reference: no shared object was read before at \"" + KeyUtf8(first + 1) + "\"");
+                return Fail(first + 1, "dangling reference: no shared object was read before at " + Quoted(first + 1));
             if (found->kind != KindOf<T>())
                 return Fail(first + 1, "reference to a " + std::string(found->name) + " where a " +
                                            JsonRecord<T>::kName + " belongs");
@@ -1284,7 +1284,7 @@ private:
             const std::string_view name = m_Tree.Text(key);
             const int found = names.Find(name, expected, m_Tree.padded);
             if (found < 0)
-                return Fail(key, "unknown member \"" + KeyUtf8(key) + "\" of " + JsonRecord<T>::kName);
+                return Fail(key, "unknown member " + Quoted(key) + " of " + JsonRecord<T>::kName);
             const std::uint64_t bit = std::uint64_t(1) << found;
             // A duplicate is found before its value is read again.
             if (seen & bit)
