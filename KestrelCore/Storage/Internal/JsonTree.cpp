@@ -287,6 +287,77 @@ bool MaskLoneHighSurrogateEscapes(std::string_view document, std::string& workin
     return !working.empty();
 }
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The end of the JSON number that starts at `at` (a minus or a digit), or `at` itself where
+// the bytes from there are no number of JSON's grammar.
+std::size_t NumberEnd(const std::string& text, std::size_t at)
+{
+    const std::size_t size = text.size();
+    std::size_t i = at;
+    const auto digits = [&] {
+        const std::size_t first = i;
+        while (i < size && IsDigit(text[i]))
+            ++i;
+        return i != first;
+    };
+    if (text[i] == '-')
+        ++i;
+    if (i < size && text[i] == '0')
+        ++i;
+    else if (!digits())
+        return at;
+    if (i < size && text[i] == '.' && (++i, !digits()))
+        return at;
+    if (i < size && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < size && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (!digits())
+            return at;
+    }
+    return i;
+}
+
+// RapidJSON refuses a number whose digits, or whose exponent, take it past what its own reading
+// of a double holds, even where the value is in range (a long mantissa with a negative
+// exponent) or is zero; its text is all the reader needs, which it takes from the document
+// (JsonTree::Text). So from `from`, where the parser refused such a number, each number of five
+// bytes or more is given a text of the same length the parser takes ("0.000", "-0.00"); one that
+// is no number of JSON's grammar, or that a byte after it could continue, is left as it is, so
+// that the parser refuses what it refused. The scan skips strings; what it passes before the
+// parser's next refusal is well-formed, so it starts no string where there is none.
+void MaskNumbers(std::string& text, std::size_t from)
+{
+    const std::size_t size = text.size();
+    for (std::size_t i = from; i < size;) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < size && text[i] != '"'; ++i)
+                i += text[i] == '\\';
+            ++i;
+        } else if (c == '-' || IsDigit(c)) {
+            const std::size_t end = NumberEnd(text, i);
+            if (end == i) {
+                ++i;
+                continue;
+            }
+            const bool continued = end < size && std::strchr("0123456789.eE+-", text[end]) != nullptr;
+            if (!continued && end - i >= 5) {
+                const std::string_view head = c == '-' ? "-0." : "0.";
+                std::memcpy(&text[i], head.data(), head.size());
+                std::memset(&text[i + head.size()], '0', end - i - head.size());
+            }
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+}
+
 // Whether the bytes from `offset` to the end are the start of a UTF-8 character cut short.
 bool EndsInsideACharacter(std::string_view document, std::size_t offset)
 {
@@ -321,42 +392,58 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
         failure.offset = static_cast<std::size_t>(static_cast<const char*>(nul) - document.data());
         return false;
     }
-    tree.working.clear();
-    tree.decoded.clear();
-    tree.decodedAt.clear();
-    tree.masked = MaskLoneHighSurrogateEscapes(document, tree.working);
-    tree.padded = false;
-    // A large document is read where it lies: its copy would be a mapping of its own, faulted in
-    // page by page on every read.
-    const bool copied = tree.masked || document.size() <= kCopiedUpTo;
-    if (copied) {
-        tree.working.reserve(document.size() + kCopyPadding);
-        if (!tree.masked)
-            tree.working.assign(document.data(), document.size());
-        tree.working.append(kCopyPadding, '\0');
-    }
-    tree.parsed = copied ? tree.working.data() : document.data();
-
-    // A copy of valid UTF-8 is parsed in place without checking it again, each string decoded
-    // where it lies; otherwise the parser checks every string's UTF-8 (and so names the first
-    // problem where it is) and writes nothing back.
-    const bool inCopy = copied && IsValidUtf8(document);
-    // A string's text starts before the document's last byte, so the padding is readable after it.
-    static_assert(kCopyPadding >= kTextReadable, "the copy's padding holds a word of every text");
-    tree.padded = inCopy;
-    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+    // Where numbers are masked from (MaskNumbers): nowhere, unless a first parse was refused at
+    // such a number.
+    std::size_t numbersFrom = std::string_view::npos;
     Parsed parsed;
-    if (inCopy) {
-        rapidjson::InsituStringStream insitu(tree.working.data());
-        parsed = Parse<kFlags>(insitu, tree, maxDepth);
-    } else {
-        bool escaped = false;
-        BoundedStream bounded(tree.parsed, document.size(), escaped);
-        parsed = Parse<kFlags | rapidjson::kParseValidateEncodingFlag>(bounded, tree, maxDepth);
+    for (;;) {
+        tree.nodes.clear();
+        tree.working.clear();
+        tree.decoded.clear();
+        tree.decodedAt.clear();
+        tree.masked = MaskLoneHighSurrogateEscapes(document, tree.working);
+        if (numbersFrom != std::string_view::npos) {
+            if (tree.working.empty())
+                tree.working.assign(document.data(), document.size());
+            MaskNumbers(tree.working, numbersFrom);
+        }
+        tree.padded = false;
+        // A large document is read where it lies: its copy would be a mapping of its own, faulted
+        // in page by page on every read.
+        const bool copied = !tree.working.empty() || document.size() <= kCopiedUpTo;
+        if (copied) {
+            tree.working.reserve(document.size() + kCopyPadding);
+            if (tree.working.empty())
+                tree.working.assign(document.data(), document.size());
+            tree.working.append(kCopyPadding, '\0');
+        }
+        tree.parsed = copied ? tree.working.data() : document.data();
+
+        // A copy of valid UTF-8 is parsed in place without checking it again, each string decoded
+        // where it lies; otherwise the parser checks every string's UTF-8 (and so names the first
+        // problem where it is) and writes nothing back.
+        const bool inCopy = copied && IsValidUtf8(document);
+        // A string's text starts before the document's last byte, so the padding is readable after
+        // it.
+        static_assert(kCopyPadding >= kTextReadable, "the copy's padding holds a word of every text");
+        tree.padded = inCopy;
+        constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+        if (inCopy) {
+            rapidjson::InsituStringStream insitu(tree.working.data());
+            parsed = Parse<kFlags>(insitu, tree, maxDepth);
+        } else {
+            bool escaped = false;
+            BoundedStream bounded(tree.parsed, document.size(), escaped);
+            parsed = Parse<kFlags | rapidjson::kParseValidateEncodingFlag>(bounded, tree, maxDepth);
+        }
+        if (parsed.result)
+            return true;
+        if (parsed.tooDeep || parsed.result.Code() != rapidjson::kParseErrorNumberTooBig ||
+            numbersFrom != std::string_view::npos)
+            break;
+        numbersFrom = parsed.result.Offset(); // parsed once more, with the numbers masked
     }
     const rapidjson::ParseResult& result = parsed.result;
-    if (result)
-        return true;
 
     if (parsed.tooDeep) {
         failure.message = "nesting deeper than " + std::to_string(maxDepth) + " arrays and objects";

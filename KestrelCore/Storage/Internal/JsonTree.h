@@ -64,7 +64,8 @@ private:
 struct JsonTree {
     std::string_view document; ///< The document as given (strings are decoded from it).
     /// The copy the parser reads, ending in NULs: of a document of up to 1 MiB, or of one with a
-    /// lone high surrogate escape (`masked`), each such escape masked (see Text). Where it is
+    /// lone high surrogate escape (`masked`), each such escape masked (see Text), or of one with
+    /// a number the parser cannot hold as a double, each such number masked. Where it is
     /// valid UTF-8 the parser decodes each string into it, over the string's own bytes. Empty
     /// where the parser reads the document itself.
     std::string working;
@@ -79,15 +80,17 @@ struct JsonTree {
     std::string decoded;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> decodedAt;
 
-    /// A number's text, or a string's or key's text as the parser decoded it: the bytes
-    /// themselves where it has no escape (a lone high surrogate escape masked: NodeText gives the
-    /// true text).
+    /// A number's text, from the document itself (the copy may hold it masked), or a string's or
+    /// key's text as the parser decoded it: the bytes themselves where it has no escape (a lone
+    /// high surrogate escape masked: NodeText gives the true text).
     std::string_view Text(std::uint32_t index) const
     {
         const JsonNode& node = nodes[index];
         if (node.escaped)
             return EscapedText(index);
-        return {parsed + node.offset + (node.type == JsonNode::Number ? 0 : 1), node.length};
+        if (node.type == JsonNode::Number)
+            return {document.data() + node.offset, node.length};
+        return {parsed + node.offset + 1, node.length};
     }
 
 private:
