@@ -21,8 +21,8 @@ std::string Component(const std::string& record)
 struct BadDocument {
     const char* what;
     std::string document;
-    const char* problem; // part of the message
-    const char* pointer;
+    std::string problem; // part of the message
+    std::string pointer;
     const char* at;     // the text the position points at (its first occurrence), or nullptr for the end
     int occurrence = 1; // which occurrence of `at`
 };
@@ -41,6 +41,10 @@ std::size_t Find(const std::string& document, const char* at, int occurrence)
 void ExpectEveryKindRefused(std::size_t blanks)
 {
     const std::string reference = R"({"ParameterDefinition":{"$ref":"/record/ParameterDefinitions/Nope"}})";
+    // Keys as long as a message shows whole, and one longer.
+    const std::string k64(64, 'k');
+    const std::string k65(65, 'k');
+    const std::string k64Cut = k64 + "... (65 characters)";
     const BadDocument cases[] = {
         // Malformed and truncated JSON.
         {"empty document", "", "malformed JSON: The document is empty", "", nullptr},
@@ -108,6 +112,10 @@ void ExpectEveryKindRefused(std::size_t blanks)
          "\"record\"", 2},
         // Members of the wrong type, unknown, duplicated.
         {"text as a number", Component(R"({"Text1":1})"), "expected a string, found a number", "/record/Text1", "1}"},
+        {"text as false", Component(R"({"Text1":false})"), "expected a string, found true or false", "/record/Text1",
+         "false}"},
+        {"text as true", Component(R"({"Text1":true})"), "expected a string, found true or false", "/record/Text1",
+         "true}"},
         {"int as a text", Component(R"({"Number":"12"})"), "expected an integer, found a string", "/record/Number",
          "\"12\""},
         {"bool as a number", Component(R"({"ParameterDefinitions":{"A":{"Flag1":1}}})"),
@@ -142,6 +150,29 @@ void ExpectEveryKindRefused(std::size_t blanks)
          "/record/Legends/1", "\"1\"", 2},
         {"duplicate by escape", Component(R"({"Specifications":{"a":null,"\u0061":null}})"), "duplicate key \"a\"",
          "/record/Specifications/a", "\"\\u0061\""},
+        // Keys in a message and a pointer: on one line, each apart from every other, cut when long.
+        {"duplicate key as long as a message shows",
+         Component(R"({"Specifications":{")" + k64 + R"(":null,")" + k64 + R"(":null}})"),
+         "duplicate key \"" + k64 + "\" (at /record/Specifications/" + k64 + ", line 1",
+         "/record/Specifications/" + k64, "\"kkk", 2},
+        {"duplicate key longer than a message shows",
+         Component(R"({"Specifications":{")" + k65 + R"(":null,")" + k65 + R"(":null}})"),
+         "duplicate key \"" + k64 + "...\" (65 characters) (at /record/Specifications/" + k64Cut + ", line 1",
+         "/record/Specifications/" + k65, "\"kkk", 2},
+        {"duplicate lone surrogate key", Component(R"({"Specifications":{"\uD800":null,"\uDBFF":null,"\uDBFF":null}})"),
+         R"(duplicate key "\udbff" (at /record/Specifications/\udbff, line 1)", R"(/record/Specifications/\udbff)",
+         "\"\\uDBFF\"", 2},
+        {"duplicate lone low surrogate key", Component(R"({"Specifications":{"\uDFFF":null,"\uDFFF":null}})"),
+         R"(duplicate key "\udfff")", R"(/record/Specifications/\udfff)", "\"\\uDFFF\"", 2},
+        {"duplicate key with a line feed", Component(R"({"Specifications":{"a\nb":null,"a\nb":null}})"),
+         R"(duplicate key "a\nb" (at /record/Specifications/a\nb, line 1)", R"(/record/Specifications/a\nb)",
+         "\"a\\nb\"", 2},
+        {"duplicate key with U+0085 and U+2028",
+         Component(R"({"Specifications":{"\u0085\u2028":null,"\u0085\u2028":null}})"),
+         R"(duplicate key "\u0085\u2028")", R"(/record/Specifications/\u0085\u2028)", "\"\\u0085", 2},
+        {"duplicate key with a backslash and a quote", Component(R"({"Specifications":{"a\\\"":null,"a\\\"":null}})"),
+         R"(duplicate key "a\\\"" (at /record/Specifications/a\\", line 1)", R"(/record/Specifications/a\\")", "\"a\\",
+         2},
         // Numbers.
         {"int past INT_MAX", Component(R"({"Number":2147483648})"), "number out of range for an int: 2147483648",
          "/record/Number", "2147483648"},
@@ -153,6 +184,11 @@ void ExpectEveryKindRefused(std::size_t blanks)
          "/record/Number", "1.0"},
         {"exponent for an int", Component(R"({"Number":1e3})"), "a fraction or exponent where an integer belongs",
          "/record/Number", "1e3"},
+        {"exponent past a double's range for an int", Component(R"({"Number":1e400})"),
+         "a fraction or exponent where an integer belongs: 1e400", "/record/Number", "1e400"},
+        {"int past a double's range", Component(R"({"Number":1)" + std::string(309, '0') + "}"),
+         "number out of range for an int: 1" + std::string(63, '0') + "... (310 characters) (at /record/Number,",
+         "/record/Number", "1000"},
         {"leading zero", Component(R"({"Number":012})"), "malformed JSON", "/record/Number", "12"},
         {"int key with a leading zero", Component(R"({"Legends":{"01":null}})"), "not an int as decimal text",
          "/record/Legends/01", "\"01\""},

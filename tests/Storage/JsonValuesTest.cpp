@@ -68,19 +68,39 @@ TEST(JsonValuesTest, DoublesRoundTripBitForBitInTheirShortestForm)
     }
 }
 
+// Every number of JSON's grammar reads as its correctly rounded value, whatever the length of its
+// digits or of its exponent; every one outside a double's range (rounding to infinity, or to zero
+// from a value that is not zero) is refused as such.
 TEST(JsonValuesTest, DoubleTextsReadAsNumbersAndTheirLimitsAreRefused)
 {
+    const std::string zeros292(292, '0');
     const struct {
-        const char* text;
+        std::string text;
         bool ok;
         std::uint64_t bits;
     } cases[] = {
         {"1.7976931348623157e308", true, 0x7fefffffffffffffULL},
         {"1.7976931348623158e308", true, 0x7fefffffffffffffULL}, // rounds down to the largest
         {"1.7976931348623159e308", false, 0},                    // rounds to infinity
+        {"1e308", true, 0x7fe1ccf385ebc8a0ULL},
         {"1e309", false, 0},
         {"-1e309", false, 0},
+        {"1e400", false, 0},
+        {"10e308", false, 0},
+        {"0e400", true, 0},
+        {"-0e999", true, 0x8000000000000000ULL},
+        // Long mantissas, brought into range by their exponent or not, beside the largest double.
+        {"1" + std::string(309, '0') + "e-300", true, 0x41cdcd6500000000ULL}, // 1e9
+        {"1" + std::string(308, '0'), true, 0x7fe1ccf385ebc8a0ULL},           // 1e308
+        {"1" + std::string(309, '0'), false, 0},                              // 1e309
+        {"-1" + std::string(309, '0'), false, 0},
+        {"17976931348623158" + zeros292, true, 0x7fefffffffffffffULL},
+        {"17976931348623159" + zeros292, false, 0},
+        {"1" + std::string(400, '0') + ".5e-400", true, 0x3ff0000000000000ULL}, // 1
+        {"0." + std::string(400, '0') + "1e400", true, 0x3fb999999999999aULL},  // 0.1
         {"4.9406564584124654e-324", true, 0x1ULL},
+        {"2.4703282292062328e-324", true, 0x1ULL}, // just above half the smallest: rounds up to it
+        {"2.4703282292062327e-324", false, 0},     // just below: rounds to zero
         {"1e-400", false, 0},
         {"1E2", true, 0x4059000000000000ULL},
         {"-0.0", true, 0x8000000000000000ULL},
@@ -92,23 +112,71 @@ TEST(JsonValuesTest, DoubleTextsReadAsNumbersAndTheirLimitsAreRefused)
         {R"("1.5")", false, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        kestrel::IXYPoint read{7, 7};
-        JsonError error;
-        ASSERT_EQ(kestrel::ReadJson(PointDocument(c.text), read, &error), c.ok) << error.message;
-        if (c.ok) {
-            EXPECT_EQ(BitsOf(read.X), c.bits);
-        } else {
-            EXPECT_EQ(read.X, 7);
-            EXPECT_EQ(error.pointer, "/record/X");
+        SCOPED_TRACE(c.text.substr(0, 40));
+        // Also where the document is larger than those the reader copies to parse.
+        for (const std::size_t blanks : {std::size_t(0), kBeyondTheCopiedDocuments}) {
+            kestrel::IXYPoint read{7, 7};
+            JsonError error;
+            ASSERT_EQ(kestrel::ReadJson(std::string(blanks, ' ') + PointDocument(c.text), read, &error), c.ok)
+                << error.message;
+            if (c.ok) {
+                EXPECT_EQ(BitsOf(read.X), c.bits);
+            } else {
+                EXPECT_EQ(read.X, 7);
+                EXPECT_EQ(error.pointer, "/record/X");
+                if (c.text[0] != '"') {
+                    EXPECT_EQ(error.message.rfind("number out of range for a double: ", 0), 0u) << error.message;
+                }
+            }
         }
+    }
+}
+
+// Numbers past RapidJSON's own reading of a double, wherever they stand: several in one document,
+// beside a lone surrogate escape, in a list, and what a number must still be in JSON's grammar.
+TEST(JsonValuesTest, LongNumbersAreReadWhereverTheyStand)
+{
+    const std::string big = "1" + std::string(320, '0') + "e-320"; // 1
+    const std::string curve = R"({"format":"KestrelCore","version":1,"type":"IPerformanceCurve","record":)";
+    kestrel::IPerformanceCurve read;
+    JsonError error;
+    ASSERT_FALSE(kestrel::ReadJson(curve + R"({"Value1":)" + big + R"(,"Value2":-)" + big + R"(,"Points":[{"X":)" +
+                                       big + R"(,"Y":1e-999999999999},{"X":1,"Y":)" + big + "}]}}",
+                                   read, &error));
+    // 1e-999999999999 is no double (it rounds to zero), and is said so after the numbers before it.
+    EXPECT_EQ(error.pointer, "/record/Points/0/Y");
+    EXPECT_NE(error.message.find("number out of range for a double: 1e-999999999999"), std::string::npos)
+        << error.message;
+    ASSERT_TRUE(kestrel::ReadJson(curve + R"({"Value1":)" + big + R"(,"Value2":-)" + big + R"(,"Points":[{"X":)" + big +
+                                      R"(,"Y":0},{"X":1,"Y":)" + big + "}]}}",
+                                  read, &error))
+        << error.message;
+    EXPECT_EQ(read.Value1, 1);
+    EXPECT_EQ(read.Value2, -1);
+    ASSERT_EQ(read.Points.size(), 2u);
+    EXPECT_EQ(read.Points[0].X, 1);
+    EXPECT_EQ(read.Points[1].Y, 1);
+    // Beside a lone surrogate escape, whose document is read apart.
+    kestrel::IPerformanceCurveDefinition definition;
+    ASSERT_TRUE(kestrel::ReadJson(R"({"format":"KestrelCore","version":1,"type":"IPerformanceCurveDefinition",)"
+                                  R"("record":{"Value":)" +
+                                      big + R"(,"Text1":"\uD800"}})",
+                                  definition, &error))
+        << error.message;
+    EXPECT_EQ(definition.Value, 1);
+    EXPECT_TRUE(definition.Text1 == std::wstring(1, wchar_t(0xD800)));
+    // Each still has to be a number of JSON's grammar, with nothing after it that continues one.
+    for (const std::string& bad : {big + "e5", big + ".", big + "x", "01" + std::string(320, '0'), big + "-"}) {
+        SCOPED_TRACE(bad.substr(bad.size() - 5));
+        EXPECT_FALSE(kestrel::ReadJson(PointDocument(bad), read, &error));
+        EXPECT_NE(error.message.find("malformed JSON"), std::string::npos) << error.message;
     }
 }
 
 TEST(JsonValuesTest, IntegersRoundTripToTheirLimitsAndOneBeyondIsRefused)
 {
     const struct {
-        const char* number;
+        std::string number;
         const char* id;
         bool ok;
     } cases[] = {
@@ -119,9 +187,11 @@ TEST(JsonValuesTest, IntegersRoundTripToTheirLimitsAndOneBeyondIsRefused)
         {"-2147483649", "0", false},
         {"0", "9223372036854775808", false},
         {"0", "-9223372036854775809", false},
+        {"1" + std::string(309, '0'), "0", false}, // past a double's range too
+        {"-1" + std::string(309, '0'), "0", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.number) + " " + c.id);
+        SCOPED_TRACE(c.number.substr(0, 20) + " " + c.id);
         const std::string document = std::string(R"({"format":"KestrelCore","version":1,"type":"ILegend",)") +
                                      R"("record":{"Id":)" + c.id + R"(,"Number":)" + c.number + "}}";
         kestrel::ILegend read = RecordTraits<kestrel::ILegend>::Filled();
@@ -214,6 +284,9 @@ TEST(JsonValuesTest, EscapesReadAsTheUnitsTheyName)
         {R"("\uD83D\\uDE00")", std::wstring(1, 0xD83D) + L"\\uDE00"},
         {R"("\\uD800")", L"\\uD800"}, // an escaped backslash, then text
         {R"("\uDBFF\uDFFF")", L"\U0010FFFF"},
+        // A lone high surrogate escape, then a pair elsewhere, or another high one.
+        {R"("\uD800 \uD83D\uDE00")", std::wstring(1, 0xD800) + L" \U0001F600"},
+        {R"("\uD800\uD800")", std::wstring(2, 0xD800)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
