@@ -302,7 +302,12 @@ public:
                 ValueChanged(a, b);
             }
             const Into into(*this, "ParameterDefinition");
-            Changed(TextOf(a.ParameterDefinition), TextOf(b.ParameterDefinition));
+            if (a.ParameterDefinition || b.ParameterDefinition) {
+                Changed(TextOf(a.ParameterDefinition), TextOf(b.ParameterDefinition));
+            } else {
+                Emit(Difference::Unequal, L"null", L"null");
+                m_found.back().Reason = L"a parameter without a definition equals no parameter, itself included";
+            }
             return;
         }
         const bool sameDefinitions =
@@ -728,22 +733,10 @@ std::vector<Difference> DifferencesOf(const T& before, const T& after, Differenc
 // A value as the rendering shows it: on one line, an empty text as "".
 void AppendShown(std::wstring& out, const std::wstring& value)
 {
-    if (value.empty()) {
+    if (value.empty())
         out += L"\"\"";
-        return;
-    }
-    for (const wchar_t unit : value) {
-        if (unit == L'\\') {
-            out += L"\\\\";
-        } else if (static_cast<std::uint32_t>(unit) < 0x20 || unit == 0x2028 || unit == 0x2029) {
-            if (const wchar_t* escape = ShortEscape(unit))
-                out += escape;
-            else
-                AppendUnicodeEscape(out, unit, L"0123456789abcdef");
-        } else {
-            out += unit;
-        }
-    }
+    else
+        detail::AppendOneLine(out, value);
 }
 
 } // namespace
@@ -762,7 +755,7 @@ std::wstring RenderDifferences(const std::vector<Difference>& differences)
 {
     std::wstring out;
     for (const Difference& d : differences) {
-        out += d.Place;
+        detail::AppendOneLine(out, d.Place);
         switch (d.What) {
         case Difference::Added:
             out += L" added ";
@@ -777,6 +770,10 @@ std::wstring RenderDifferences(const std::vector<Difference>& differences)
             AppendShown(out, d.Before);
             out += L" -> ";
             AppendShown(out, d.After);
+            break;
+        case Difference::Unequal:
+            out += L" unequal: ";
+            detail::AppendOneLine(out, d.Reason);
             break;
         }
         if (!d.DisplayBefore.empty() || !d.DisplayAfter.empty()) {

@@ -33,6 +33,9 @@ struct Difference {
         Added = 0,   ///< The place is only in the second record (a map entry, a list element).
         Removed = 1, ///< The place is only in the first record.
         Changed = 2, ///< The place is in both, with different values.
+        /// The place is in both with the same value, which the record's operator== still finds
+        /// unequal (only in the Equality view); Reason says why.
+        Unequal = 3,
     };
 
     /// Where: the JSON Pointer of the member in the record's stored form, the document WriteJson
@@ -57,6 +60,10 @@ struct Difference {
     /// record; empty for every other place.
     std::wstring DisplayBefore;
     std::wstring DisplayAfter; ///< As DisplayBefore, in the second record.
+    /// Why an Unequal place differs, in English; empty for every other kind. The one such place is
+    /// the ParameterDefinition of a parameter that has none on either side (Before and After are
+    /// "null"): "a parameter without a definition equals no parameter, itself included".
+    std::wstring Reason;
 };
 
 /// @name The differences of two records
@@ -122,11 +129,15 @@ KESTREL_CORE_API std::vector<Difference> GetDifferences(const IProject& before, 
 ///@}
 
 /// The differences for logs and people, one line each, ending in a newline:
-/// `<place> changed <before> -> <after>`, `<place> added <after>` or `<place> removed <before>`,
-/// a parameter's Value followed by ` (shown <display before> -> <display after>)` unless both
-/// shown values are empty. In the values a backslash, a control character and a line or
-/// paragraph separator are written as JSON escapes them (`\\`, `\n`, `\u2028`), and an empty
-/// text as `""`, so every difference stays on its line. Empty for no differences.
+/// `<place> changed <before> -> <after>`, `<place> added <after>`, `<place> removed <before>` or
+/// `<place> unequal: <reason>`, a parameter's Value followed by
+/// ` (shown <display before> -> <display after>)` unless both shown values are empty. In the place,
+/// the values and the reason a backslash, a control character (U+0000 to U+001F, U+007F to
+/// U+009F), a line or paragraph separator (U+2028, U+2029) and a surrogate unit that is not half
+/// of a pair are written as JSON escapes them (`\\`, `\n`, `\u0085`, `\u2028`, `\ud800`), a unit
+/// past U+10FFFF (only with a 32-bit wchar_t) as `\U` and its eight hex digits, and an empty value
+/// as `""`: every difference stays on its line, and its place reads back to the units of Place.
+/// Empty for no differences.
 KESTREL_CORE_API std::wstring RenderDifferences(const std::vector<Difference>& differences);
 
 } // namespace kestrel
