@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cwchar>
@@ -61,6 +63,26 @@ std::string StoredForm(const T& record)
     return document;
 }
 
+// What every entry of either view holds: a changed place two different texts, an unequal one (the
+// equality view only) the same text on both sides and its reason, added and removed ones one side.
+void ExpectWellFormed(const std::vector<Difference>& differences, DifferenceView view)
+{
+    for (const Difference& d : differences) {
+        EXPECT_EQ(d.Place.rfind(L"/record", 0), 0u) << Render({d});
+        // An added or removed text may be empty itself.
+        EXPECT_TRUE(d.What != Difference::Added || d.Before.empty()) << Render({d});
+        EXPECT_TRUE(d.What != Difference::Removed || d.After.empty()) << Render({d});
+        EXPECT_TRUE(d.What != Difference::Changed || d.Before != d.After) << Render({d});
+        if (d.What == Difference::Unequal) {
+            EXPECT_EQ(view, DifferenceView::Equality) << Render({d});
+            EXPECT_EQ(d.Before, d.After) << Render({d});
+            EXPECT_FALSE(d.Reason.empty()) << Render({d});
+        } else {
+            EXPECT_TRUE(d.Reason.empty()) << Render({d});
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Every record: the traits' samples (every member away from its default, another filled one, a
 // deeply held member changed) compared in both views.
@@ -101,13 +123,10 @@ TYPED_TEST(EveryRecordDifferences, EqualityViewAgreesWithEqualityAndMemberViewWi
             // Nothing here shares, so both views see the same.
             EXPECT_EQ(Render(byEquality), Render(byMember));
         }
-        for (const Difference& d : byMember) {
+        for (const Difference& d : byMember)
             EXPECT_EQ(d.Place.rfind(L"/record/", 0), 0u) << Render({d});
-            // An added or removed text may be empty itself.
-            EXPECT_TRUE(d.What != Difference::Added || d.Before.empty()) << Render({d});
-            EXPECT_TRUE(d.What != Difference::Removed || d.After.empty()) << Render({d});
-            EXPECT_TRUE(d.What != Difference::Changed || d.Before != d.After) << Render({d});
-        }
+        ExpectWellFormed(byMember, DifferenceView::MemberByMember);
+        ExpectWellFormed(byEquality, DifferenceView::Equality);
     }
 }
 
@@ -272,6 +291,7 @@ void ExpectAgreesWithEquality(const T& a, const T& b)
 {
     const auto differences = GetDifferences(a, b);
     ASSERT_EQ(differences.empty(), Equal(a, b)) << Render(differences);
+    ExpectWellFormed(differences, DifferenceView::Equality);
 }
 
 TEST(GeneratedDifferences, NoDifferencesExactlyWhenEqual)
@@ -309,6 +329,7 @@ TEST(GeneratedDifferences, NoDifferencesExactlyWhenEqual)
         if (!storedA.empty() && !storedB.empty()) {
             const auto byMember = GetDifferences(a, b, DifferenceView::MemberByMember);
             ASSERT_EQ(byMember.empty(), storedA == storedB) << Render(byMember);
+            ExpectWellFormed(byMember, DifferenceView::MemberByMember);
             (storedA == storedB ? sameBytes : otherBytes) += 1;
         }
         // Every element present on both sides, compared on its own.
@@ -405,9 +426,9 @@ TEST(GeneratedDifferences, CurvesDifferMemberByMemberExactlyWhenTheirBytesDo)
 
 struct Expected {
     Expected(std::wstring place, Difference::Kind what, std::wstring before, std::wstring after,
-             std::wstring displayBefore = L"", std::wstring displayAfter = L"")
+             std::wstring displayBefore = L"", std::wstring displayAfter = L"", std::wstring reason = L"")
         : place(std::move(place)), what(what), before(std::move(before)), after(std::move(after)),
-          displayBefore(std::move(displayBefore)), displayAfter(std::move(displayAfter))
+          displayBefore(std::move(displayBefore)), displayAfter(std::move(displayAfter)), reason(std::move(reason))
     {
     }
     std::wstring place;
@@ -416,7 +437,16 @@ struct Expected {
     std::wstring after;
     std::wstring displayBefore;
     std::wstring displayAfter;
+    std::wstring reason;
 };
+
+const std::wstring kNoDefinition = L"a parameter without a definition equals no parameter, itself included";
+
+// The entry of a parameter without a definition on either side, at `place`.
+Expected WithoutDefinition(const std::wstring& place)
+{
+    return {place, Difference::Unequal, L"null", L"null", L"", L"", kNoDefinition};
+}
 
 void ExpectEntries(const std::vector<Difference>& found, const std::vector<Expected>& expected)
 {
@@ -429,6 +459,7 @@ void ExpectEntries(const std::vector<Difference>& found, const std::vector<Expec
         EXPECT_EQ(found[i].After, expected[i].after);
         EXPECT_EQ(found[i].DisplayBefore, expected[i].displayBefore);
         EXPECT_EQ(found[i].DisplayAfter, expected[i].displayAfter);
+        EXPECT_EQ(found[i].Reason, expected[i].reason);
     }
 }
 
@@ -574,16 +605,36 @@ TEST(HandMadeDifferences, EachEditGivesItsEntries)
     }
 }
 
+// The one place where the equality view finds the same text on both sides unequal, with its
+// reason, wherever the parameter stands; a definition on one side only is a change.
 TEST(HandMadeDifferences, ParameterWithoutDefinitionDiffersEvenFromItself)
 {
     const auto p = kestrel_test::Parameter(nullptr, L"3");
-    ExpectEntries(GetDifferences(*p, *p), {{L"/record/ParameterDefinition", Difference::Changed, L"null", L"null"}});
+    ExpectEntries(GetDifferences(*p, *p), {WithoutDefinition(L"/record/ParameterDefinition")});
     EXPECT_TRUE(GetDifferences(*p, *p, DifferenceView::MemberByMember).empty());
+    EXPECT_EQ(Render(GetDifferences(*p, *p)), L"/record/ParameterDefinition unequal: " + kNoDefinition + L"\n");
+    // With another value, the value is a change of its own as well.
+    const auto four = kestrel_test::Parameter(nullptr, L"4");
+    ExpectEntries(GetDifferences(*p, *four), {{L"/record/Value", Difference::Changed, L"3", L"4", L"3", L"4"},
+                                              WithoutDefinition(L"/record/ParameterDefinition")});
+    const auto bound = kestrel_test::Parameter(Definition(L"n", L""), L"3");
+    const auto found = GetDifferences(*p, *bound);
+    ASSERT_EQ(found.size(), 1u) << Render(found);
+    EXPECT_EQ(found[0].What, Difference::Changed);
+    EXPECT_EQ(found[0].Before, L"null");
+    EXPECT_TRUE(found[0].Reason.empty());
 
     ISpecification s;
     s.Parameters[L"n"] = p;
-    ExpectEntries(GetDifferences(s, s),
-                  {{L"/record/Parameters/n/ParameterDefinition", Difference::Changed, L"null", L"null"}});
+    ExpectEntries(GetDifferences(s, s), {WithoutDefinition(L"/record/Parameters/n/ParameterDefinition")});
+    // Shared by two specifications of a component: once under each, as == meets it.
+    IEditingProjectComponent c;
+    c.Specifications[L"A"] = std::make_shared<ISpecification>(s);
+    c.Specifications[L"B"] = c.Specifications[L"A"];
+    ExpectEntries(GetDifferences(c, c),
+                  {WithoutDefinition(L"/record/Specifications/A/Parameters/n/ParameterDefinition"),
+                   WithoutDefinition(L"/record/Specifications/B/Parameters/n/ParameterDefinition")});
+    EXPECT_TRUE(GetDifferences(c, c, DifferenceView::MemberByMember).empty());
     // Empty entries on both sides are no difference.
     s.Parameters[L"n"] = nullptr;
     EXPECT_TRUE(GetDifferences(s, s).empty());
@@ -695,6 +746,199 @@ TEST(HandMadeDifferences, RenderingGivesOneLinePerDifference)
               L"/record/Legends/3 added {\"Id\":3}\n"
               L"/record/TextList/0 removed a\\u2028b\n");
     EXPECT_EQ(kestrel::RenderDifferences({}), L"");
+}
+
+// Each character that could end a line or hide one, in the place, the values and the shown values,
+// escaped as JSON escapes it; a character JSON leaves alone stays as it is.
+TEST(HandMadeDifferences, RenderingEscapesThePlaceAsTheValues)
+{
+    const auto entry = [](std::wstring place, Difference::Kind what, std::wstring before, std::wstring after) {
+        Difference d;
+        d.Place = std::move(place);
+        d.What = what;
+        d.Before = std::move(before);
+        d.After = std::move(after);
+        return d;
+    };
+    const auto unit = [](unsigned value) { return std::wstring(1, static_cast<wchar_t>(value)); };
+    Difference shown = entry(L"/record/Value", Difference::Changed, L"", L"0.7853981633974483");
+    shown.DisplayAfter = L"45";
+    Difference unequal = entry(L"/record/ParameterDefinition", Difference::Unequal, L"null", L"null");
+    unequal.Reason = L"a parameter without a definition equals no parameter, itself included";
+    const struct {
+        Difference difference;
+        std::wstring line;
+    } cases[] = {
+        {entry(L"/record/EnumValues/a\nb", Difference::Added, L"", L"x\ry"), L"/record/EnumValues/a\\nb added x\\ry"},
+        {entry(L"/record/EnumValues/" + unit(0) + unit(0x1F), Difference::Removed, unit(0x1B), L""),
+         L"/record/EnumValues/\\u0000\\u001f removed \\u001b"},
+        {entry(L"/record/EnumValues/\t\b\f", Difference::Changed, L"\\", L"\\n"),
+         L"/record/EnumValues/\\t\\b\\f changed \\\\ -> \\\\n"},
+        {entry(L"/record/EnumValues/" + unit(0x7F) + unit(0x80) + unit(0x85) + unit(0x9F), Difference::Changed,
+               unit(0x85), unit(0x7F)),
+         L"/record/EnumValues/\\u007f\\u0080\\u0085\\u009f changed \\u0085 -> \\u007f"},
+        {entry(L"/record/EnumValues/" + unit(0x2028) + unit(0x2029), Difference::Changed, unit(0x2029), unit(0x2028)),
+         L"/record/EnumValues/\\u2028\\u2029 changed \\u2029 -> \\u2028"},
+        // Left alone: the last character before U+007F and the first after U+009F, a quote, a tilde.
+        {entry(L"/record/EnumValues/~0\"" + unit(0x7E) + unit(0xA0), Difference::Added, L"",
+               unit(0x2027) + unit(0x202A)),
+         L"/record/EnumValues/~0\"" + unit(0x7E) + unit(0xA0) + L" added " + unit(0x2027) + unit(0x202A)},
+        {entry(L"/record/EnumValues/" + unit(0xDFFF), Difference::Changed, unit(0xD800), unit(0xDBFF) + L"x"),
+         L"/record/EnumValues/\\udfff changed \\ud800 -> \\udbffx"},
+        {entry(L"/record/EnumValues/\U0001F600", Difference::Added, L"", L"\U0001F600"),
+         L"/record/EnumValues/\U0001F600 added \U0001F600"},
+        {shown, L"/record/Value changed \"\" -> 0.7853981633974483 (shown \"\" -> 45)"},
+        {unequal, L"/record/ParameterDefinition unequal: a parameter without a definition equals no parameter, "
+                  L"itself included"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << Render({c.difference}).size() << " units");
+        EXPECT_EQ(Render({c.difference}), c.line + L"\n");
+    }
+    if (sizeof(wchar_t) == 4) {
+        // A unit past U+10FFFF, which only a 32-bit wchar_t holds, and the two halves of a pair,
+        // which are no character there.
+        const Difference beyond =
+            entry(L"/record/Text1", Difference::Changed, unit(0x110000), unit(0xD83D) + unit(0xDE00));
+        EXPECT_EQ(Render({beyond}), L"/record/Text1 changed \\U00110000 -> \\ud83d\\ude00\n");
+    }
+}
+
+// Reads a rendered place back to its units: the escapes RenderDifferences writes, undone.
+std::wstring Unescaped(const std::wstring& shown)
+{
+    std::wstring text;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] != L'\\') {
+            text += shown[i];
+            continue;
+        }
+        const wchar_t kind = shown[++i];
+        const auto hex = [&](std::size_t digits) {
+            const unsigned long value = std::wcstoul(shown.substr(i + 1, digits).c_str(), nullptr, 16);
+            i += digits;
+            return static_cast<wchar_t>(value);
+        };
+        // Each short escape's letter, followed by the character it stands for.
+        static const std::wstring kShort = L"n\nr\rt\tb\bf\f";
+        const std::size_t letter = kShort.find(kind);
+        if (kind == L'u' || kind == L'U')
+            text += hex(kind == L'u' ? 4 : 8);
+        else if (letter != std::wstring::npos && letter % 2 == 0)
+            text += kShort[letter + 1];
+        else
+            text += kind; // a backslash
+    }
+    return text;
+}
+
+// Keys and values made of every character that ends or hides a line (U+0000 to U+001F, U+007F to
+// U+009F, U+2028, U+2029), lone surrogates, backslashes and plain characters, in every kind of
+// entry: each difference is one line, no line holds such a character, and each line's place reads
+// back to the entry's place.
+TEST(GeneratedDifferences, EveryDifferenceIsOneLineAndReadsBackToItsPlace)
+{
+    std::vector<wchar_t> awkward;
+    for (unsigned c = 0; c < 0x20; ++c)
+        awkward.push_back(static_cast<wchar_t>(c));
+    for (unsigned c = 0x7F; c <= 0x9F; ++c)
+        awkward.push_back(static_cast<wchar_t>(c));
+    for (const unsigned c : {0x2028u, 0x2029u, 0xD800u, 0xDBFFu, 0xDC00u, 0xDFFFu})
+        awkward.push_back(static_cast<wchar_t>(c));
+    const std::wstring plain = L"a~/\\ \"x";
+    const auto endsLine = [](wchar_t c) {
+        const auto value = static_cast<std::uint32_t>(c) & (sizeof(wchar_t) == 2 ? 0xFFFFu : 0xFFFFFFFFu);
+        return value < 0x20 || (value >= 0x7F && value <= 0x9F) || value == 0x2028 || value == 0x2029 ||
+               (value >= 0xD800 && value <= 0xDFFF);
+    };
+    std::mt19937 random(2029);
+    const auto text = [&](std::size_t round) {
+        std::wstring t;
+        if (round < awkward.size())
+            return L"k" + std::wstring(1, awkward[round]) + L"k"; // each character once on its own
+        for (std::size_t n = 1 + random() % 6; n > 0; --n)
+            t += random() % 2 ? awkward[random() % awkward.size()] : plain[random() % plain.size()];
+        return t;
+    };
+    for (std::size_t round = 0; round < 2000; ++round) {
+        SCOPED_TRACE(round);
+        IParameterDefinition a;
+        IParameterDefinition b;
+        const std::wstring added = text(round);
+        const std::wstring removed = L"r" + text(round + 1);
+        const std::wstring changed = L"c" + text(round + 2);
+        b.EnumValues[added] = text(round + 3);
+        a.EnumValues[removed] = text(round + 4);
+        a.EnumValues[changed] = text(round + 5);
+        b.EnumValues[changed] = a.EnumValues[changed] + text(round + 6);
+        a.Name = text(round + 7);
+        b.Name = a.Name + L"\u2029";
+        const auto differences = GetDifferences(a, b);
+        ASSERT_GE(differences.size(), 3u);
+        const std::wstring rendered = Render(differences);
+        std::size_t start = 0;
+        for (const Difference& d : differences) {
+            const std::size_t end = rendered.find(L'\n', start);
+            ASSERT_NE(end, std::wstring::npos);
+            const std::wstring line = rendered.substr(start, end - start);
+            start = end + 1;
+            for (const wchar_t c : line)
+                ASSERT_FALSE(endsLine(c)) << "U+" << std::hex << static_cast<std::uint32_t>(c);
+            std::size_t placeEnd = std::wstring::npos;
+            for (const wchar_t* word : {L" added ", L" removed ", L" changed "})
+                placeEnd = std::min(placeEnd, line.find(word));
+            ASSERT_NE(placeEnd, std::wstring::npos);
+            EXPECT_TRUE(Unescaped(line.substr(0, placeEnd)) == d.Place);
+        }
+        EXPECT_EQ(start, rendered.size()); // one line per difference, nothing more
+    }
+}
+
+// The texts of values the stored form writes as strings, and of references member by member.
+TEST(HandMadeDifferences, ValuesOnOneSideAndReferencesAreTheirStoredForm)
+{
+    kestrel::IPerformanceCurve a;
+    kestrel::IPerformanceCurve b;
+    b.Points.push_back({std::numeric_limits<double>::quiet_NaN(), 0});
+    b.Points.push_back({-HUGE_VAL, 0.5});
+    ExpectEntries(GetDifferences(a, b),
+                  {{L"/record/Points/0", Difference::Added, L"", L"{\"X\":\"NaN\",\"Y\":0}"},
+                   {L"/record/Points/1", Difference::Added, L"", L"{\"X\":\"-Infinity\",\"Y\":0.5}"}});
+    ExpectEntries(GetDifferences(b, a),
+                  {{L"/record/Points/0", Difference::Removed, L"{\"X\":\"NaN\",\"Y\":0}", L""},
+                   {L"/record/Points/1", Difference::Removed, L"{\"X\":\"-Infinity\",\"Y\":0.5}", L""}});
+
+    // A definition first met under a key holding "/", then shared by a second parameter, against
+    // two distinct equal definitions: the reference names the member under its escaped key.
+    const auto definition = Definition(L"Width", L"Number");
+    IEditingProjectComponent shared;
+    shared.Specifications[L"A"] = std::make_shared<ISpecification>();
+    shared.Specifications[L"A"]->Parameters[L"p/1"] = kestrel_test::Parameter(definition, L"1");
+    shared.Specifications[L"A"]->Parameters[L"q"] = kestrel_test::Parameter(definition, L"1");
+    IEditingProjectComponent apart = shared;
+    apart.Specifications[L"A"] = std::make_shared<ISpecification>(*shared.Specifications[L"A"]);
+    apart.Specifications[L"A"]->Parameters[L"q"] =
+        kestrel_test::Parameter(std::make_shared<IParameterDefinition>(*definition), L"1");
+    const auto found = GetDifferences(shared, apart, DifferenceView::MemberByMember);
+    ASSERT_EQ(found.size(), 1u) << Render(found);
+    EXPECT_EQ(found[0].Place, L"/record/Specifications/A/Parameters/q/ParameterDefinition");
+    EXPECT_EQ(found[0].Before, L"{\"$ref\":\"/record/Specifications/A/Parameters/p~11/ParameterDefinition\"}");
+    EXPECT_EQ(found[0].After.rfind(L"{\"Text1\":", 0), 0u) << found[0].After;
+    EXPECT_TRUE(GetDifferences(shared, apart).empty());
+    // The same where the first parameter is in a specification on one side only.
+    IEditingProjectComponent removed = shared;
+    removed.Specifications[L"B"] = std::make_shared<ISpecification>();
+    removed.Specifications[L"B"]->Parameters[L"q"] = shared.Specifications[L"A"]->Parameters[L"q"];
+    removed.Specifications[L"A"] = std::make_shared<ISpecification>();
+    removed.Specifications[L"A"]->Parameters[L"p/1"] = shared.Specifications[L"A"]->Parameters[L"p/1"];
+    IEditingProjectComponent alone;
+    alone.Specifications[L"B"] = std::make_shared<ISpecification>();
+    alone.Specifications[L"B"]->Parameters[L"q"] = apart.Specifications[L"A"]->Parameters[L"q"];
+    const auto fromRemoved = GetDifferences(removed, alone, DifferenceView::MemberByMember);
+    ASSERT_EQ(fromRemoved.size(), 2u) << Render(fromRemoved);
+    EXPECT_EQ(fromRemoved[0].What, Difference::Removed);
+    EXPECT_EQ(fromRemoved[1].Place, L"/record/Specifications/B/Parameters/q/ParameterDefinition");
+    EXPECT_EQ(fromRemoved[1].Before, L"{\"$ref\":\"/record/Specifications/A/Parameters/p~11/ParameterDefinition\"}");
 }
 
 } // namespace
