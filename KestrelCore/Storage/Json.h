@@ -40,9 +40,17 @@ enum class JsonLayout { Compact, Indented };
 /// What went wrong when a document could not be written or read.
 struct KESTREL_CORE_API JsonError {
     /// What went wrong and where (the member's JSON Pointer and, when reading, the line and
-    /// column), in English (UTF-8); empty after a success.
+    /// column), in English (UTF-8), on one line; empty after a success. A key, text or number
+    /// longer than 64 characters is cut after them there, its length given
+    /// (`duplicate key "kkk..." (10485760 characters)`).
     std::string message;
-    std::string pointer;    ///< JSON Pointer of the member concerned ("" for the whole document), UTF-8.
+    /// JSON Pointer of the member concerned ("" for the whole document), in UTF-8, whole: `~` and
+    /// `/` in a key as `~0` and `~1`, and a backslash, a control character (U+0000 to U+001F,
+    /// U+007F to U+009F), U+2028, U+2029 and a surrogate that is not half of a pair as JSON escapes
+    /// them (`\\`, `\n`, `\u0085`, `\u2028`, `\ud800`), so that it is one line and two keys never
+    /// share one (a unit past U+10FFFF, which only a 32-bit wchar_t holds, is `\U` and its eight
+    /// hex digits).
+    std::string pointer;
     std::size_t line = 0;   ///< 1-based line of the position in the document; 0 when writing.
     std::size_t column = 0; ///< 1-based column of the position, counted in bytes; 0 when writing.
     std::size_t offset = 0; ///< Byte offset of the position from the document's start; 0 when writing.

@@ -287,6 +287,37 @@ TEST(JsonBadInputTest, LineAndColumnOfAProblemOnALaterLine)
     EXPECT_TRUE(Tie(target) == Tie(RecordTraits<kestrel::IProject>::Filled()));
 }
 
+// A problem on a later line is placed by the line feeds before it, and at its first character.
+TEST(JsonBadInputTest, PositionsOnLaterLines)
+{
+    const std::string project = R"({"format":"KestrelCore","version":1,"type":"IProject","record":)";
+    const struct {
+        std::string document;
+        const char* problem;
+        std::size_t line;
+        std::size_t column;
+    } cases[] = {
+        // The raw line feed inside the string is the problem, at the end of its line.
+        {project + "\n{\"Text1\":\"a\nb\"}}", "a control character in a string", 2, 12},
+        {project + "\n{\"Text1\":false}}", "expected a string, found true or false", 2, 10},
+        {project + "\n\n  {\"Text2\":true}}", "expected a string, found true or false", 3, 12},
+        {project + "\n{\"Text1\":\n7}}", "expected a string, found a number", 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document.substr(project.size()));
+        kestrel::IProject target = RecordTraits<kestrel::IProject>::Filled();
+        JsonError error;
+        ASSERT_FALSE(kestrel::ReadJson(c.document, target, &error));
+        EXPECT_NE(error.message.find(c.problem), std::string::npos) << error.message;
+        EXPECT_EQ(error.line, c.line) << error.message;
+        EXPECT_EQ(error.column, c.column) << error.message;
+        EXPECT_NE(error.message.find(", line " + std::to_string(c.line) + ", column " + std::to_string(c.column) + ")"),
+                  std::string::npos)
+            << error.message;
+        EXPECT_TRUE(Tie(target) == Tie(RecordTraits<kestrel::IProject>::Filled()));
+    }
+}
+
 // Far deeper nesting than any stack holds is refused as too deep, arrays and objects alike, and a
 // success after a refusal clears the error.
 TEST(JsonBadInputTest, HostileNestingIsRefusedWithoutRecursion)
