@@ -46,6 +46,18 @@ void RequireWellPlaced(const JsonError& error, std::string_view document)
 {
     Require(!error.message.empty(), "a refusal says what went wrong");
     Require(error.pointer.empty() || error.pointer[0] == '/', "a refusal names a JSON Pointer");
+    // No control character (C0, DEL, C1 as C2 80 to C2 9F) nor U+2028 or U+2029 (E2 80 A8, A9).
+    for (const std::string* text : {&error.message, &error.pointer}) {
+        for (std::size_t i = 0; i < text->size(); ++i) {
+            const auto byte = [&](std::size_t at) {
+                return at < text->size() ? static_cast<unsigned char>((*text)[at]) : 0u;
+            };
+            const bool control = byte(i) < 0x20 || byte(i) == 0x7F || (byte(i) == 0xC2 && byte(i + 1) <= 0x9F);
+            const bool separator =
+                byte(i) == 0xE2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9);
+            Require(!control && !separator, "a refusal's message and pointer are one line");
+        }
+    }
     Require(error.offset <= document.size(), "a refusal's offset is within the document");
     Require(error.line >= 1 && error.column >= 1, "a refusal gives its line and column");
     std::size_t line = 1, column = 1;
