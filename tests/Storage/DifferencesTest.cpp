@@ -832,6 +832,14 @@ std::wstring Unescaped(const std::wstring& shown)
     return text;
 }
 
+// Whether two units are a surrogate pair, one character (only with a 16-bit wchar_t).
+bool IsPair(wchar_t high, wchar_t low)
+{
+    const auto value = [](wchar_t unit) { return static_cast<std::uint32_t>(unit) & 0xFFFFFFFFu; };
+    return sizeof(wchar_t) == 2 && value(high) >= 0xD800 && value(high) <= 0xDBFF && value(low) >= 0xDC00 &&
+           value(low) <= 0xDFFF;
+}
+
 // Keys and values made of every character that ends or hides a line (U+0000 to U+001F, U+007F to
 // U+009F, U+2028, U+2029), lone surrogates, backslashes and plain characters, in every kind of
 // entry: each difference is one line, no line holds such a character, and each line's place reads
@@ -882,8 +890,14 @@ TEST(GeneratedDifferences, EveryDifferenceIsOneLineAndReadsBackToItsPlace)
             ASSERT_NE(end, std::wstring::npos);
             const std::wstring line = rendered.substr(start, end - start);
             start = end + 1;
-            for (const wchar_t c : line)
-                ASSERT_FALSE(endsLine(c)) << "U+" << std::hex << static_cast<std::uint32_t>(c);
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                // Two random units may form a pair with a 16-bit wchar_t: a character, written as is.
+                if (i + 1 < line.size() && IsPair(line[i], line[i + 1])) {
+                    ++i;
+                    continue;
+                }
+                ASSERT_FALSE(endsLine(line[i])) << "U+" << std::hex << static_cast<std::uint32_t>(line[i]);
+            }
             std::size_t placeEnd = std::wstring::npos;
             for (const wchar_t* word : {L" added ", L" removed ", L" changed "})
                 placeEnd = std::min(placeEnd, line.find(word));
