@@ -311,13 +311,14 @@ TEST(JsonValuesTest, TextsTheFormatCannotHoldAreRefusedWhereTheyAre)
     const struct {
         std::wstring text;
         const char* problem;
+        const char* key; // as the pointer writes the text as a key
     } cases[] = {
-        {std::wstring(L"ab") + static_cast<wchar_t>(0x110000), "past U+10FFFF at unit 2"},
-        {std::wstring(1, static_cast<wchar_t>(-1)), "past U+10FFFF at unit 0"},
+        {std::wstring(L"ab") + static_cast<wchar_t>(0x110000), "past U+10FFFF at unit 2", R"(ab\U00110000)"},
+        {std::wstring(1, static_cast<wchar_t>(-1)), "past U+10FFFF at unit 0", R"(\Uffffffff)"},
         {std::wstring(L"x") + static_cast<wchar_t>(0xD83D) + static_cast<wchar_t>(0xDE00),
-         "high surrogate unit followed by a low one at unit 1"},
+         "high surrogate unit followed by a low one at unit 1", R"(x\ud83d\ude00)"},
         {std::wstring(1, static_cast<wchar_t>(0xDBFF)) + static_cast<wchar_t>(0xDC00),
-         "high surrogate unit followed by a low one at unit 0"},
+         "high surrogate unit followed by a low one at unit 0", R"(\udbff\udc00)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.problem);
@@ -336,7 +337,10 @@ TEST(JsonValuesTest, TextsTheFormatCannotHoldAreRefusedWhereTheyAre)
         detailed.TextListMap[c.text] = {L"x"};
         EXPECT_FALSE(kestrel::WriteJson(detailed, document, JsonLayout::Indented, &error));
         EXPECT_EQ(document, "unchanged");
-        EXPECT_EQ(error.pointer.rfind("/record/TextListMap/", 0), 0u) << error.pointer;
+        EXPECT_EQ(error.pointer, std::string("/record/TextListMap/") + c.key);
+        EXPECT_NE(error.message.find(std::string("cannot write the text at /record/TextListMap/") + c.key + ": "),
+                  std::string::npos)
+            << error.message;
     }
     // Just inside the range: the last code point and a high surrogate followed by a non-surrogate.
     kestrel::IProject project;
