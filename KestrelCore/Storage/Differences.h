@@ -17,8 +17,9 @@ enum class DifferenceView : int {
     /// What the record's operator== compares, with its rules: a "Double" or "Integer" parameter
     /// value that compares equal is no difference, the members == skips are skipped, parameters
     /// are compared through their definitions, and a parameter without a definition differs even
-    /// from itself. For a record with ==, the list is empty exactly when == gives true. A record
-    /// without == is compared member by member, except that sharing is not looked at.
+    /// from itself (an Unequal entry at its ParameterDefinition). For a record with ==, the list
+    /// is empty exactly when == gives true. A record without == is compared member by member,
+    /// except that sharing is not looked at.
     Equality = 0,
     /// Every member, every text exactly and every double bit for bit, and sharing: where one
     /// record has two pointers at one object and the other two distinct objects, that is a
