@@ -18,7 +18,7 @@ if [[ $major != [56] ]]; then
 fi
 say() { echo "check-windows (Qt $major): $*"; }
 
-scripts/install-deps.sh
+scripts/install-deps.sh --all
 prefix=$(scripts/build-windows-qt.sh "$major")
 
 work=$PWD/build/windows-qt$major
@@ -65,15 +65,13 @@ cmake -G Ninja -S . -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
 cmake --build "$work/build" --parallel "$jobs"
 
 # Every program starts under wine; the thread suite starts 600 fresh processes, which on two busy
-# cores takes minutes: the timeout only stops a hang.
+# cores takes minutes: the timeout only stops a hang. Now and then wine fails to start one of
+# them ("failed to map the shared user data"); the suites start such a child again themselves and
+# say so, and each one is counted here.
 say "running the suites under wine64"
-# Once, on two busy cores, the thread suite's process (which starts a fresh process per round)
-# ended under wine with no failure reported, and passed when run again. A test that fails is
-# therefore run once more, said so, and fails the check only if it fails again.
-if ! ctest --test-dir "$work/build" --output-on-failure -j "$jobs" --timeout 1200 --no-tests=error; then
-    say "running the failed tests once more"
-    ctest --test-dir "$work/build" --rerun-failed --output-on-failure --timeout 1200
-fi
+ctest --test-dir "$work/build" --output-on-failure -j "$jobs" --timeout 1200 --no-tests=error
+say "fresh processes that wine did not start and the suites started again:" \
+    "$(grep -c '^\[ NOT STARTED \]' "$work/build/Testing/Temporary/LastTest.log" || true)"
 
 say "installing and building the consumer project against the installed tree"
 cmake --install "$work/build" >/dev/null

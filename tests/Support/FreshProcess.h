@@ -4,28 +4,23 @@
 // what it sees of the library's static state does not depend on which tests ran before it, in
 // which order, or under which filter: the static tables are still empty there.
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
+#include <functional>
 
 namespace kestrel_test {
 
-// Runs `body` in a new process and expects it to record no failure. GoogleTest's "threadsafe"
-// death-test style starts the child by executing this program again, running only the current
-// test up to this call; so the code of the test before the call runs again in the child, and
-// must not touch the state `body` relies on. The child reports its own failures; the parent sees
-// a non-zero exit (or a crash) as one failure here.
-template <typename Body>
-void ExpectPassesInFreshProcess(Body body)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            body();
-            std::_Exit(testing::Test::HasFailure() ? 1 : 0);
-        },
-        testing::ExitedWithCode(0), "")
-        << "the fresh process failed or crashed; its failures are printed above";
-}
+// Runs `body` in a new process and expects it to record no failure. The child is this program
+// again, running only the current test up to this call (the n-th call of the test runs the n-th
+// body); so the code of the test before the call runs again in the child, and must not touch the
+// state `body` relies on. The child's output is shown with its failures, and a child that fails
+// or crashes is one failure here.
+//
+// A child that never reached `body` (the system could not start it: wine now and then fails to
+// map a new process's memory) is no failure of the code under test: it is started again, up to
+// five times, and each such start is counted, printed and recorded as the test property
+// "children_not_started". Only a child that reached `body` gives the verdict.
+void ExpectPassesInFreshProcess(const std::function<void()>& body);
+
+// How many children of this test program never started and were started again.
+int ChildrenNotStarted();
 
 } // namespace kestrel_test
