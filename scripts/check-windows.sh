@@ -2,7 +2,8 @@
 # Builds the library, the examples and every suite for 64-bit Windows against Qt Core of the given
 # major (built for mingw-w64 by scripts/build-windows-qt.sh, cached), with warnings as errors, and
 # runs the whole suite under wine64 through CTest; then installs the library and builds and runs
-# the consumer project against the installed tree.
+# the consumer project against the installed tree. For Qt 6 it also configures as the recipe of
+# docs/platforms.md for building by hand says.
 #
 # Usage: scripts/check-windows.sh 5|6
 #
@@ -89,4 +90,14 @@ cmake --build "$work/consumer" --parallel "$jobs"
 WINEPATH="$(windows_path "$work/prefix/bin");$runtime"
 "$wine" "$work/consumer/kestrel-consumer.exe"
 "$wine" "$work/consumer/kestrel-consumer-host.exe"
+# The recipe of docs/platforms.md for building by hand, for Qt 6: its lines as they stand there, run
+# into a folder of their own, must configure.
+if [ "$major" = 6 ]; then
+    say "configuring as docs/platforms.md says to by hand"
+    recipe=$(awk '/The same by hand/ { found = 1 } found && /^```sh$/ { inside = 1; next }
+        inside && /^```$/ { exit } inside { print }' docs/platforms.md)
+    [ -n "$recipe" ] || { say "docs/platforms.md has no recipe for building by hand"; exit 1; }
+    bash -euo pipefail -c "${recipe//build\/win/build/windows-qt$major/recipe}" >"$work/recipe.log" 2>&1 ||
+        { cat "$work/recipe.log"; say "the recipe of docs/platforms.md fails"; exit 1; }
+fi
 say "passed"
