@@ -26,3 +26,10 @@ doxygen_add_docs(kestrel-docs
     "${PROJECT_SOURCE_DIR}/platform/PlinthDevService/DebugMessageMgr.h"
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     COMMENT "API reference in ${PROJECT_BINARY_DIR}/html")
+
+# Installed, once built, as share/doc/KestrelCore/html: `cmake --install <build> --component
+# KestrelCore_Documentation` installs it alone.
+install(DIRECTORY "${PROJECT_BINARY_DIR}/html/"
+    DESTINATION "${CMAKE_INSTALL_DOCDIR}/html"
+    COMPONENT KestrelCore_Documentation
+    OPTIONAL)

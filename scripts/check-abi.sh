@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 source scripts/abi-common.sh
 
 status=0
+compared=0
 for preset in package qt6; do
     abi_build "$preset"
     current=build/$preset/abi
@@ -16,6 +17,7 @@ for preset in package qt6; do
         baseline=${abi_libraries[i + 1]}
         fresh=$current/${baseline##*/}
         abi_dump "$library" "$fresh"
+        compared=$((compared + 1))
         if abidiff --no-show-locs "$baseline" "$fresh"; then
             echo "ABI of ${library##*/} ($preset) matches $baseline"
         else
@@ -30,4 +32,5 @@ The exported interface changed. If the change is deliberate, bump the version as
 says, run scripts/update-abi.sh and commit abi/ with the change.
 MESSAGE
 fi
+echo "checked: $compared libraries against the baseline"
 exit "$status"

@@ -31,10 +31,19 @@ for suite in "${suites[@]}"; do
     pids+=($!)
 done
 status=0
+tests=0
 for i in "${!suites[@]}"; do
     if wait "${pids[i]}"; then result=clean; else result=FAILED; status=1; fi
     echo "memcheck: ${suites[i]} $result"
     cat "$reports/${suites[i]}.log"
+    # A suite that ran no test would be clean for nothing.
+    ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\{0,1\} from .* ran\..*/\1/p' "$reports/${suites[i]}.log")
+    if [ "${ran:-0}" -eq 0 ]; then
+        echo "memcheck: ${suites[i]} ran no test" >&2
+        status=1
+    fi
+    tests=$((tests + ${ran:-0}))
 done
-[ "$status" -eq 0 ] || { echo "memcheck: errors or leaks found" >&2; exit 1; }
+[ "$status" -eq 0 ] || { echo "memcheck: errors or leaks found, or a suite ran no test" >&2; exit 1; }
 echo "memcheck: no errors, no leaks"
+echo "checked: $tests tests under valgrind"

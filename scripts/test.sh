@@ -2,7 +2,9 @@
 # The full test command, what CI runs: every check of the project as a named step. Each step
 # builds what it needs itself and writes its own log under build/test-logs/; steps that do not
 # share a build folder run side by side, and a failed step never stops the others. The run ends
-# with a table of every step run (result, seconds, log) and fails when any step failed.
+# with a table of every step run (result, seconds, log, what it checked) and fails when any step
+# failed. A step that passes must say what it checked, with a count that is not zero: the tests of
+# its CTest runs, or a last line "checked: N what" of its own; a step that says neither fails.
 #
 # Usage: scripts/test.sh [--jobs N] [STEP ...]   runs the steps named, all of them by default
 #        scripts/test.sh --list                  prints every step with what it checks
@@ -32,10 +34,10 @@ sanitize  |           | cmake --workflow --preset sanitize | the suites under Ad
 tsan      |           | cmake --workflow --preset tsan     | the suites under ThreadSanitizer
 fuzz      |           | scripts/check-fuzz.sh              | each libFuzzer target for a minute from its seed corpus, all at once
 clang     |           | cmake --workflow --preset clang    | the suites compiled by clang++
-docs      |           | cmake --workflow --preset docs     | the API reference, any Doxygen warning an error
+docs      |           | scripts/check-docs.sh              | the API reference, any Doxygen warning an error, installed
 STEPS
-# Packages that steps need beyond scripts/install-deps.sh's own, installed once before any starts
-# (two package installs cannot run at once).
+# Packages that steps need beyond those of scripts/install-deps.sh --all, installed once before any
+# starts (two package installs cannot run at once).
 packages=(valgrind libclang-rt-14-dev)
 
 logs=build/test-logs
@@ -103,11 +105,11 @@ if [ -z "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ]; then
 fi
 export CMAKE_BUILD_PARALLEL_LEVEL
 
-scripts/install-deps.sh "${packages[@]}"
+scripts/install-deps.sh --all "${packages[@]}"
 mkdir -p "$logs"
 
 # State of each selected step: waiting, running, passed or failed.
-declare -A state=() pid_step=() started=() seconds=()
+declare -A state=() pid_step=() started=() seconds=() checked=()
 for i in "${selected[@]}"; do
     state[$i]=waiting
 done
@@ -115,6 +117,19 @@ done
 now() { echo "${EPOCHREALTIME/./}"; } # microseconds
 run_start=$(now)
 elapsed() { echo $((($(now) - run_start + 500000) / 1000000)); }
+
+# What a step's log says it checked: its last line "checked: N what", or else the tests of its
+# CTest runs ("... tests failed out of N"), added up. Empty when it says neither.
+checked_of() {
+    local line tests
+    line=$(grep -E '^checked: [0-9]+ ' "$1" | tail -n 1) || true
+    if [ -n "$line" ]; then
+        echo "${line#checked: }"
+        return
+    fi
+    tests=$(sed -n 's/.* tests failed out of \([0-9][0-9]*\)$/\1/p' "$1" | awk '{ n += $1 } END { print n + 0 }')
+    [ "$tests" -eq 0 ] || echo "$tests tests"
+}
 
 # True when every step that step $1 runs after has finished or is not part of this run.
 ready() {
@@ -167,8 +182,19 @@ while :; do
     unset "pid_step[$finished]"
     running=$((running - 1))
     seconds[$i]=$((($(now) - started[$i] + 500000) / 1000000))
-    if [ "$status" -eq 0 ]; then state[$i]=passed; else state[$i]=failed; fi
-    printf '[%4d s] %-10s %s in %d s\n' "$(elapsed)" "${names[i]}" "${state[$i]}" "${seconds[$i]}"
+    checked[$i]=$(checked_of "$logs/${names[i]}.log")
+    if [ "$status" -ne 0 ]; then
+        state[$i]=failed
+    elif [ -z "${checked[$i]}" ] || [[ ${checked[$i]} == 0\ * ]]; then
+        # A step that passed having checked nothing has not shown anything.
+        state[$i]=failed
+        checked[$i]="nothing"
+        echo "# scripts/test.sh: the step passed but says it checked nothing" >>"$logs/${names[i]}.log"
+    else
+        state[$i]=passed
+    fi
+    printf '[%4d s] %-10s %s in %d s, checked %s\n' "$(elapsed)" "${names[i]}" "${state[$i]}" "${seconds[$i]}" \
+        "${checked[$i]:-nothing}"
 done
 total=$(elapsed)
 
@@ -183,9 +209,10 @@ for i in "${selected[@]}"; do
 done
 {
     echo
-    printf '%-10s  %-6s  %7s  %s\n' step result seconds log
+    printf '%-10s  %-6s  %7s  %-30s  %s\n' step result seconds log checked
     for i in "${selected[@]}"; do
-        printf '%-10s  %-6s  %7d  %s\n' "${names[i]}" "${state[$i]}" "${seconds[$i]}" "$logs/${names[i]}.log"
+        printf '%-10s  %-6s  %7d  %-30s  %s\n' "${names[i]}" "${state[$i]}" "${seconds[$i]}" \
+            "$logs/${names[i]}.log" "${checked[$i]:-nothing}"
     done
     printf '%-10s  %-6s  %7d  (steps: %d, at most %d at once, on %d cores)\n' total \
         "$([ "$failed" -eq 0 ] && echo passed || echo failed)" "$total" "${#selected[@]}" "$at_once" "$cores"

@@ -147,8 +147,7 @@ Ending Run(const std::string& arguments, const std::filesystem::path& log)
     }
     ending.spawned = true;
     int status = 0;
-    while (::waitpid(child, &status, 0) == -1 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) == -1 && errno == EINTR) {}
     std::ostringstream text;
     if (WIFEXITED(status))
         text << "exited with code " << WEXITSTATUS(status);
@@ -227,8 +226,7 @@ void ExpectPassesInFreshProcess(const std::function<void()>& body)
         std::filesystem::remove(marker, ignored);
         std::filesystem::remove(log, ignored);
         if (reached) {
-            EXPECT_TRUE(ending.exitedWithZero) << "the fresh process " << ending.description
-                                               << "; its output:\n"
+            EXPECT_TRUE(ending.exitedWithZero) << "the fresh process " << ending.description << "; its output:\n"
                                                << output;
             return;
         }
