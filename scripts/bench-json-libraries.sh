@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh python3 rapidjson-dev libsimdjson-dev nlohmann-json3-dev libboost-json1.81-dev
+scripts/install-deps.sh python3 libbenchmark-dev rapidjson-dev libsimdjson-dev nlohmann-json3-dev libboost-json1.81-dev
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 build=build/bench-json
 cmake --preset bench -B "$build" -DKESTREL_BENCH_JSON_LIBRARIES=ON >/dev/null

@@ -15,7 +15,7 @@ for argument in "$@"; do
 done
 set -- ${arguments[@]+"${arguments[@]}"}
 
-scripts/install-deps.sh python3 ${plot:+gnuplot-nox}
+scripts/install-deps.sh python3 libbenchmark-dev ${plot:+gnuplot-nox}
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 cmake --workflow --preset bench >/dev/null
 

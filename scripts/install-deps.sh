@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages KestrelCore builds with, when any is missing.
-# Usage: scripts/install-deps.sh [extra-package ...]
+# Installs the Debian packages KestrelCore builds with, when any is missing: by default those that
+# building the library, its examples and a program that uses it need; with --tests also those of
+# the quick suite (`cmake --workflow --preset default`); with --all those of every step of the full
+# test run (scripts/test.sh, which passes it).
+# Usage: scripts/install-deps.sh [--tests | --all] [extra-package ...]
 set -euo pipefail
 
-# Both Qt majors and both compilers are built with; mingw-w64 builds Qt Core (from Debian's
+# The library: Qt 5 Core (private; qtbase5-dev brings the run-time library) and RapidJSON
+# (headers only, private), which reads and writes the stored form. pkg-config serves a consumer
+# that links through the .pc file.
+packages=(cmake ninja-build g++ pkg-config qtbase5-dev rapidjson-dev)
+# The quick suite: GoogleTest, Google Benchmark (the benchmarks are compiled there), and
+# python3-jsonschema, which checks the documents the suites write against their schema.
+tests=(libgtest-dev libbenchmark-dev python3-jsonschema)
+# The full run: Qt 6 and clang are built with too; mingw-w64 builds Qt Core (from Debian's
 # sources, with dpkg-dev, the Qt 6 host tools and Debian's GoogleTest sources) and the suites for
-# Windows, which wine64 runs; Doxygen builds the API reference; clang-format checks the layout;
-# RapidJSON (headers only, private) reads and writes the stored form, python3-jsonschema checks it
-# against its schema.
-packages=(cmake ninja-build g++ clang pkg-config qtbase5-dev qt6-base-dev libgtest-dev
-    libbenchmark-dev abigail-tools g++-mingw-w64-x86-64-posix doxygen
-    clang-format dpkg-dev qt6-base-dev-tools googletest wine64 make xz-utils rapidjson-dev
-    python3-jsonschema "$@")
+# Windows, which wine64 runs; Doxygen builds the API reference; clang-format checks the layout of
+# the files git lists; abigail-tools checks the ABI.
+all=(clang qt6-base-dev abigail-tools g++-mingw-w64-x86-64-posix doxygen clang-format git dpkg-dev
+    qt6-base-dev-tools googletest wine64 make xz-utils)
+
+case ${1:-} in
+--tests) packages+=("${tests[@]}"); shift ;;
+--all) packages+=("${tests[@]}" "${all[@]}"); shift ;;
+esac
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do
