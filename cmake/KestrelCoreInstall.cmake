@@ -1,5 +1,6 @@
 # Install rules: the two shared libraries, the public headers, the CMake package (targets in the
-# namespace kestrel::), the pkg-config file and the licence. Included from the top CMakeLists.txt.
+# namespace kestrel::), the pkg-config file, the licence, and the stored form's guide and schema.
+# Included from the top CMakeLists.txt.
 
 include(CMakePackageConfigHelpers)
 
@@ -31,10 +32,19 @@ install(DIRECTORY "${PROJECT_SOURCE_DIR}/platform/PlinthDevService/"
     COMPONENT KestrelCore_Development
     FILES_MATCHING PATTERN "*.h")
 
-# The MIT licence goes with the libraries, to share/doc/KestrelCore.
+# The MIT licence goes with the libraries, to share/doc/KestrelCore; the guide to the stored form
+# and its JSON Schema with the headers, in the folders they have in the source tree, so that the
+# guide's link to the schema holds. The API reference goes there too when it is built
+# (KestrelCoreDocs.cmake).
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE"
     DESTINATION "${CMAKE_INSTALL_DOCDIR}"
     COMPONENT KestrelCore_Runtime)
+install(FILES "${PROJECT_SOURCE_DIR}/docs/stored-form.md"
+    DESTINATION "${CMAKE_INSTALL_DOCDIR}/docs"
+    COMPONENT KestrelCore_Development)
+install(FILES "${PROJECT_SOURCE_DIR}/schema/kestrel-stored-form.schema.json"
+    DESTINATION "${CMAKE_INSTALL_DOCDIR}/schema"
+    COMPONENT KestrelCore_Development)
 
 install(EXPORT KestrelCoreTargets
     NAMESPACE kestrel::

@@ -1,5 +1,7 @@
 # Keeps the README's first example true: its first ```cpp block must be SOURCE, character for
-# character, and the fenced block right after it what PROGRAM prints.
+# character, and the fenced block right after it what PROGRAM prints. The section on differences
+# continues it: its ```cpp block must be lines of SOURCE (indentation aside), and the fenced block
+# after it lines that PROGRAM prints.
 # Usage: cmake -DREADME=<README.md> -DSOURCE=<quick_start.cpp> -DPROGRAM=<executable>
 #        [-DEMULATOR=<runner>] -P <this file>
 # EMULATOR (CMAKE_CROSSCOMPILING_EMULATOR, such as wine64) runs a program built for another system.
@@ -52,6 +54,28 @@ if(NOT printed STREQUAL output)
     message(SEND_ERROR "The README shows the example printing:\n${printed}\nIt prints:\n${output}")
     set(failed TRUE)
 endif()
+# The section on differences, from its heading on.
+set(heading "\n## What changed between two records\n")
+string(FIND "${readme}" "${heading}" position)
+if(position EQUAL -1)
+    message(SEND_ERROR "The README has no section \"${heading}\"")
+    set(failed TRUE)
+else()
+    next_fenced_block("${readme}" position "```cpp" lines)
+    next_fenced_block("${readme}" position "```" shown)
+    string(REGEX REPLACE "\n[ ]+" "\n" flush_source "\n${source}")
+    string(FIND "${flush_source}" "\n${lines}" found)
+    if(found EQUAL -1)
+        message(SEND_ERROR "The README's differences section shows lines that are not in ${SOURCE}:\n${lines}")
+        set(failed TRUE)
+    endif()
+    string(FIND "\n${output}" "\n${shown}" found)
+    if(found EQUAL -1)
+        message(SEND_ERROR "The README's differences section shows an output the program does not print:\n${shown}")
+        set(failed TRUE)
+    endif()
+endif()
+
 if(failed)
     message(FATAL_ERROR "Make the README's example what examples/quick_start.cpp is and prints.")
 endif()

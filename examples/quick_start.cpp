@@ -35,4 +35,7 @@ int main()
         std::wcout << L"clone edited to " << value << L": shows " << cloned.GetDisplayValue() << L", clone == source: "
                    << (*clone == std::as_const(source)) << L'\n';
     }
+
+    // Where and how the clone now differs from the source:
+    std::wcout << RenderDifferences(GetDifferences(source, *clone));
 }
