@@ -119,7 +119,7 @@ cmake -S "$work/readme-fetch" -B "$work/readme-fetch/build" -G Ninja --no-warn-u
 cmake --build "$work/readme-fetch/build" >/dev/null
 run_readme_example "$work/readme-fetch" "$work/readme-fetch/build/my-app"
 
-in_readme_home "$work/readme-find" "$pkgconfig"
+(unset PKG_CONFIG_PATH && in_readme_home "$work/readme-find" "$pkgconfig")
 LD_LIBRARY_PATH=$home/.local/lib run_readme_example "$work/readme-find" "$work/readme-find/my-app"
 
 echo "checked: $consumers consumer programs built and run"

@@ -7,9 +7,9 @@
 set -euo pipefail
 
 # The library: Qt 5 Core (private; qtbase5-dev brings the run-time library) and RapidJSON
-# (headers only, private), which reads and writes the stored form. pkg-config serves a consumer
-# that links through the .pc file.
-packages=(cmake ninja-build g++ pkg-config qtbase5-dev rapidjson-dev)
+# (headers only, private), which reads and writes the stored form. make serves a consumer's CMake
+# build with the default generator, pkg-config one that links through the .pc file.
+packages=(cmake ninja-build make g++ pkg-config qtbase5-dev rapidjson-dev)
 # The quick suite: GoogleTest, Google Benchmark (the benchmarks are compiled there), and
 # python3-jsonschema, which checks the documents the suites write against their schema.
 tests=(libgtest-dev libbenchmark-dev python3-jsonschema)
@@ -18,7 +18,7 @@ tests=(libgtest-dev libbenchmark-dev python3-jsonschema)
 # Windows, which wine64 runs; Doxygen builds the API reference; clang-format checks the layout of
 # the files git lists; abigail-tools checks the ABI.
 all=(clang qt6-base-dev abigail-tools g++-mingw-w64-x86-64-posix doxygen clang-format git dpkg-dev
-    qt6-base-dev-tools googletest wine64 make xz-utils)
+    qt6-base-dev-tools googletest wine64 xz-utils)
 
 case ${1:-} in
 --tests) packages+=("${tests[@]}"); shift ;;

@@ -209,12 +209,12 @@ for i in "${selected[@]}"; do
 done
 {
     echo
-    printf '%-10s  %-6s  %7s  %-30s  %s\n' step result seconds log checked
+    printf '%-11s  %-6s  %7s  %-31s  %s\n' step result seconds log checked
     for i in "${selected[@]}"; do
-        printf '%-10s  %-6s  %7d  %-30s  %s\n' "${names[i]}" "${state[$i]}" "${seconds[$i]}" \
+        printf '%-11s  %-6s  %7d  %-31s  %s\n' "${names[i]}" "${state[$i]}" "${seconds[$i]}" \
             "$logs/${names[i]}.log" "${checked[$i]:-nothing}"
     done
-    printf '%-10s  %-6s  %7d  (steps: %d, at most %d at once, on %d cores)\n' total \
+    printf '%-11s  %-6s  %7d  (steps: %d, at most %d at once, on %d cores)\n' total \
         "$([ "$failed" -eq 0 ] && echo passed || echo failed)" "$total" "${#selected[@]}" "$at_once" "$cores"
 } | tee "$logs/summary.txt"
 [ "$failed" -eq 0 ]
