@@ -32,9 +32,11 @@ extern char** environ;
 namespace kestrel_test {
 namespace {
 
-// Set in a child's environment: "<test>|<call>|<marker file>", the call of the test whose body
-// the child runs and the file it creates when it gets there.
+// Set in a child's environment: "<test>|<call>|<start>|<marker file>", the call of the test whose
+// body the child runs, which start of it the child is, and the file it creates when it gets there.
 constexpr const char* kChildVariable = "KESTREL_FRESH_PROCESS";
+// A number N in a child's environment makes its starts 1 to N end before the body (exit code 3).
+constexpr const char* kFailingStartsVariable = "KESTREL_FRESH_PROCESS_FAILING_STARTS";
 constexpr int kStarts = 5;
 
 int childrenNotStarted = 0;
@@ -52,15 +54,16 @@ std::string FileText(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void SetChildVariable(const std::string& value)
+// Sets `variable` for the children to come, or removes it when `value` is empty.
+void SetVariable(const char* variable, const std::string& value)
 {
 #if defined(_WIN32)
-    ::SetEnvironmentVariableA(kChildVariable, value.empty() ? nullptr : value.c_str());
+    ::SetEnvironmentVariableA(variable, value.empty() ? nullptr : value.c_str());
 #else
     if (value.empty())
-        ::unsetenv(kChildVariable);
+        ::unsetenv(variable);
     else
-        ::setenv(kChildVariable, value.c_str(), 1);
+        ::setenv(variable, value.c_str(), 1);
 #endif
 }
 
@@ -175,6 +178,11 @@ int ChildrenNotStarted()
     return childrenNotStarted;
 }
 
+void SetFailingStarts(int starts)
+{
+    SetVariable(kFailingStartsVariable, starts > 0 ? std::to_string(starts) : std::string());
+}
+
 void ExpectPassesInFreshProcess(const std::function<void()>& body)
 {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
@@ -192,11 +200,16 @@ void ExpectPassesInFreshProcess(const std::function<void()>& body)
         const std::string request = child;
         const std::size_t first = request.find('|');
         const std::size_t second = request.find('|', first + 1);
+        const std::size_t third = request.find('|', second + 1);
         if (request.substr(0, first) != name)
             return; // a call of another test, which runs its own calls here
         if (std::atoi(request.substr(first + 1, second - first - 1).c_str()) != call)
             return; // a call that came before the one this child runs
-        std::ofstream(request.substr(second + 1)) << "started\n";
+        // The starts that a test of this runner has fail as the system fails them: before the body.
+        const char* failing = std::getenv(kFailingStartsVariable);
+        if (failing && std::atoi(request.substr(second + 1, third - second - 1).c_str()) <= std::atoi(failing))
+            std::_Exit(3);
+        std::ofstream(request.substr(third + 1)) << "started\n";
         body();
         std::fflush(stdout);
         std::fflush(stderr);
@@ -218,9 +231,10 @@ void ExpectPassesInFreshProcess(const std::function<void()>& body)
         const auto log = folder / (stem.str() + ".log");
         std::error_code ignored;
         std::filesystem::remove(marker, ignored);
-        SetChildVariable(name + "|" + std::to_string(call) + "|" + marker.string());
+        SetVariable(kChildVariable,
+                    name + "|" + std::to_string(call) + "|" + std::to_string(start) + "|" + marker.string());
         ending = Run("--gtest_filter=" + name, log);
-        SetChildVariable("");
+        SetVariable(kChildVariable, "");
         output = FileText(log);
         const bool reached = std::filesystem::exists(marker);
         std::filesystem::remove(marker, ignored);
