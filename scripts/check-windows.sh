@@ -71,8 +71,9 @@ cmake --build "$work/build" --parallel "$jobs"
 # say so, and each one is counted here.
 say "running the suites under wine64"
 ctest --test-dir "$work/build" --output-on-failure -j "$jobs" --timeout 1200 --no-tests=error
+# (The runner's own tests fail some starts on purpose, and say so.)
 say "fresh processes that wine did not start and the suites started again:" \
-    "$(grep -c '^\[ NOT STARTED \]' "$work/build/Testing/Temporary/LastTest.log" || true)"
+    "$(grep '^\[ NOT STARTED \]' "$work/build/Testing/Temporary/LastTest.log" | grep -c -v 'as the test asked$' || true)"
 
 say "installing and building the consumer project against the installed tree"
 cmake --install "$work/build" >/dev/null

@@ -247,7 +247,8 @@ void ExpectPassesInFreshProcess(const std::function<void()>& body)
         ++childrenNotStarted;
         testing::Test::RecordProperty("children_not_started", childrenNotStarted);
         std::cout << "[ NOT STARTED ] the fresh process of " << name << " (call " << call << ", start " << start
-                  << " of " << kStarts << ") " << Told(ending) << " before reaching its body" << std::endl
+                  << " of " << kStarts << ") " << Told(ending) << " before reaching its body"
+                  << (std::getenv(kFailingStartsVariable) ? ", as the test asked" : "") << std::endl
                   << output;
     }
     ADD_FAILURE() << "the fresh process never reached its body in " << kStarts << " starts; the last one "
