@@ -40,6 +40,7 @@ constexpr const char* kFailingStartsVariable = "KESTREL_FRESH_PROCESS_FAILING_ST
 constexpr int kStarts = 5;
 
 int childrenNotStarted = 0;
+int failingStarts = 0; // as SetFailingStarts set it for the children to come
 
 // How a child ended: whether the system started it, and what it gave back.
 struct Ending {
@@ -180,6 +181,7 @@ int ChildrenNotStarted()
 
 void SetFailingStarts(int starts)
 {
+    failingStarts = starts;
     SetVariable(kFailingStartsVariable, starts > 0 ? std::to_string(starts) : std::string());
 }
 
@@ -248,7 +250,7 @@ void ExpectPassesInFreshProcess(const std::function<void()>& body)
         testing::Test::RecordProperty("children_not_started", childrenNotStarted);
         std::cout << "[ NOT STARTED ] the fresh process of " << name << " (call " << call << ", start " << start
                   << " of " << kStarts << ") " << Told(ending) << " before reaching its body"
-                  << (std::getenv(kFailingStartsVariable) ? ", as the test asked" : "") << std::endl
+                  << (failingStarts > 0 ? ", as the test asked" : "") << std::endl
                   << output;
     }
     ADD_FAILURE() << "the fresh process never reached its body in " << kStarts << " starts; the last one "
