@@ -1,6 +1,6 @@
 // WriteJson and ReadJson on the four workloads, each beside its floor in RapidJSON, the library
 // that does the work: writing beside RapidJSON's Writer writing the same document from its own
-// tree (a Document holding it); reading beside RapidJSON parsing the same bytes into a Document,
+// tree (a Document holding it) into a buffer reserved for it; reading beside RapidJSON parsing the same bytes into a Document,
 // plus the copy construction of the component the document holds (every object made by copy,
 // CopyBuild). Second floors show what those leave out: writing also reads every text of the
 // records it walks ("baseline+walk"); reading also makes every shared object and binds to it
@@ -64,6 +64,10 @@ void WriteJson(benchmark::State& state, const WorkloadShape* shape)
         kestrel::WriteJson(source, document);
         allocations = kestrel_test::StopFailingAllocation();
     }
+    // The floors write into a buffer reserved for the whole document and its NUL before they are
+    // timed, so that they never grow it: a buffer grown by reallocation copies the document at each
+    // step, and whether the last step is taken depends on where the document's size falls.
+    const std::size_t reserved = expected.size() + 1;
     RunPaired(state,
               [&] {
                   std::string document;
@@ -76,6 +80,7 @@ void WriteJson(benchmark::State& state, const WorkloadShape* shape)
               {{"baseline",
                 [&] {
                     rapidjson::StringBuffer buffer;
+                    buffer.Reserve(reserved);
                     const double seconds = Seconds([&] {
                         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
                         tree.Accept(writer);
@@ -86,6 +91,7 @@ void WriteJson(benchmark::State& state, const WorkloadShape* shape)
                // The floor plus reading every text of the records, as a writer walking them must.
                {"baseline+walk", [&] {
                     rapidjson::StringBuffer buffer;
+                    buffer.Reserve(reserved);
                     unsigned long long sum = 0;
                     const double seconds = Seconds([&] {
                         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
