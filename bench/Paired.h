@@ -15,9 +15,6 @@
 #include <utility>
 #include <vector>
 
-#if defined(__GLIBC__) // defined by the C library's headers that <cstdlib> brings in
-#  include <malloc.h>
-#endif
 #if defined(__linux__)
 #  include <sys/resource.h>
 #endif
@@ -40,17 +37,12 @@ double Seconds(Work&& work)
 // glibc merges the small blocks freed so far into larger free chunks only at the next request of
 // 1 KiB or more, so a side would run faster or slower depending on whether the side before it
 // happened to make one. Every side therefore starts right after such a request. The heap keeps
-// its memory (no trimming, no mapped blocks), so neither side pays for page faults the other
-// was spared.
+// glibc's default settings, so every side pays the page faults that a caller with those pays.
 inline void SettleHeap()
 {
-#if defined(__GLIBC__)
-    static const bool kept = mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1 && mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1;
     void* large = std::malloc(4096);
     benchmark::DoNotOptimize(large);
-    benchmark::DoNotOptimize(kept);
     std::free(large);
-#endif
 }
 
 // The times the kernel has taken this thread off its CPU for another so far; -1 where unknown.
