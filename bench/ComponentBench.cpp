@@ -106,8 +106,8 @@ void Equal(benchmark::State& state, const WorkloadShape* shape)
 const int kRegistered = [] {
     for (const WorkloadShape* shape : {&kSmall, &kMedium, &kLarge, &kExtraLarge}) {
         const std::string size = shape->name;
-        benchmark::RegisterBenchmark(("Clone/" + size).c_str(), Clone, shape)->UseManualTime();
-        benchmark::RegisterBenchmark(("Equal/" + size).c_str(), Equal, shape)->UseManualTime();
+        RegisterPaired("Clone/" + size, *shape, Clone, shape);
+        RegisterPaired("Equal/" + size, *shape, Equal, shape);
     }
     return 0;
 }();

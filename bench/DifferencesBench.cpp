@@ -82,12 +82,9 @@ void Differences(benchmark::State& state, const WorkloadShape* shape, Edit edit)
 const int kRegistered = [] {
     for (const WorkloadShape* shape : {&kSmall, &kMedium, &kLarge, &kExtraLarge}) {
         const std::string size = shape->name;
-        benchmark::RegisterBenchmark(("Differences/equal/" + size).c_str(), Differences, shape, Edit::None)
-            ->UseManualTime();
-        benchmark::RegisterBenchmark(("Differences/one/" + size).c_str(), Differences, shape, Edit::OneParameter)
-            ->UseManualTime();
-        benchmark::RegisterBenchmark(("Differences/percent/" + size).c_str(), Differences, shape, Edit::OnePercent)
-            ->UseManualTime();
+        RegisterPaired("Differences/equal/" + size, *shape, Differences, shape, Edit::None);
+        RegisterPaired("Differences/one/" + size, *shape, Differences, shape, Edit::OneParameter);
+        RegisterPaired("Differences/percent/" + size, *shape, Differences, shape, Edit::OnePercent);
     }
     return 0;
 }();

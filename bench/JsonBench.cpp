@@ -213,8 +213,8 @@ void ReadJsonMemory(benchmark::State& state, const WorkloadShape* shape)
 const int kRegistered = [] {
     for (const WorkloadShape* shape : {&kSmall, &kMedium, &kLarge, &kExtraLarge}) {
         const std::string size = shape->name;
-        benchmark::RegisterBenchmark(("WriteJson/" + size).c_str(), WriteJson, shape)->UseManualTime();
-        benchmark::RegisterBenchmark(("ReadJson/" + size).c_str(), ReadJson, shape)->UseManualTime();
+        RegisterPaired("WriteJson/" + size, *shape, WriteJson, shape);
+        RegisterPaired("ReadJson/" + size, *shape, ReadJson, shape);
     }
     benchmark::RegisterBenchmark("ReadJsonMemory/xlarge", ReadJsonMemory, &kExtraLarge)->UseManualTime();
     return 0;

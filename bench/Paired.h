@@ -1,14 +1,19 @@
 #pragma once
 
-// Runs a path beside its baselines in the same benchmark: each iteration runs the path and every
-// baseline once, in an order that turns with each iteration, each timed alone. The path's time is
-// the iteration time; each baseline's mean time and the ratio of the path's total to the
-// baseline's are reported as counters named after the baseline, so that noise from the rest of
-// the machine falls on both sides alike. Every side starts from a settled heap (below).
+// Runs a path beside its baselines in the same benchmark: each iteration (a round) runs the path
+// and every baseline once, in an order that turns with each round, each timed alone. The path's
+// time is the iteration time; each baseline's mean time and the median over the rounds of the
+// path's time over the baseline's are reported as counters named after the baseline, so that
+// noise from the rest of the machine falls on both sides alike. Every side starts from a settled
+// heap (below).
+
+#include "Workload.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -56,6 +61,18 @@ inline double Preemptions()
     return -1;
 }
 
+// The median of `values`, which it reorders.
+inline double Median(std::vector<double>& values)
+{
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    if (values.size() % 2)
+        return *middle;
+    return (*middle + *std::max_element(values.begin(), middle)) / 2;
+}
+
 inline void RunPaired(benchmark::State& state, const Measured& path, const std::vector<NamedBaseline>& baselines)
 {
     const std::size_t sides = baselines.size() + 1;
@@ -69,24 +86,22 @@ inline void RunPaired(benchmark::State& state, const Measured& path, const std::
         runSide(side);
 
     // The side that leads a round turns with every round of every benchmark, so that no side
-    // always runs first or on another's warm caches, not even on a workload large enough to be
-    // measured in one iteration per repetition.
+    // always runs first or on another's warm caches.
     static std::size_t turn = 0;
     const double preemptedBefore = Preemptions();
     const auto start = std::chrono::steady_clock::now();
-    double pathSeconds = 0;
-    std::vector<double> baselineSeconds(baselines.size(), 0.0);
+    std::vector<double> round(sides, 0.0);
+    std::vector<double> totals(sides, 0.0);
+    std::vector<std::vector<double>> ratios(baselines.size());
     for (auto _ : state) {
         for (std::size_t i = 0; i < sides; ++i) {
             const std::size_t side = (turn + i) % sides;
-            const double seconds = runSide(side);
-            if (side == 0) {
-                state.SetIterationTime(seconds);
-                pathSeconds += seconds;
-            } else {
-                baselineSeconds[side - 1] += seconds;
-            }
+            round[side] = runSide(side);
+            totals[side] += round[side];
         }
+        state.SetIterationTime(round[0]);
+        for (std::size_t b = 0; b < baselines.size(); ++b)
+            ratios[b].push_back(round[0] / round[b + 1]);
         ++turn;
     }
     // A repetition that another process interrupted measured that process too, on one side more
@@ -96,11 +111,26 @@ inline void RunPaired(benchmark::State& state, const Measured& path, const std::
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.counters["preemptions per s"] = (Preemptions() - preemptedBefore) / seconds;
     }
+    // Each baseline's mean time, and the median of the path's time over the baseline's in each
+    // round: a round that another process disturbed moves the median little.
     const double iterations = static_cast<double>(state.iterations());
     for (std::size_t b = 0; b < baselines.size(); ++b) {
-        state.counters[baselines[b].first] = baselineSeconds[b] * 1e9 / iterations;
-        state.counters[baselines[b].first + " ratio"] = pathSeconds / baselineSeconds[b];
+        state.counters[baselines[b].first] = totals[b + 1] * 1e9 / iterations;
+        state.counters[baselines[b].first + " ratio"] = Median(ratios[b]);
     }
+}
+
+// Registers a paired benchmark of `shape` with manual time. The workloads whose one round takes a
+// good part of --benchmark_min_time run the fixed number of rounds their shape gives, so that each
+// repetition's ratios are medians of that many.
+template <typename Function, typename... Arguments>
+benchmark::internal::Benchmark* RegisterPaired(const std::string& name, const WorkloadShape& shape, Function function,
+                                               Arguments... arguments)
+{
+    auto* registered = benchmark::RegisterBenchmark(name.c_str(), function, arguments...)->UseManualTime();
+    if (shape.rounds > 0)
+        registered->Iterations(shape.rounds);
+    return registered;
 }
 
 } // namespace kestrel_bench

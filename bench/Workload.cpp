@@ -17,10 +17,10 @@ using kestrel::IParameter;
 using kestrel::IParameterDefinition;
 using kestrel::ISpecification;
 
-const WorkloadShape kSmall{"small", 20, 5, 20, 5};
-const WorkloadShape kMedium{"medium", 200, 50, 20, 50};
-const WorkloadShape kLarge{"large", 2000, 200, 200, 50};
-const WorkloadShape kExtraLarge{"xlarge", 8000, 400, 400, 50};
+const WorkloadShape kSmall{"small", 20, 5, 20, 5, 0};
+const WorkloadShape kMedium{"medium", 200, 50, 20, 50, 0};
+const WorkloadShape kLarge{"large", 2000, 200, 200, 50, 8};
+const WorkloadShape kExtraLarge{"xlarge", 8000, 400, 400, 50, 5};
 
 namespace {
 

@@ -19,15 +19,18 @@ struct WorkloadShape {
     int specifications;
     int parametersPerSpecification;
     int legends;
+    // The rounds of each repetition of a paired benchmark of it; 0: as many as
+    // --benchmark_min_time gives.
+    int rounds;
 };
 
 // 20 definitions, 5 specifications of 20 parameters, 5 legends.
 extern const WorkloadShape kSmall;
 // Ten times the small one: 200 definitions, 50 specifications of 20 parameters, 50 legends.
 extern const WorkloadShape kMedium;
-// 2,000 definitions, 200 specifications of 200 parameters (40,000), 50 legends.
+// 2,000 definitions, 200 specifications of 200 parameters (40,000), 50 legends; 8 rounds.
 extern const WorkloadShape kLarge;
-// 8,000 definitions, 400 specifications of 400 parameters (160,000), 50 legends.
+// 8,000 definitions, 400 specifications of 400 parameters (160,000), 50 legends; 5 rounds.
 extern const WorkloadShape kExtraLarge;
 
 // The kinds of definition the workloads mix, in the order they take turns.
