@@ -25,6 +25,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +45,17 @@ const std::string& Written(const WorkloadShape& shape)
     if (document.empty() && !kestrel::WriteJson(Component(shape), document))
         document.clear();
     return document;
+}
+
+// The time of one WriteJson of `source`, which must write `expected`.
+double TimeWriting(benchmark::State& state, const IEditingProjectComponent& source, const std::string& expected)
+{
+    std::string document;
+    const double seconds = Seconds([&] { kestrel::WriteJson(source, document); });
+    benchmark::DoNotOptimize(document.data());
+    if (document != expected)
+        state.SkipWithError("WriteJson wrote another document");
+    return seconds;
 }
 
 void WriteJson(benchmark::State& state, const WorkloadShape* shape)
@@ -68,15 +80,7 @@ void WriteJson(benchmark::State& state, const WorkloadShape* shape)
     // timed, so that they never grow it: a buffer grown by reallocation copies the document at each
     // step, and whether the last step is taken depends on where the document's size falls.
     const std::size_t reserved = expected.size() + 1;
-    RunPaired(state,
-              [&] {
-                  std::string document;
-                  const double seconds = Seconds([&] { kestrel::WriteJson(source, document); });
-                  benchmark::DoNotOptimize(document.data());
-                  if (document != expected)
-                      state.SkipWithError("WriteJson wrote another document");
-                  return seconds;
-              },
+    RunPaired(state, [&] { return TimeWriting(state, source, expected); },
               {{"baseline",
                 [&] {
                     rapidjson::StringBuffer buffer;
@@ -105,6 +109,36 @@ void WriteJson(benchmark::State& state, const WorkloadShape* shape)
     state.counters["elements"] = static_cast<double>(ElementCount(source));
     state.counters["bytes"] = static_cast<double>(expected.size());
     state.counters["allocations"] = static_cast<double>(allocations);
+}
+
+// WriteJson of the component while every one of its parameters has a second owner, as where a
+// platform holds lists of its own of them, beside the same component written while it is their
+// only owner ("baseline"): the writer then takes each parameter for a shared object and notes
+// where it first occurs. Both sides make the list of owners before they are timed, so that both
+// start with the parameters' counts just read and written; the baseline's is released first.
+void WriteJsonSecondOwners(benchmark::State& state, const WorkloadShape* shape)
+{
+    const IEditingProjectComponent& source = Component(*shape);
+    const std::string& alone = Written(*shape);
+    std::string shared;
+    {
+        const auto owners = SecondOwners(source);
+        if (alone.empty() || !kestrel::WriteJson(source, shared) || shared == alone) {
+            state.SkipWithError("the workload could not be written with its parameters shared");
+            return;
+        }
+    }
+    const auto timeWriting = [&](bool owned, const std::string& expected) {
+        return [&, owned] {
+            auto owners = SecondOwners(source);
+            if (!owned)
+                owners = {};
+            return TimeWriting(state, source, expected);
+        };
+    };
+    RunPaired(state, timeWriting(true, shared), {{"baseline", timeWriting(false, alone)}});
+    state.counters["bytes"] = static_cast<double>(shared.size());
+    state.counters["elements"] = static_cast<double>(ElementCount(source));
 }
 
 void ReadJson(benchmark::State& state, const WorkloadShape* shape)
@@ -215,6 +249,7 @@ const int kRegistered = [] {
         const std::string size = shape->name;
         RegisterPaired("WriteJson/" + size, *shape, WriteJson, shape);
         RegisterPaired("ReadJson/" + size, *shape, ReadJson, shape);
+        RegisterPaired("WriteJsonSecondOwners/" + size, *shape, WriteJsonSecondOwners, shape);
     }
     benchmark::RegisterBenchmark("ReadJsonMemory/xlarge", ReadJsonMemory, &kExtraLarge)->UseManualTime();
     return 0;

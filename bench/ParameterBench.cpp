@@ -21,7 +21,7 @@ namespace kestrel_bench {
 namespace {
 
 using kestrel::IParameter;
-using ParameterList = std::vector<std::shared_ptr<IParameter>>;
+using ParameterList = std::vector<const IParameter*>;
 
 const ParameterList& Parameters(Kind kind)
 {

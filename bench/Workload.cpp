@@ -381,16 +381,37 @@ unsigned long long ReadEveryText(const IEditingProjectComponent& component)
            MapUnits(component.Specifications, ofSpecification) + MapUnits(component.Legends, ofLegend);
 }
 
-std::vector<std::shared_ptr<IParameter>> ParametersOfKind(const IEditingProjectComponent& component, Kind kind)
+namespace {
+
+// `take` called with every parameter of the component that is set, in map order.
+template <typename Take>
+void EachParameter(const IEditingProjectComponent& component, Take take)
 {
-    std::vector<std::shared_ptr<IParameter>> parameters;
     for (const auto& specification : component.Specifications) {
         for (const auto& parameter : specification.second->Parameters) {
-            if (parameter.second->ParameterDefinition && KindOf(*parameter.second->ParameterDefinition) == kind)
-                parameters.push_back(parameter.second);
+            if (parameter.second)
+                take(parameter.second);
         }
     }
+}
+
+} // namespace
+
+std::vector<const IParameter*> ParametersOfKind(const IEditingProjectComponent& component, Kind kind)
+{
+    std::vector<const IParameter*> parameters;
+    EachParameter(component, [&](const std::shared_ptr<IParameter>& parameter) {
+        if (parameter->ParameterDefinition && KindOf(*parameter->ParameterDefinition) == kind)
+            parameters.push_back(parameter.get());
+    });
     return parameters;
+}
+
+std::vector<std::shared_ptr<IParameter>> SecondOwners(const IEditingProjectComponent& component)
+{
+    std::vector<std::shared_ptr<IParameter>> owners;
+    EachParameter(component, [&](const std::shared_ptr<IParameter>& parameter) { owners.push_back(parameter); });
+    return owners;
 }
 
 std::shared_ptr<IEditingProjectComponent> CopyBuild(const IEditingProjectComponent& source, bool bindByName)

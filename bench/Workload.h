@@ -51,9 +51,13 @@ long long MinimumCloneAllocations(const kestrel::IEditingProjectComponent& compo
 // shared object once), and returns a sum of them that the compiler cannot drop.
 unsigned long long ReadEveryText(const kestrel::IEditingProjectComponent& component);
 
-// Every parameter of the component whose definition is of `kind`, in map order.
-std::vector<std::shared_ptr<kestrel::IParameter>> ParametersOfKind(const kestrel::IEditingProjectComponent& component,
-                                                                   Kind kind);
+// Every parameter of the component whose definition is of `kind`, in map order. The list does not
+// own them, so that they keep the one owner that the workload gives them: the writer of the
+// stored form takes a parameter with a second owner for a shared object.
+std::vector<const kestrel::IParameter*> ParametersOfKind(const kestrel::IEditingProjectComponent& component, Kind kind);
+
+// A second owner of every parameter of the component, as a platform holding lists of its own.
+std::vector<std::shared_ptr<kestrel::IParameter>> SecondOwners(const kestrel::IEditingProjectComponent& component);
 
 // The members that a definition's equality compares (all but Flag5, UnitType and StorageType),
 // compared directly: the baselines' share of a comparison by content.
