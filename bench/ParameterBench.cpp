@@ -1,5 +1,7 @@
 // IParameter::GetDisplayValue for each kind and the numeric operator==, over the parameters of
-// the large workload, each beside the least work of its kind.
+// the large workload, each beside the least work of its kind ("baseline") or beside the Qt code
+// path of its rule ("Qt path"): the one the angle display and the numeric comparison took before
+// they read plain decimals without Qt, and the one the logic display still takes.
 
 #include "Paired.h"
 #include "Workload.h"
@@ -60,7 +62,8 @@ std::wstring ShowEnumeration(const IParameter& parameter)
     return found != values.end() ? found->second : parameter.Value;
 }
 
-// The trim, the lower-casing and the compare with the two storage texts.
+// The logic rule through Qt, as the path takes it: the trim, the lower-casing and the compare
+// with the two storage texts, through a QString.
 std::wstring ShowLogic(const IParameter& parameter)
 {
     const std::wstring normalised = QString::fromStdWString(parameter.Value).trimmed().toLower().toStdWString();
@@ -71,7 +74,7 @@ std::wstring ShowLogic(const IParameter& parameter)
     return parameter.Value;
 }
 
-// The Qt conversion and the formatting alone.
+// The angle rule as it was through Qt: the conversion and the formatting alone.
 std::wstring ShowAngle(const IParameter& parameter)
 {
     const double radians = QString::fromStdWString(parameter.Value).trimmed().toDouble();
@@ -132,14 +135,14 @@ void NumericEqual(benchmark::State& state, Kind kind, bool copiedDefinition)
             }
         });
     };
-    std::vector<NamedBaseline> baselines = {{"baseline", [&] {
+    std::vector<NamedBaseline> baselines = {{"Qt path", [&] {
                                                  return timeComparing([kind](const IParameter& l, const IParameter& r) {
                                                      return ConvertedEqual(kind, l.Value, r.Value);
                                                  });
                                              }}};
     // Distinct definitions are compared by content too, which the conversions alone leave out.
     if (copiedDefinition) {
-        baselines.emplace_back("baseline+definitions", [&] {
+        baselines.emplace_back("Qt path+definitions", [&] {
             return timeComparing([kind](const IParameter& l, const IParameter& r) {
                 return ConvertedEqual(kind, l.Value, r.Value) &&
                        SameDefinition(*l.ParameterDefinition, *r.ParameterDefinition);
@@ -151,22 +154,23 @@ void NumericEqual(benchmark::State& state, Kind kind, bool copiedDefinition)
     state.counters["items"] = static_cast<double>(pairs.size());
 }
 
-void Display(benchmark::State& state, Kind kind, std::wstring (*baseline)(const IParameter&))
+void Display(benchmark::State& state, Kind kind, const char* floor, std::wstring (*baseline)(const IParameter&))
 {
     const ParameterList& parameters = Parameters(kind);
     RunPaired(state, [&] { return TimeShowing(parameters, [](const IParameter& p) { return p.GetDisplayValue(); }); },
-              {{"baseline", [&] { return TimeShowing(parameters, baseline); }}});
+              {{floor, [&] { return TimeShowing(parameters, baseline); }}});
     state.counters["items"] = static_cast<double>(parameters.size());
 }
 
 const int kRegistered = [] {
     using ShowFn = std::wstring (*)(const IParameter&);
-    const std::tuple<const char*, Kind, ShowFn> kinds[] = {{"text", Kind::Text, ShowText},
-                                                           {"enumeration", Kind::Enumeration, ShowEnumeration},
-                                                           {"logic", Kind::Logic, ShowLogic},
-                                                           {"angle", Kind::Angle, ShowAngle}};
-    for (const auto& [name, kind, baseline] : kinds) {
-        benchmark::RegisterBenchmark((std::string("GetDisplayValue/") + name).c_str(), Display, kind, baseline)
+    const std::tuple<const char*, Kind, const char*, ShowFn> kinds[] = {
+        {"text", Kind::Text, "baseline", ShowText},
+        {"enumeration", Kind::Enumeration, "baseline", ShowEnumeration},
+        {"logic", Kind::Logic, "Qt path", ShowLogic},
+        {"angle", Kind::Angle, "Qt path", ShowAngle}};
+    for (const auto& [name, kind, floor, baseline] : kinds) {
+        benchmark::RegisterBenchmark((std::string("GetDisplayValue/") + name).c_str(), Display, kind, floor, baseline)
             ->UseManualTime();
     }
 
