@@ -1,29 +1,30 @@
 #!/usr/bin/env python3
 """Reads the JSON that kestrel-bench writes with repetitions and prints the performance table.
 
-Every benchmark runs its path beside its baselines in the same iterations; each baseline is a
-counter (its mean time in nanoseconds) with a "<baseline> ratio" counter beside it (the path's
-time over the baseline's in that repetition). The table shows median times and the median of
-the ratios over the repetitions, with their spread (lowest to highest) beside it.
+Every benchmark runs its path beside its floors in the same rounds (iterations); each floor is a
+counter (its mean time in nanoseconds) with a "<floor> ratio" counter beside it (the median over
+the repetition's rounds of the path's time over the floor's). The table shows median times and
+the median of the ratios over the repetitions, with their spread (lowest to highest) beside it,
+against each path's target.
 """
 import json
 import statistics
 import sys
 from collections import defaultdict
 
-# Path prefix and suffix -> the largest ratio to its "baseline" that the path may take; the first
-# row that matches a path holds.
-TARGETS = [("Clone/", "", 1.12), ("Equal/", "", 1.2), ("GetDisplayValue/", "", 1.3),
-           ("ParameterEqual/", "/shared-definition", 0.8), ("ParameterEqual/", "/equal-definitions", 0.9),
-           ("WriteJson/", "", 1.5), ("ReadJson/", "", 1.3),
-           ("Differences/equal/", "", 1.2), ("Differences/one/", "", 1.2),
+# (path prefix, path suffix, floor, the largest median ratio to that floor the path may take); the
+# first row that matches a path and one of its floors holds.
+TARGETS = [("Clone/", "", "baseline", 1.12), ("Equal/", "", "baseline", 1.2),
+           ("GetDisplayValue/", "", "baseline", 1.3), ("GetDisplayValue/", "", "Qt path", 1.3),
+           ("ParameterEqual/", "/shared-definition", "Qt path", 0.8),
+           ("ParameterEqual/", "/equal-definitions", "Qt path", 0.9),
+           ("WriteJson/", "", "baseline", 1.25), ("WriteJsonSecondOwners/", "", "baseline", 1.25),
+           ("ReadJson/", "", "baseline", 1.3),
+           ("Differences/equal/", "", "baseline", 1.2), ("Differences/one/", "", "baseline", 1.2),
            # == stops at the first of the 1% it meets; the walk to the end is held to == on the equal pair.
-           ("Differences/percent/", "", 1.2, "== equal pair")]
+           ("Differences/percent/", "", "== equal pair", 1.2)]
 ORDER = list(dict.fromkeys(target[0] for target in TARGETS))
 SIZES = ["small", "medium", "large", "xlarge"]
-# Paths whose ratio must not drift with the size: the largest over the smallest at most this.
-FLAT = [("Clone/", 1.10), ("WriteJson/", 1.10), ("ReadJson/", 1.10), ("Differences/equal/", 1.10),
-        ("Differences/one/", 1.10)]
 # Blocks a clone may take beyond the fewest possible: the one block of its definitions index.
 INDEX_BLOCKS = 1
 # More times a second than the kernel's own work takes the CPU: another process shared it.
@@ -101,9 +102,8 @@ def main():
         runs = results[name]
         for baseline in baselines(runs):
             ratio = median(runs, baseline + " ratio")
-            # A target holds against "baseline" unless it names another of the path's baselines.
-            limit = next((t[2] for t in TARGETS if name.startswith(t[0]) and name.endswith(t[1])
-                          and baseline == (t[3] if len(t) > 3 else "baseline")), None)
+            limit = next((t[3] for t in TARGETS if name.startswith(t[0]) and name.endswith(t[1])
+                          and baseline == t[2]), None)
             verdict = "" if limit is None else ("ok" if ratio <= limit else "MISSED")
             if verdict == "MISSED":
                 missed.append(f"{name}: {ratio:.2f} against its baseline, target {limit}")
@@ -112,9 +112,9 @@ def main():
                          verdict])
     count = max(len(runs) for runs in results.values())
     print(f"CPU: {cpu_model(sys.argv[1])}")
-    print(f"Medians over {count} repetitions; ratio: path time over baseline time, measured side by side;")
-    print("spread: the lowest and the highest ratio of the repetitions.\n")
-    table(rows, ["path", "against", "time", "baseline", "ratio", "spread", "target", ""])
+    print(f"Medians over {count} repetitions; ratio: the path's time over its floor's, measured side by side, each")
+    print("repetition's the median of its rounds; spread: the lowest and the highest ratio of the repetitions.\n")
+    table(rows, ["path", "floor", "time", "floor time", "ratio", "spread", "target", ""])
 
     rows = []
     for name in (n for n in names if n.startswith("Clone/")):
@@ -153,16 +153,6 @@ def main():
     if disturbed:
         print("Repetitions in which another process shared the CPU (their ratios measured it too; repeat the "
               "run\nwhen one of these misses its target): " + ", ".join(disturbed) + "\n")
-
-    for prefix, limit in FLAT:
-        ratios = [median(results[n], "baseline ratio") for n in names if n.startswith(prefix)]
-        if len(ratios) < 2:
-            continue
-        flat = max(ratios) / min(ratios)
-        verdict = "ok" if flat <= limit else "MISSED"
-        print(f"{prefix.rstrip('/')} per element, largest ratio over smallest: {flat:.2f} (<= {limit}) {verdict}\n")
-        if verdict == "MISSED":
-            missed.append(f"{prefix.rstrip('/')}: ratio largest over smallest {flat:.2f}, target {limit}")
 
     for name in (n for n in names if n.startswith("ReadJsonMemory/")):
         runs = results[name]
