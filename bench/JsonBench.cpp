@@ -113,22 +113,19 @@ void WriteJson(benchmark::State& state, const WorkloadShape* shape)
 
 // WriteJson of the component while every one of its parameters has a second owner, as where a
 // platform holds lists of its own of them, beside the same component written while it is their
-// only owner ("baseline"): the writer then takes each parameter for a shared object and notes
-// where it first occurs. Both sides make the list of owners before they are timed, so that both
-// start with the parameters' counts just read and written; the baseline's is released first.
+// only owner ("baseline"). The document is the same, as each parameter occurs once, but the writer
+// cannot know that without noting where each one first occurs, as it does for shared objects.
+// Both sides make the list of owners before they are timed, so that both start with the
+// parameters' counts just read and written; the baseline's is released first.
 void WriteJsonSecondOwners(benchmark::State& state, const WorkloadShape* shape)
 {
     const IEditingProjectComponent& source = Component(*shape);
-    const std::string& alone = Written(*shape);
-    std::string shared;
-    {
-        const auto owners = SecondOwners(source);
-        if (alone.empty() || !kestrel::WriteJson(source, shared) || shared == alone) {
-            state.SkipWithError("the workload could not be written with its parameters shared");
-            return;
-        }
+    const std::string& expected = Written(*shape);
+    if (expected.empty()) {
+        state.SkipWithError("the workload could not be written");
+        return;
     }
-    const auto timeWriting = [&](bool owned, const std::string& expected) {
+    const auto timeWriting = [&](bool owned) {
         return [&, owned] {
             auto owners = SecondOwners(source);
             if (!owned)
@@ -136,8 +133,8 @@ void WriteJsonSecondOwners(benchmark::State& state, const WorkloadShape* shape)
             return TimeWriting(state, source, expected);
         };
     };
-    RunPaired(state, timeWriting(true, shared), {{"baseline", timeWriting(false, alone)}});
-    state.counters["bytes"] = static_cast<double>(shared.size());
+    RunPaired(state, timeWriting(true), {{"baseline", timeWriting(false)}});
+    state.counters["bytes"] = static_cast<double>(expected.size());
     state.counters["elements"] = static_cast<double>(ElementCount(source));
 }
 
