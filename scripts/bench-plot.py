@@ -9,6 +9,7 @@ baselines, the floors, on logarithmic axes. The title names the CPU the results 
 """
 import json
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -28,7 +29,8 @@ def load(path):
     for run in results["benchmarks"]:
         if run.get("run_type") != "iteration" or run.get("error_occurred"):
             continue
-        parts = run["run_name"].removesuffix("/manual_time").split("/")
+        # The workloads measured in a fixed number of rounds have it in their names: "/iterations:5".
+        parts = re.sub(r"/iterations:\d+", "", run["run_name"].removesuffix("/manual_time")).split("/")
         if len(parts) == 2 and parts[0] in PATHS and "elements" in run:
             run = dict(run, time=run["real_time"] * SCALE[run["time_unit"]])
             runs[parts[0]][parts[1]].append(run)

@@ -8,6 +8,7 @@ the median of the ratios over the repetitions, with their spread (lowest to high
 against each path's target.
 """
 import json
+import re
 import statistics
 import sys
 from collections import defaultdict
@@ -32,6 +33,12 @@ PREEMPTIONS_PER_S = 20
 SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
+def path_name(run):
+    """The path's name without what Google Benchmark adds: "/manual_time", and "/iterations:N" where
+    the workload is measured in a fixed number of rounds."""
+    return re.sub(r"/iterations:\d+", "", run["run_name"].removesuffix("/manual_time"))
+
+
 def load(path):
     """name -> list of repetitions, each {"time": ns, counter: value, ...}."""
     with open(path, encoding="utf-8") as f:
@@ -44,7 +51,7 @@ def load(path):
             continue
         values = {key: value for key, value in run.items() if isinstance(value, (int, float))}
         values["time"] = run["real_time"] * SCALE[run["time_unit"]]
-        repetitions[run["run_name"].removesuffix("/manual_time")].append(values)
+        repetitions[path_name(run)].append(values)
     return repetitions
 
 
