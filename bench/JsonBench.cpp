@@ -1,13 +1,15 @@
 // WriteJson and ReadJson on the four workloads, each beside its floor in RapidJSON, the library
 // that does the work: writing beside RapidJSON's Writer writing the same document from its own
-// tree (a Document holding it) into a buffer reserved for it; reading beside RapidJSON parsing the same bytes into a Document,
-// plus the copy construction of the component the document holds (every object made by copy,
-// CopyBuild). Second floors show what those leave out: writing also reads every text of the
-// records it walks ("baseline+walk"); reading also makes every shared object and binds to it
-// ("baseline+clone", the parse and Clone). The peak memory of reading the extra-large document is measured in a process of its
-// own (kestrel-bench-read-memory), beside the same floor. Both directions count the blocks they
-// take from operator new: writing needs next to none beyond the growth of the document, reading
-// at least those of the records it makes (the "minimum", as for Clone).
+// tree (a Document holding it) into a buffer reserved for it; reading beside RapidJSON parsing
+// the same bytes into a Document, plus the copy construction of the component the document holds
+// (every object made by copy, CopyBuild). Second floors show what those leave out: writing also
+// reads every text of the records it walks ("baseline+walk"); reading also makes every shared
+// object and binds to it ("baseline+clone", the parse and Clone). A write of the component whose
+// parameters all have a second owner runs beside the write of the same component without. The
+// peak memory of reading the extra-large document is measured in a process of its own
+// (kestrel-bench-read-memory), beside the same floor. Both directions count the blocks they take
+// from operator new: writing needs next to none beyond the growth of the document, reading at
+// least those of the records it makes (the "minimum", as for Clone).
 
 #include "Paired.h"
 #include "Support/LiveAllocations.h"
