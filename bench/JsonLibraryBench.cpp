@@ -212,25 +212,25 @@ void WriteComponent(Writer& w, const IEditingProjectComponent& c)
 // RapidJSON's own streaming writer: no tree.
 class RapidWriter {
 public:
-    void StartObject() { m_writer.StartObject(); }
-    void EndObject() { m_writer.EndObject(); }
-    void Key(const char* key) { m_writer.Key(key, static_cast<rapidjson::SizeType>(std::strlen(key))); }
-    void Key(const std::string& key) { m_writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size())); }
+    void StartObject() { m_Writer.StartObject(); }
+    void EndObject() { m_Writer.EndObject(); }
+    void Key(const char* key) { m_Writer.Key(key, static_cast<rapidjson::SizeType>(std::strlen(key))); }
+    void Key(const std::string& key) { m_Writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size())); }
     void Key(const std::wstring& key) { Key(Utf8(key)); }
     void String(const std::wstring& text)
     {
-        m_text.clear();
-        AppendUtf8(m_text, text);
-        m_writer.String(m_text.data(), static_cast<rapidjson::SizeType>(m_text.size()));
+        m_Text.clear();
+        AppendUtf8(m_Text, text);
+        m_Writer.String(m_Text.data(), static_cast<rapidjson::SizeType>(m_Text.size()));
     }
-    void Int(long long value) { m_writer.Int64(value); }
-    void Bool(bool value) { m_writer.Bool(value); }
-    std::string Bytes() const { return std::string(m_buffer.GetString(), m_buffer.GetSize()); }
+    void Int(long long value) { m_Writer.Int64(value); }
+    void Bool(bool value) { m_Writer.Bool(value); }
+    std::string Bytes() const { return std::string(m_Buffer.GetString(), m_Buffer.GetSize()); }
 
 private:
-    rapidjson::StringBuffer m_buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> m_writer{m_buffer};
-    std::string m_text;
+    rapidjson::StringBuffer m_Buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> m_Writer{m_Buffer};
+    std::string m_Text;
 };
 
 // Builds a tree of `Json` by a stack of open objects, for the libraries that write from a tree.
@@ -240,20 +240,20 @@ public:
     using Value = typename Traits::Value;
     using Object = typename Traits::Object;
 
-    void StartObject() { m_open.emplace_back(); }
+    void StartObject() { m_Open.emplace_back(); }
     void EndObject()
     {
-        Object done = std::move(m_open.back().object);
-        m_open.pop_back();
+        Object done = std::move(m_Open.back().object);
+        m_Open.pop_back();
         Put(Traits::FromObject(std::move(done)));
     }
-    void Key(const char* key) { m_open.back().key = Traits::MakeKey(key); }
-    void Key(const std::string& key) { m_open.back().key = Traits::MakeKey(key); }
-    void Key(const std::wstring& key) { m_open.back().key = Traits::MakeKey(key); }
+    void Key(const char* key) { m_Open.back().key = Traits::MakeKey(key); }
+    void Key(const std::string& key) { m_Open.back().key = Traits::MakeKey(key); }
+    void Key(const std::wstring& key) { m_Open.back().key = Traits::MakeKey(key); }
     void String(const std::wstring& text) { Put(Traits::MakeString(text)); }
     void Int(long long value) { Put(Value(static_cast<typename Traits::Integer>(value))); }
     void Bool(bool value) { Put(Value(value)); }
-    Value& Root() { return m_root; }
+    Value& Root() { return m_Root; }
 
 private:
     struct Open {
@@ -262,13 +262,13 @@ private:
     };
     void Put(Value value)
     {
-        if (m_open.empty())
-            m_root = std::move(value);
+        if (m_Open.empty())
+            m_Root = std::move(value);
         else
-            Traits::Insert(m_open.back().object, std::move(m_open.back().key), std::move(value));
+            Traits::Insert(m_Open.back().object, std::move(m_Open.back().key), std::move(value));
     }
-    std::vector<Open> m_open;
-    Value m_root;
+    std::vector<Open> m_Open;
+    Value m_Root;
 };
 
 struct NlohmannTraits {

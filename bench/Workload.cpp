@@ -49,9 +49,9 @@ const wchar_t* const kWords[] = {
 // Deterministic texts and numbers: the same workload on every run and every machine.
 class TextSource {
 public:
-    explicit TextSource(unsigned seed) : m_engine(seed) {}
+    explicit TextSource(unsigned seed) : m_Engine(seed) {}
 
-    int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_engine); }
+    int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_Engine); }
 
     // Words joined by blanks or underscores, cut to exactly `length` characters.
     std::wstring Words(std::size_t length)
@@ -88,7 +88,7 @@ public:
     }
 
 private:
-    std::mt19937 m_engine;
+    std::mt19937 m_Engine;
 };
 
 std::wstring Decimal(double value, int digits)
