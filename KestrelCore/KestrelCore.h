@@ -22,6 +22,7 @@
 
 #include <KestrelCore/Library/Export.h>
 #include <KestrelCore/Library/Namespace.h>
+#include <KestrelCore/Library/Utf8.h>
 #include <KestrelCore/Library/Version.h>
 
 #include <KestrelCore/Paramters/IParameter.h>
@@ -56,3 +57,4 @@
 
 #include <KestrelCore/Storage/Differences.h>
 #include <KestrelCore/Storage/Json.h>
+#include <KestrelCore/Storage/RecordTypes.h>

@@ -1,5 +1,6 @@
 #include <KestrelCore/Storage/Json.h>
 
+#include <KestrelCore/Storage/Internal/JsonRead.h>
 #include <KestrelCore/Storage/Internal/JsonRecords.h>
 #include <KestrelCore/Storage/Internal/JsonText.h>
 #include <KestrelCore/Storage/Internal/JsonTree.h>
@@ -1491,14 +1492,8 @@ void Report(JsonError* error, std::string_view document, std::size_t offset, std
 }
 
 template <typename T>
-bool Read(std::string_view document, T& target, JsonError* error)
+bool ReadTree(std::string_view document, const JsonTree& tree, T& target, JsonError* error)
 {
-    JsonTree tree;
-    JsonParseFailure failure;
-    if (!ParseJsonTree(document, kJsonMaxDepth, tree, failure)) {
-        Report(error, document, failure.offset, failure.pointer, failure.message);
-        return false;
-    }
     T fresh;
     RecordReader reader(tree);
     if (!reader.Envelope(fresh)) {
@@ -1511,7 +1506,39 @@ bool Read(std::string_view document, T& target, JsonError* error)
     return true;
 }
 
+template <typename T>
+bool Read(std::string_view document, T& target, JsonError* error)
+{
+    JsonTree tree;
+    return ParseJsonDocument(document, tree, error) && ReadTree(document, tree, target, error);
+}
+
 } // namespace
+
+void ReportJsonError(JsonError* error, std::string_view document, std::size_t offset, std::wstring pointer,
+                     std::string problem)
+{
+    Report(error, document, offset, std::move(pointer), std::move(problem));
+}
+
+bool ParseJsonDocument(std::string_view document, JsonTree& tree, JsonError* error)
+{
+    JsonParseFailure failure;
+    if (ParseJsonTree(document, kJsonMaxDepth, tree, failure))
+        return true;
+    Report(error, document, failure.offset, failure.pointer, failure.message);
+    return false;
+}
+
+#define KESTREL_JSON_TREE_RECORD(T) \
+  bool ReadJsonTree(std::string_view document, const JsonTree& tree, T& record, JsonError* error) \
+  { \
+    return ReadTree(document, tree, record, error); \
+  }
+
+KESTREL_STORED_RECORDS(KESTREL_JSON_TREE_RECORD)
+
+#undef KESTREL_JSON_TREE_RECORD
 
 } // namespace detail
 

@@ -563,16 +563,22 @@ wchar_t* WritePointerSegment(wchar_t* out, std::string_view asciiSegment)
     return out;
 }
 
-std::string ToUtf8(const std::wstring& text)
+namespace {
+
+// Appends `text` as UTF-8 to `out`. A unit UTF-8 cannot hold (a lone surrogate, a unit past
+// U+10FFFF) becomes U+FFFD or, when `exact`, ends the conversion with false.
+bool AppendUtf8(std::wstring_view text, std::string& out, bool exact)
 {
-    std::string out;
-    out.reserve(text.size());
+    out.reserve(out.size() + text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t unit = UnitAt(text, i);
-        if (kWideUnitsAreUtf16 && IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(UnitAt(text, i + 1))) {
-            unit = 0x10000 + ((unit - 0xD800) << 10) + (UnitAt(text, i + 1) - 0xDC00);
+        std::uint32_t unit = UnitValue(text[i]);
+        if (kWideUnitsAreUtf16 && IsHighSurrogate(unit) && i + 1 < text.size() &&
+            IsLowSurrogate(UnitValue(text[i + 1]))) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (UnitValue(text[i + 1]) - 0xDC00);
             ++i;
         } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit) || unit > 0x10FFFF) {
+            if (exact)
+                return false;
             unit = 0xFFFD;
         }
         if (unit < 0x80) {
@@ -582,7 +588,21 @@ std::string ToUtf8(const std::wstring& text)
             out.append(bytes, static_cast<std::size_t>(EncodeUtf8(bytes, unit) - bytes));
         }
     }
+    return true;
+}
+
+} // namespace
+
+std::string ToUtf8(const std::wstring& text)
+{
+    std::string out;
+    AppendUtf8(text, out, false);
     return out;
+}
+
+bool ToUtf8Exactly(std::wstring_view text, std::string& utf8)
+{
+    return AppendUtf8(text, utf8, true);
 }
 
 namespace {

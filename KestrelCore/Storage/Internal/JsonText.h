@@ -87,6 +87,10 @@ wchar_t* WritePointerSegment(wchar_t* out, std::string_view asciiSegment);
 // `text` as UTF-8; a lone surrogate unit, or a unit past U+10FFFF, becomes U+FFFD.
 std::string ToUtf8(const std::wstring& text);
 
+// Appends `text` as UTF-8 to `utf8`; false, with part of it appended, at a lone surrogate unit or
+// a unit past U+10FFFF.
+bool ToUtf8Exactly(std::wstring_view text, std::string& utf8);
+
 // Appends `text` to `out` on one line, in a form that reads back to the same units: a backslash,
 // a control character (U+0000 to U+001F, U+007F to U+009F), a line or paragraph separator and a
 // surrogate unit that is not half of a pair as JSON escapes them (`\\`, `\n`, `\u0085`,
