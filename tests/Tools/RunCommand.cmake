@@ -1,6 +1,7 @@
 # Runs one command line of a tool and checks what it gives: cmake -DCOMMAND=<program|args...>
 # -DSTATUS=<exit status> [-DSTDOUT_FILE=<file the output must equal>] [-DSTDOUT_EMPTY=ON]
 # [-DSTDERR=<regular expression the error output must match>] [-DSTDERR_EMPTY=ON]
+# [-DSTDOUT_MATCHES=<regular expression the output must match>] [-DSTDERR_NOT=<regular expression it must not match>] [-DSTDOUT_TO=<file the output goes to>]
 # [-DSTDIN=<file given as standard input>] [-DCOPY=<file|copy>: copied before the run]
 # [-DRESULT_FILE=<file|file it must equal after the run>] -P RunCommand.cmake
 # COMMAND starts with the cross-compiling emulator when there is one. Lists take "|" between
@@ -17,7 +18,11 @@ set(input)
 if(STDIN)
     set(input INPUT_FILE "${STDIN}")
 endif()
-execute_process(COMMAND ${COMMAND} ${input} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(output OUTPUT_VARIABLE out)
+if(STDOUT_TO)
+    set(output OUTPUT_FILE "${STDOUT_TO}")
+endif()
+execute_process(COMMAND ${COMMAND} ${input} ${output} RESULT_VARIABLE status ERROR_VARIABLE err)
 list(JOIN COMMAND " " shown)
 set(problems)
 if(NOT status STREQUAL STATUS)
@@ -29,11 +34,17 @@ if(STDOUT_FILE)
         string(APPEND problems "output is not ${STDOUT_FILE}\n")
     endif()
 endif()
+if(DEFINED STDOUT_MATCHES AND NOT out MATCHES "${STDOUT_MATCHES}")
+    string(APPEND problems "output does not match: ${STDOUT_MATCHES}\n")
+endif()
 if(STDOUT_EMPTY AND NOT out STREQUAL "")
     string(APPEND problems "output expected empty\n")
 endif()
 if(DEFINED STDERR AND NOT err MATCHES "${STDERR}")
     string(APPEND problems "error output does not match: ${STDERR}\n")
+endif()
+if(DEFINED STDERR_NOT AND err MATCHES "${STDERR_NOT}")
+    string(APPEND problems "error output matches what it must not: ${STDERR_NOT}\n")
 endif()
 if(STDERR_EMPTY AND NOT err STREQUAL "")
     string(APPEND problems "error output expected empty\n")

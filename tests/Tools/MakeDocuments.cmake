@@ -1,0 +1,18 @@
+# Writes the documents the command's tests generate rather than keep: cmake -DWORK=<folder>
+# -DDATA=<folder of the kept ones> -P MakeDocuments.cmake
+# - deep.json: arrays nested 100,000 deep; deep-member.json: the same in a member before "type";
+# - large.json: a legend whose text is 19 MB, read from a file and from standard input alike;
+# - a directory, and a file named "-dash.json" that only "--" lets be a file's name;
+# - 平面图.json and a copy to be overwritten by name, names outside any ANSI code page.
+string(REPEAT "[" 100000 open)
+string(REPEAT "]" 100000 close)
+file(WRITE "${WORK}/deep.json" "${open}${close}\n")
+file(WRITE "${WORK}/deep-member.json"
+    "{\"format\":\"KestrelCore\",\"version\":1,\"x\":${open}${close},\"type\":\"ILegend\",\"record\":{}}\n")
+string(REPEAT "平面图 plan " 1250000 text)
+file(WRITE "${WORK}/large.json"
+    "{\"format\":\"KestrelCore\",\"version\":1,\"type\":\"ILegend\",\"record\":{\"Text1\":\"${text}\"}}\n")
+file(MAKE_DIRECTORY "${WORK}/folder.json")
+file(COPY_FILE "${DATA}/legend-compact.json" "${WORK}/-dash.json")
+file(COPY_FILE "${DATA}/legend-compact.json" "${WORK}/平面图.json")
+file(REMOVE "${WORK}/出-café.json")
