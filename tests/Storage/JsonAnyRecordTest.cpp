@@ -128,7 +128,8 @@ TEST(JsonAnyRecordTest, ADocumentRefusedBeforeItsTypeGivesReadJsonsOwnError)
         kestrel::IParameterDefinition definition;
         ASSERT_FALSE(kestrel::ReadJson(c.document, definition, &expected));
         JsonError error;
-        EXPECT_FALSE(kestrel::ReadJsonRecord(c.document, [](auto&) { ADD_FAILURE() << "visited"; }, &error));
+        EXPECT_FALSE(kestrel::ReadJsonRecord(
+            c.document, [](auto&) { ADD_FAILURE() << "visited"; }, &error));
         ExpectSameError(expected, error);
     }
 }
@@ -140,7 +141,8 @@ TEST(JsonAnyRecordTest, ARecordRefusedGivesReadJsonsErrorForItsType)
     kestrel::ILegend legend;
     ASSERT_FALSE(kestrel::ReadJson(document, legend, &expected));
     JsonError error;
-    EXPECT_FALSE(kestrel::ReadJsonRecord(document, [](auto&) { ADD_FAILURE() << "visited"; }, &error));
+    EXPECT_FALSE(kestrel::ReadJsonRecord(
+        document, [](auto&) { ADD_FAILURE() << "visited"; }, &error));
     ExpectSameError(expected, error);
     EXPECT_EQ(error.pointer, "/record/Id");
 }
@@ -151,9 +153,11 @@ TEST(JsonAnyRecordTest, ATypeOfNoRecordIsRefusedAtItsValue)
         SCOPED_TRACE(type);
         const std::string document = kEnvelope + "\"" + type + "\",\"record\":{}}";
         JsonError error;
-        EXPECT_FALSE(kestrel::ReadJsonRecord(document, [](auto&) { ADD_FAILURE() << "visited"; }, &error));
-        EXPECT_EQ(error.message, "\"" + std::string(type) + "\" is not a record type of this library (at /type, "
-                                                            "line 1, column 44)");
+        EXPECT_FALSE(kestrel::ReadJsonRecord(
+            document, [](auto&) { ADD_FAILURE() << "visited"; }, &error));
+        EXPECT_EQ(error.message, "\"" + std::string(type) +
+                                     "\" is not a record type of this library (at /type, "
+                                     "line 1, column 44)");
         EXPECT_EQ(error.pointer, "/type");
         EXPECT_EQ(error.offset, 43u);
     }
