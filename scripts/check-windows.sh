@@ -51,14 +51,16 @@ mkdir -p "$WINEPREFIX"
 "$wine" wineboot --init >"$work/wineboot.log" 2>&1 ||
     { cat "$work/wineboot.log"; say "wineboot failed"; exit 1; }
 
-# RapidJSON is headers only: its folder alone, so that no other Linux header is on the path.
+# RapidJSON and CLI11 are headers only: their folders alone, so that no other Linux header is on
+# the path.
 mkdir -p "$work/include"
 ln -s "$(dirname "$(find /usr/include -maxdepth 2 -name reader.h -path '*rapidjson*' | head -1)")" \
     "$work/include/rapidjson"
+ln -s /usr/include/CLI "$work/include/CLI"
 
 say "building against $prefix/qt"
 cmake -G Ninja -S . -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DKESTREL_RAPIDJSON_INCLUDE_DIR="$work/include" \
+    -DKESTREL_RAPIDJSON_INCLUDE_DIR="$work/include" -DKESTREL_CLI11_INCLUDE_DIR="$work/include" \
     -DCMAKE_PREFIX_PATH="$prefix/qt;$prefix/gtest" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" \
     -DCMAKE_BUILD_TYPE=Debug -DKESTREL_QT_MAJOR="$major" -DKESTREL_WERROR=ON \
     -DCMAKE_INSTALL_PREFIX="$work/prefix" >"$work/configure.log" ||

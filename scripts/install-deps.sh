@@ -7,9 +7,10 @@
 set -euo pipefail
 
 # The library: Qt 5 Core (private; qtbase5-dev brings the run-time library) and RapidJSON
-# (headers only, private), which reads and writes the stored form. make serves a consumer's CMake
-# build with the default generator, pkg-config one that links through the .pc file.
-packages=(cmake ninja-build make g++ pkg-config qtbase5-dev rapidjson-dev)
+# (headers only, private), which reads and writes the stored form; CLI11 (headers only) parses
+# kestrel-json's options. make serves a consumer's CMake build with the default generator,
+# pkg-config one that links through the .pc file.
+packages=(cmake ninja-build make g++ pkg-config qtbase5-dev rapidjson-dev libcli11-dev)
 # The quick suite: GoogleTest, Google Benchmark (the benchmarks are compiled there), and
 # python3-jsonschema, which checks the documents the suites write against their schema.
 tests=(libgtest-dev libbenchmark-dev python3-jsonschema)

@@ -54,6 +54,7 @@ int Run(std::vector<std::string> arguments)
                  "kestrel-json");
     app.set_version_flag("--version", Version());
     app.require_subcommand(1);
+    app.allow_windows_style_options(false); // "/x" is a file on Windows too; taken by the subcommands
     app.failure_message([](const CLI::App*, const CLI::Error& error) {
         return "kestrel-json: " + std::string(error.what()) + "\nRun with --help for more information.\n";
     });
