@@ -2,6 +2,7 @@
 # -DDATA=<folder of the kept ones> -P MakeDocuments.cmake
 # - deep.json: arrays nested 100,000 deep; deep-member.json: the same in a member before "type";
 # - large.json: a legend whose text is 19 MB, read from a file and from standard input alike;
+# - wide.json: an array of 30 million numbers, 60 MB whose parse needs some 500 MB;
 # - a directory, and a file named "-dash.json" that only "--" lets be a file's name;
 # - 平面图.json and a copy to be overwritten by name, names outside any ANSI code page.
 string(REPEAT "[" 100000 open)
@@ -12,6 +13,8 @@ file(WRITE "${WORK}/deep-member.json"
 string(REPEAT "平面图 plan " 1250000 text)
 file(WRITE "${WORK}/large.json"
     "{\"format\":\"KestrelCore\",\"version\":1,\"type\":\"ILegend\",\"record\":{\"Text1\":\"${text}\"}}\n")
+string(REPEAT "0," 30000000 numbers)
+file(WRITE "${WORK}/wide.json" "[${numbers}0]\n")
 file(MAKE_DIRECTORY "${WORK}/folder.json")
 file(COPY_FILE "${DATA}/legend-compact.json" "${WORK}/-dash.json")
 file(COPY_FILE "${DATA}/legend-compact.json" "${WORK}/平面图.json")

@@ -6,7 +6,9 @@
 #include "Handling.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <new>
 #include <string>
 
 namespace kestrel_json {
@@ -31,9 +33,15 @@ int RunCheck(const std::vector<std::string>& files)
         // A document is good when it reads, and what it holds can be written again.
         std::string written;
         kestrel::JsonError error;
-        if (!FormatDocument(bytes, kestrel::JsonLayout::Compact, written, error)) {
-            Report(path, error);
-            status = std::max(status, kRefused);
+        try {
+            if (!FormatDocument(bytes, kestrel::JsonLayout::Compact, written, error)) {
+                Report(path, error);
+                status = std::max(status, kRefused);
+            }
+        } catch (const std::bad_alloc&) {
+            // Read whole but too large to parse: the next file may fit.
+            ReportFileError(path, "read", ENOMEM);
+            status = kUsage;
         }
     }
     return status;

@@ -35,11 +35,6 @@ void Fail(std::string_view name, const char* what, const std::string& reason)
                  Reason(reason).c_str());
 }
 
-void Fail(std::string_view name, const char* what, int error)
-{
-    Fail(name, what, std::strerror(error));
-}
-
 // The file system's name for `path`: its wide form on Windows; false when it is no UTF-8.
 bool NativePath(const std::string& path, fs::path& native)
 {
@@ -90,6 +85,11 @@ bool Write(std::FILE* file, std::string_view bytes)
 
 } // namespace
 
+void ReportFileError(std::string_view name, const char* what, int error)
+{
+    Fail(name, what, std::strerror(error));
+}
+
 bool Load(const std::string& path, std::string& bytes)
 {
     std::string read;
@@ -115,7 +115,7 @@ bool Load(const std::string& path, std::string& bytes)
         error = ENOMEM;
     }
     if (error != 0) {
-        Fail(path == "-" ? "standard input" : path, "read", error);
+        ReportFileError(path == "-" ? "standard input" : path, "read", error);
         return false;
     }
     bytes.swap(read);
@@ -127,7 +127,7 @@ bool Print(std::string_view text)
     errno = 0;
     if (Write(stdout, text))
         return true;
-    Fail("standard output", "written", errno ? errno : EIO);
+    ReportFileError("standard output", "written", errno ? errno : EIO);
     return false;
 }
 
@@ -137,7 +137,7 @@ bool Save(const std::string& path, std::string_view bytes)
         return Print(bytes);
     fs::path native;
     if (!NativePath(path, native)) {
-        Fail(path, "written", EINVAL);
+        ReportFileError(path, "written", EINVAL);
         return false;
     }
     std::error_code status;
@@ -171,7 +171,7 @@ bool Save(const std::string& path, std::string_view bytes)
     if (renamed)
         Fail(path, "written", renamed.message());
     else
-        Fail(path, "written", error);
+        ReportFileError(path, "written", error);
     return false;
 }
 

@@ -19,6 +19,9 @@ bool Load(const std::string& path, std::string& bytes);
 // message printed, when it cannot be written.
 bool Save(const std::string& path, std::string_view bytes);
 
+// Prints "kestrel-json: NAME: cannot be WHAT: REASON", the reason strerror's for `error`.
+void ReportFileError(std::string_view name, const char* what, int error);
+
 // Prints `text` to standard output and flushes it; false, with a message printed, when it cannot
 // be written (a full disk, a closed pipe).
 bool Print(std::string_view text);
