@@ -15,6 +15,9 @@
 /// Reading refuses every document that is not a well-formed stored form of the asked record type
 /// and then leaves the target exactly as it was; only std::bad_alloc escapes, and the target is
 /// unchanged then too. Nothing here throws otherwise.
+///
+/// A document whose record type is known only once it is read: ReadJsonRecord, in
+/// Storage/RecordTypes.h.
 
 #include <KestrelCore/Library/Export.h>
 #include <KestrelCore/Library/Namespace.h>
