@@ -3,7 +3,8 @@
 # [-DSTDERR=<regular expression the error output must match>] [-DSTDERR_EMPTY=ON]
 # [-DSTDOUT_MATCHES=<regular expression the output must match>] [-DSTDERR_NOT=<regular expression it must not match>] [-DSTDOUT_TO=<file the output goes to>]
 # [-DSTDIN=<file given as standard input>] [-DCOPY=<file|copy>: copied before the run]
-# [-DRESULT_FILE=<file|file it must equal after the run>] -P RunCommand.cmake
+# [-DRESULT_FILE=<file|file it must equal after the run>] [-DBEFORE=<sh command run first>]
+# [-DAFTER=<sh command that must succeed after the run>] -P RunCommand.cmake
 # COMMAND starts with the cross-compiling emulator when there is one. Lists take "|" between
 # their elements, so that they pass through CTest's command line whole.
 foreach(list IN ITEMS COMMAND COPY RESULT_FILE)
@@ -13,6 +14,9 @@ if(COPY)
     list(GET COPY 0 from)
     list(GET COPY 1 to)
     configure_file("${from}" "${to}" COPYONLY)
+endif()
+if(BEFORE)
+    execute_process(COMMAND sh -c "${BEFORE}" COMMAND_ERROR_IS_FATAL ANY)
 endif()
 set(input)
 if(STDIN)
@@ -56,6 +60,12 @@ if(RESULT_FILE)
     file(READ "${expected}" want)
     if(NOT got STREQUAL want)
         string(APPEND problems "${result} is not ${expected}\n")
+    endif()
+endif()
+if(AFTER)
+    execute_process(COMMAND sh -c "${AFTER}" RESULT_VARIABLE after)
+    if(NOT after EQUAL 0)
+        string(APPEND problems "after the run, this fails: ${AFTER}\n")
     endif()
 endif()
 if(problems)

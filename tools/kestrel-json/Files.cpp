@@ -141,6 +141,9 @@ bool Save(const std::string& path, std::string_view bytes)
         return false;
     }
     std::error_code status;
+    // A link is followed: the file it names is replaced, and the link kept.
+    if (fs::is_symlink(fs::symlink_status(native, status)))
+        native = fs::weakly_canonical(native, status);
     const fs::file_status kind = fs::status(native, status);
     const bool replace = kind.type() == fs::file_type::regular || kind.type() == fs::file_type::not_found;
     fs::path temporary = native;
@@ -162,8 +165,12 @@ bool Save(const std::string& path, std::string_view bytes)
             error = errno ? errno : EIO;
     }
     std::error_code renamed;
-    if (error == 0 && replace)
+    if (error == 0 && replace) {
+        // The file replaced keeps who may read and write it.
+        if (kind.type() == fs::file_type::regular)
+            fs::permissions(temporary, kind.permissions(), status);
         fs::rename(temporary, native, renamed);
+    }
     if (error == 0 && !renamed)
         return true;
     if (file && replace)
