@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -58,6 +59,10 @@ std::FILE* Open(const fs::path& path, bool write)
 #endif
 }
 
+struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 // Reads `file` to its end into `bytes`, a block at a time; the error number, or 0.
 int ReadAll(std::FILE* file, std::string& bytes)
 {
@@ -104,12 +109,10 @@ bool Load(const std::string& path, std::string& bytes)
                 error = EINVAL;
             else if (fs::is_directory(native, status))
                 error = EISDIR;
-            else if (std::FILE* file = Open(native, false)) {
-                error = ReadAll(file, read);
-                std::fclose(file);
-            } else {
+            else if (const std::unique_ptr<std::FILE, CloseFile> file(Open(native, false)); file)
+                error = ReadAll(file.get(), read); // closed also when the read runs out of memory
+            else
                 error = errno ? errno : ENOENT;
-            }
         }
     } catch (const std::bad_alloc&) {
         error = ENOMEM;
