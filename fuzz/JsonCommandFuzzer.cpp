@@ -46,9 +46,8 @@ bool Differ(std::string_view before, std::string_view after, DifferenceView view
     JsonError error;
     const Refused refused = kestrel_json::DiffDocuments(before, after, view, differences, error);
     Require(refused == Refused::None, "a document that checks is compared with its own forms");
-    std::wstring check;
-    Require(kestrel::FromUtf8(kestrel_json::Utf8Line(kestrel::RenderDifferences(differences)), check),
-            "the differences print as UTF-8");
+    std::string lines;
+    Require(kestrel::ToUtf8(kestrel::RenderDifferences(differences), lines), "the differences print as UTF-8");
     return !differences.empty();
 }
 

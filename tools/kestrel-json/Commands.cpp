@@ -74,7 +74,13 @@ int RunDiff(const std::string& before, const std::string& after, kestrel::Differ
         Report(refused == Refused::Before ? before : after, error);
         return kUsage;
     }
-    if (!Print(Utf8Line(kestrel::RenderDifferences(differences))))
+    // The rendering escapes every unit UTF-8 cannot hold, so the conversion fails only on a fault.
+    std::string lines;
+    if (!kestrel::ToUtf8(kestrel::RenderDifferences(differences), lines)) {
+        std::fputs("kestrel-json: the differences hold a text that UTF-8 cannot hold\n", stderr);
+        return kUsage;
+    }
+    if (!Print(lines))
         return kUsage;
     return differences.empty() ? kGood : kRefused;
 }

@@ -31,28 +31,6 @@ Refused DiffDocuments(std::string_view before, std::string_view after, kestrel::
     return !beforeRead ? Refused::Before : !afterRead ? Refused::After : Refused::None;
 }
 
-std::string Utf8Line(std::wstring_view text)
-{
-    std::string line;
-    if (kestrel::ToUtf8(text, line))
-        return line;
-    std::string piece;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool high = text[i] >= 0xD800 && text[i] <= 0xDBFF;
-        if (high && kestrel::ToUtf8(text.substr(i, 2), piece)) {
-            line += piece; // a surrogate pair, with 16-bit units
-            ++i;
-        } else if (kestrel::ToUtf8(text.substr(i, 1), piece)) {
-            line += piece;
-        } else {
-            char escape[16];
-            std::snprintf(escape, sizeof escape, "\\u%04lX", static_cast<unsigned long>(text[i]));
-            line += escape;
-        }
-    }
-    return line;
-}
-
 std::string ErrorLine(std::string_view path, const kestrel::JsonError& error)
 {
     std::string line(path);

@@ -25,9 +25,6 @@ enum class Refused { None, Before, After };
 Refused DiffDocuments(std::string_view before, std::string_view after, kestrel::DifferenceView view,
                       std::vector<kestrel::Difference>& differences, kestrel::JsonError& error);
 
-// `text` in UTF-8, a unit UTF-8 cannot hold (a lone surrogate) written as its JSON escape.
-std::string Utf8Line(std::wstring_view text);
-
 // The line that reports `error` in the document `path`: "PATH:LINE:COLUMN: error: PROBLEM (at
 // POINTER)" and a line feed, the position given once and a control character escaped, so that
 // the report stays one line.
