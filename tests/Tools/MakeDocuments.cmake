@@ -1,5 +1,5 @@
 # Writes the documents the command's tests generate rather than keep: cmake -DWORK=<folder>
-# -DDATA=<folder of the kept ones> -P MakeDocuments.cmake
+# -DDATA=<folder of the kept ones> [-DLARGE=ON: the two large ones too] -P MakeDocuments.cmake
 # - deep.json: arrays nested 100,000 deep; deep-member.json: the same in a member before "type";
 # - large.json: a legend whose text is 19 MB, read from a file and from standard input alike;
 # - wide.json: an array of 30 million numbers, 60 MB whose parse needs some 500 MB;
@@ -10,11 +10,13 @@ string(REPEAT "]" 100000 close)
 file(WRITE "${WORK}/deep.json" "${open}${close}\n")
 file(WRITE "${WORK}/deep-member.json"
     "{\"format\":\"KestrelCore\",\"version\":1,\"x\":${open}${close},\"type\":\"ILegend\",\"record\":{}}\n")
-string(REPEAT "平面图 plan " 1250000 text)
-file(WRITE "${WORK}/large.json"
-    "{\"format\":\"KestrelCore\",\"version\":1,\"type\":\"ILegend\",\"record\":{\"Text1\":\"${text}\"}}\n")
-string(REPEAT "0," 30000000 numbers)
-file(WRITE "${WORK}/wide.json" "[${numbers}0]\n")
+if(LARGE)
+    string(REPEAT "平面图 plan " 1250000 text)
+    file(WRITE "${WORK}/large.json"
+        "{\"format\":\"KestrelCore\",\"version\":1,\"type\":\"ILegend\",\"record\":{\"Text1\":\"${text}\"}}\n")
+    string(REPEAT "0," 30000000 numbers)
+    file(WRITE "${WORK}/wide.json" "[${numbers}0]\n")
+endif()
 file(MAKE_DIRECTORY "${WORK}/folder.json")
 file(COPY_FILE "${DATA}/legend-compact.json" "${WORK}/-dash.json")
 file(COPY_FILE "${DATA}/legend-compact.json" "${WORK}/平面图.json")
