@@ -4,7 +4,7 @@
 # - large.json: a legend whose text is 19 MB, read from a file and from standard input alike;
 # - wide.json: an array of 30 million numbers, 60 MB whose parse needs some 500 MB;
 # - a directory, and a file named "-dash.json" that only "--" lets be a file's name;
-# - 平面图.json and a copy to be overwritten by name, names outside any ANSI code page.
+# - 平面图.json, and no 出-café.json until a test writes it: names outside any ANSI code page.
 string(REPEAT "[" 100000 open)
 string(REPEAT "]" 100000 close)
 file(WRITE "${WORK}/deep.json" "${open}${close}\n")
