@@ -156,21 +156,7 @@ public:
     }
 
     // The bytes written, which `m_Bytes` then holds alone.
-    void Finish()
-    {
-        const std::size_t used = Used();
-        if (m_Blocks.empty()) {
-            m_Bytes.resize(used);
-            return;
-        }
-        m_Blocks.back().used = used;
-        std::size_t size = m_Bytes.size();
-        for (const Block& block : m_Blocks)
-            size += block.used;
-        m_Bytes.reserve(size);
-        for (const Block& block : m_Blocks)
-            m_Bytes.append(block.bytes.get(), block.used);
-    }
+    void Finish() { m_Bytes.resize(Used()); }
 
 private:
     void Room(std::size_t bytes)
@@ -178,41 +164,21 @@ private:
         if (static_cast<std::size_t>(m_End - m_At) < bytes)
             Grow(bytes);
     }
-    // The first kInPlace bytes are made in `m_Bytes` a step at a time within a capacity that
-    // doubles: resize zeroes only those about to be written, which are then in the cache, and
-    // touches no page of the capacity that the document does not reach. The rest goes into
-    // blocks of their own, gathered once at the end: growing the document in place would copy
-    // all of it again at every doubling, into a block that a large document has the system map
-    // anew and fault in page by page, where blocks of kBlock come from the heap, already mapped
-    // once it has held one, and are neither zeroed nor copied but once.
+    // The document is made in `m_Bytes` a step at a time within a capacity that doubles: resize
+    // zeroes only the bytes about to be written, which are then in the cache, and touches no page
+    // of the capacity that the document does not reach.
     void Grow(std::size_t bytes)
     {
         constexpr std::size_t kStep = 64 * 1024;
-        constexpr std::size_t kInPlace = 1024 * 1024;
-        constexpr std::size_t kBlock = 1024 * 1024;
         const std::size_t used = m_At ? Used() : 0;
-        if (const std::size_t size = used + std::max(bytes, kStep); m_Blocks.empty() && size <= kInPlace) {
-            if (size > m_Bytes.capacity())
-                m_Bytes.reserve(std::max(size, 2 * m_Bytes.capacity()));
-            m_Bytes.resize(size);
-            m_At = m_Bytes.data() + used;
-            m_End = m_Bytes.data() + m_Bytes.size();
-            return;
-        }
-        if (m_Blocks.empty())
-            m_Bytes.resize(used); // what the blocks follow
-        else
-            m_Blocks.back().used = used;
-        const std::size_t size = std::max(bytes, kBlock);
-        m_Blocks.push_back({std::unique_ptr<char[]>(new char[size]), 0});
-        m_At = m_Blocks.back().bytes.get();
-        m_End = m_At + size;
+        const std::size_t size = used + std::max(bytes, kStep);
+        if (size > m_Bytes.capacity())
+            m_Bytes.reserve(std::max(size, 2 * m_Bytes.capacity()));
+        m_Bytes.resize(size);
+        m_At = m_Bytes.data() + used;
+        m_End = m_Bytes.data() + m_Bytes.size();
     }
-    // The bytes written in the block being written.
-    std::size_t Used() const
-    {
-        return static_cast<std::size_t>(m_At - (m_Blocks.empty() ? m_Bytes.data() : m_Blocks.back().bytes.get()));
-    }
+    std::size_t Used() const { return static_cast<std::size_t>(m_At - m_Bytes.data()); }
     void Comma()
     {
         if (m_Comma)
@@ -239,13 +205,7 @@ private:
         m_Comma = true;
     }
 
-    struct Block {
-        std::unique_ptr<char[]> bytes;
-        std::size_t used;
-    };
-
     std::string& m_Bytes;
-    std::vector<Block> m_Blocks;
     char* m_At = nullptr;
     char* m_End = nullptr;
     bool m_Comma = false;
@@ -314,61 +274,6 @@ private:
     std::string m_Scratch;
 };
 
-// Asks for the cache line at `address` ahead of its use (a hint: nothing is read, and a null or
-// stale address is harmless). GCC counts a prefetch as no effect at all, takes a function that
-// does nothing else for one that only reads, and drops the calls to it: the empty volatile
-// statement keeps every prefetch where it is written.
-inline void Prefetch(const void* address)
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-    asm volatile("" : : "r"(address));
-#else
-    (void)address;
-#endif
-}
-
-// Asks for every cache line of the `bytes` bytes at `begin`.
-inline void PrefetchBytes(const void* begin, std::size_t bytes)
-{
-    const char* const first = static_cast<const char*>(begin);
-    const char* line = reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(first) & ~std::uintptr_t(63));
-    for (; line < first + bytes; line += 64)
-        Prefetch(line);
-}
-
-// Asks for every node of `map` at once, a level of its tree at a time. A walk in order waits for
-// each node in turn, the address of the next being in the one before, and on records spread over
-// the heap that wait is most of the walk; the nodes of one level are independent of each other,
-// so their loads overlap, and the walk that follows finds them in the cache. Only for maps whose
-// nodes stay in the cache until they are walked, and only with libstdc++ outside its debug mode,
-// whose tree links are public members of its node; elsewhere nothing is asked for. A hint:
-// nothing read decides anything.
-template <typename Map>
-void PrefetchNodes(const Map& map)
-{
-#if defined(__GLIBCXX__) && !defined(_GLIBCXX_DEBUG)
-    constexpr std::size_t kMost = 1024;
-    if (map.empty() || map.size() > kMost)
-        return;
-    using Node = std::_Rb_tree_node_base;
-    constexpr std::size_t kNodeBytes = sizeof(std::_Rb_tree_node<typename Map::value_type>);
-    std::array<const Node*, kMost> level;    // breadth first: each node's children behind it
-    level[0] = map.end()._M_node->_M_parent; // the header's parent is the root
-    std::size_t end = 1;
-    for (std::size_t i = 0; i < end; ++i) {
-        for (const Node* child : {level[i]->_M_left, level[i]->_M_right}) {
-            if (child) {
-                PrefetchBytes(child, kNodeBytes);
-                level[end++] = child;
-            }
-        }
-    }
-#else
-    (void)map;
-#endif
-}
-
 template <typename T>
 struct IsSharedPointer : std::false_type {
 };
@@ -388,13 +293,6 @@ public:
     {
         const Slot* slot = m_Table.Find(Hash(object), [object](const Slot& s) { return s.object == object; });
         return slot ? &slot->reference : nullptr;
-    }
-
-    // Asks for the slot a look-up of `object` reads first.
-    void Prefetch(const void* object) const
-    {
-        if (const Slot* slot = m_Table.First(Hash(object)))
-            detail::Prefetch(slot);
     }
 
     // The reference of `object`, which Find does not find, to be filled in.
@@ -497,19 +395,7 @@ private:
     void Write(const std::map<std::wstring, T>& map)
     {
         m_Out.StartObject();
-        const bool apart = MayOrderApart(map);
-        if constexpr (IsSharedPointer<T>::value) {
-            Entries(map, apart, [&](const auto& entry) { Entry(entry); });
-        } else if (apart) {
-            using Value = typename std::map<std::wstring, T>::value_type;
-            const std::size_t base = GatherInCodePointOrder(map);
-            for (std::size_t i = base; i < base + map.size() && !m_Failed; ++i)
-                Entry(*static_cast<const Value*>(m_Gathered[i]));
-            m_Gathered.resize(base);
-        } else {
-            for (auto it = map.begin(); it != map.end() && !m_Failed; ++it)
-                Entry(*it);
-        }
+        Entries(map, MayOrderApart(map), [&](const auto& entry) { Entry(entry); });
         if (!m_Failed)
             m_Out.EndObject();
     }
@@ -556,136 +442,32 @@ private:
     void Write(const std::map<int, T>& map)
     {
         m_Out.StartObject();
-        const auto entry = [this](const auto& entry) {
+        Entries(map, false, [this](const auto& entry) {
             m_Out.IntName(entry.first);
             const Step here(*this, entry.first);
             Write(entry.second);
-        };
-        if constexpr (IsSharedPointer<T>::value) {
-            Entries(map, false, entry);
-        } else {
-            for (auto it = map.begin(); it != map.end() && !m_Failed; ++it)
-                entry(*it);
-        }
+        });
         if (!m_Failed)
             m_Out.EndObject();
     }
 
-    // Measured against 8 and 32 with the nodes of a map asked for at once (and 4 to 32 before).
-    static constexpr std::size_t kAhead = 16;
-
-    // Calls `write` with each entry of `map`, a map of shared objects, in the map's order or,
+    // Calls `write` with each entry of `map` in the map's order or,
     // with `inCodePointOrder`, in the code point order of its keys, until writing fails.
     template <typename Map, typename WriteOne>
     void Entries(const Map& map, bool inCodePointOrder, WriteOne write)
     {
         using Value = typename Map::value_type;
-        PrefetchNodes(map);
         if constexpr (std::is_same_v<typename Map::key_type, std::wstring>) {
             if (inCodePointOrder) {
                 const std::size_t base = GatherInCodePointOrder(map);
-                std::size_t next = base;
-                Staged<Value>([&] { return static_cast<const Value*>(m_Gathered[next++]); }, map.size(), write);
+                for (std::size_t i = base; i < base + map.size() && !m_Failed; ++i)
+                    write(*static_cast<const Value*>(m_Gathered[i]));
                 m_Gathered.resize(base);
                 return;
             }
         }
-        auto next = map.begin();
-        Staged<Value>([&] { return &*next++; }, map.size(), write);
-    }
-
-    // Calls `write` with each of the `size` entries that `next` gives in turn. Their nodes and
-    // objects lie apart on the heap: so the entries are taken kAhead ahead of the one written
-    // (the wait for each node, in a map too large for PrefetchNodes, then overlaps the writing
-    // of the entries before it, where a walk of the whole map beforehand waited for them one
-    // after the other and left them to be missed again by the time they were written), and the
-    // memory of those ahead is asked for in stages: the key's units and the object as each is
-    // taken; the object's texts and the slots its shared objects are looked up in kAhead / 2
-    // ahead (the object is there by then); the reference texts those slots lead to kAhead / 4
-    // ahead, where the references found are also kept for Write.
-    template <typename Value, typename Next, typename WriteOne>
-    void Staged(Next next, std::size_t size, WriteOne write)
-    {
-        constexpr std::size_t kTaken = 2 * kAhead; // a power of 2 above kAhead
-        std::array<const Value*, kTaken> taken;
-        std::size_t count = 0;
-        const auto take = [&] {
-            const Value* entry = next();
-            taken[count++ % kTaken] = entry;
-            PrefetchEntry(*entry);
-        };
-        const auto at = [&](std::size_t i) -> const Value& { return *taken[i % kTaken]; };
-        while (count < std::min(kAhead, size))
-            take();
-        for (std::size_t i = 0; i < std::min(kAhead / 2, size); ++i)
-            PrefetchObject<false>(at(i));
-        for (std::size_t i = 0; i < std::min(kAhead / 4, size); ++i)
-            PrefetchObject<true>(at(i));
-        for (std::size_t i = 0; i < size && !m_Failed; ++i) {
-            if (count < size)
-                take();
-            if (i + kAhead / 2 < size)
-                PrefetchObject<false>(at(i + kAhead / 2));
-            if (i + kAhead / 4 < size)
-                PrefetchObject<true>(at(i + kAhead / 4));
-            write(at(i));
-        }
-    }
-
-    template <typename Key, typename T>
-    void PrefetchEntry(const std::pair<const Key, std::shared_ptr<T>>& entry) const
-    {
-        if constexpr (std::is_same_v<Key, std::wstring>)
-            PrefetchBytes(entry.first.data(), entry.first.size() * sizeof(wchar_t));
-        if (entry.second)
-            PrefetchBytes(entry.second.get(), sizeof(T));
-    }
-
-    // The memory the members of the entry's object lead to: first their texts, and the slots
-    // that their shared objects are looked up in; then (`found`, when those slots are there)
-    // the reference texts the slots lead to, the references being kept in m_FoundAhead.
-    template <bool found, typename Key, typename T>
-    void PrefetchObject(const std::pair<const Key, std::shared_ptr<T>>& entry)
-    {
-        if (!entry.second)
-            return;
-        const auto ask = [&](const char*, const auto& member) { PrefetchMember<found>(member); };
-        JsonRecord<T>::Members(ask, *entry.second);
-    }
-
-    template <bool found>
-    void PrefetchMember(const std::wstring& text) const
-    {
-        if (!found)
-            PrefetchBytes(text.data(), text.size() * sizeof(wchar_t));
-    }
-    template <bool found, typename T>
-    void PrefetchMember(const std::shared_ptr<T>& pointer)
-    {
-        if (!SharedKind(KindOf<T>())) {
-            if (!found)
-                Prefetch(pointer.get());
-        } else if (!found) {
-            m_FirstOccurrence.Prefetch(pointer.get());
-        } else if (const FirstOccurrences::Reference* reference = m_FirstOccurrence.Find(pointer.get())) {
-            PrefetchBytes(m_References.data() + reference->at, reference->size);
-            if (m_FoundEnd - m_FoundBegin < m_FoundAhead.size())
-                m_FoundAhead[m_FoundEnd++ % m_FoundAhead.size()] = {pointer.get(), *reference};
-        }
-    }
-    template <bool found, typename Member>
-    void PrefetchMember(const Member&) const
-    {
-    }
-
-    // The reference of `object` when it is the next one that the walk of a map found ahead
-    // (which saves reading its slot again: by then the output written since has often pushed
-    // it out of the cache), else null.
-    const FirstOccurrences::Reference* FoundAhead(const void* object)
-    {
-        if (m_FoundBegin == m_FoundEnd || m_FoundAhead[m_FoundBegin % m_FoundAhead.size()].object != object)
-            return nullptr;
-        return &m_FoundAhead[m_FoundBegin++ % m_FoundAhead.size()].reference;
+        for (auto it = map.begin(); it != map.end() && !m_Failed; ++it)
+            write(*it);
     }
 
     template <typename T>
@@ -700,9 +482,8 @@ private:
         // object of a kind none of which was remembered can be found, so for those kinds (a
         // component's parameters, say) the table is not searched and the count, beside the
         // object the walk reads next, is read first.
-        const FirstOccurrences::Reference* found = FoundAhead(pointer.get());
-        if (!found && SharedKind(KindOf<T>()))
-            found = m_FirstOccurrence.Find(pointer.get());
+        const FirstOccurrences::Reference* found =
+            SharedKind(KindOf<T>()) ? m_FirstOccurrence.Find(pointer.get()) : nullptr;
         if (!found) {
             // An object no other pointer owns cannot occur twice: only the others are remembered.
             if (pointer.use_count() == 1) {
@@ -802,16 +583,6 @@ private:
     FirstOccurrences m_FirstOccurrence;     ///< In m_References.
     std::vector<const void*> m_SharedKinds; ///< The kinds of the objects m_FirstOccurrence holds.
     std::vector<const void*> m_Gathered;    ///< The entries of the maps written in code point order.
-    // The references found ahead of their writing, in the order they will be written (a found
-    // reference stays what it is, so one taken out of turn is still right). The counts run
-    // from the start: the slots are taken modulo 16.
-    struct Found {
-        const void* object;
-        FirstOccurrences::Reference reference;
-    };
-    std::array<Found, 16> m_FoundAhead{};
-    std::size_t m_FoundBegin = 0;
-    std::size_t m_FoundEnd = 0;
     std::string m_References;
     bool m_Failed = false;
     std::string m_Problem;

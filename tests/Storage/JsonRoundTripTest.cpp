@@ -137,9 +137,9 @@ std::string WithoutWhitespace(const std::string& json)
     return out;
 }
 
-// Documents of several megabytes, whose bytes the compact layout writes past its first megabyte
-// in blocks of their own: each is the indented layout (written another way) without its
-// whitespace, and reads back to its record. One text alone asks for more room than a block.
+// Documents of several megabytes, each with one text of hundreds of kilobytes at another place:
+// each is the indented layout (written another way) without its whitespace, and reads back to
+// its record.
 TEST(JsonLayoutTest, CompactIsTheIndentedLayoutWithoutWhitespaceInALargeDocument)
 {
     struct Case {
@@ -147,9 +147,9 @@ TEST(JsonLayoutTest, CompactIsTheIndentedLayoutWithoutWhitespaceInALargeDocument
         int parameters;
         std::size_t longValue; // the units of the last parameter's value
     };
-    const Case cases[] = {{"a value longer than a block, early in the first megabyte", 300, 400000},
-                          {"a value longer than a block, later in the first megabyte", 2400, 200000},
-                          {"a value longer than a block, past the first megabyte", 9000, 200000}};
+    const Case cases[] = {{"a long value early in the document", 300, 400000},
+                          {"a long value in its middle", 2400, 200000},
+                          {"a long value late in a larger document", 9000, 200000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         kestrel::ISpecification specification;

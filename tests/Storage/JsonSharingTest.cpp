@@ -153,11 +153,9 @@ TEST(JsonSharingTest, AReferenceThroughALoneSurrogateIsNotTakenForOneThroughTheR
     EXPECT_EQ(definitions.at(L"r2")->Name, L"surrogate");
 }
 
-// The writer looks a few entries ahead of the one it writes and keeps the references it finds
-// there, and asks for the nodes of a map of up to 1,024 entries at once: in maps far longer than
-// the look-ahead, on both sides of that size, with first occurrences, repeats and empty pointers
-// close together, every reference still names its own object.
-TEST(JsonSharingTest, EveryReferenceIsRightInMapsLongerThanTheWritersLookAhead)
+// In long maps, with first occurrences, repeats and empty pointers close together, every
+// reference names its own object.
+TEST(JsonSharingTest, EveryReferenceIsRightInLongMaps)
 {
     IEditingProjectComponent component;
     std::vector<std::shared_ptr<IParameterDefinition>> definitions;
