@@ -693,41 +693,21 @@ private:
 // The names of a record's members in the order of its stored form, gathered once per record.
 struct MemberNames {
     std::array<std::string_view, 64> names{};
-    /// The first kTextReadable bytes of each name, zero-padded, and a mask of the name's bytes
-    /// among them.
-    std::array<std::array<std::uint64_t, 2>, 64> words{}, masks{};
     int count = 0;
     template <typename Member>
     void operator()(const char* name, Member&)
     {
-        const auto at = static_cast<std::size_t>(count++);
-        names[at] = name;
-        const std::size_t prefix = std::min(names[at].size(), kTextReadable);
-        std::memcpy(words[at].data(), name, prefix);
-        std::memset(masks[at].data(), 0xFF, prefix);
+        names[static_cast<std::size_t>(count++)] = name;
     }
 
     // The index of the member `key`, or -1. Documents written by the library hold the members in
-    // this order, so the one after the member read last (`expected`) is tried first. With
-    // `padded`, kTextReadable bytes are readable from the start of `key`.
-    int Find(std::string_view key, int expected, bool padded) const
+    // this order, so the one after the member read last (`expected`) is tried first.
+    int Find(std::string_view key, int expected) const
     {
-        std::array<std::uint64_t, 2> prefix{};
-        if (padded)
-            std::memcpy(prefix.data(), key.data(), kTextReadable);
-        const auto same = [&](int i) {
-            const auto at = static_cast<std::size_t>(i);
-            if (names[at].size() != key.size())
-                return false;
-            // A name of up to kTextReadable bytes is compared as two words of the key's bytes.
-            if (padded && key.size() <= kTextReadable)
-                return (prefix[0] & masks[at][0]) == words[at][0] && (prefix[1] & masks[at][1]) == words[at][1];
-            return names[at] == key;
-        };
-        if (expected < count && same(expected))
+        if (expected < count && names[static_cast<std::size_t>(expected)] == key)
             return expected;
         for (int i = 0; i < count; ++i)
-            if (same(i))
+            if (names[static_cast<std::size_t>(i)] == key)
                 return i;
         return -1;
     }
@@ -1054,7 +1034,7 @@ private:
         int expected = 0;
         for (std::uint32_t key = index + 1; key < Node(index).end; key = Node(key + 1).end) {
             const std::string_view name = m_Tree.Text(key);
-            const int found = names.Find(name, expected, m_Tree.padded);
+            const int found = names.Find(name, expected);
             if (found < 0)
                 return Fail(key, "unknown member " + Quoted(key) + " of " + JsonRecord<T>::kName);
             const std::uint64_t bit = std::uint64_t(1) << found;

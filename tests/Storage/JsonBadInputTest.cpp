@@ -252,7 +252,7 @@ void ExpectEveryKindRefused(std::size_t blanks)
             << error.message;
         EXPECT_TRUE(Tie(target) == before);
         if (blanks != 0)
-            continue; // the rest does not depend on the document's size
+            continue; // the rest does not depend on the blanks
         // Without an error to fill the result is the same.
         EXPECT_FALSE(kestrel::ReadJson(document, target));
         EXPECT_TRUE(Tie(target) == before);
@@ -264,11 +264,10 @@ TEST(JsonBadInputTest, EveryKindIsRefusedWithWhatAndWhereAndTheTargetUnchanged)
     ExpectEveryKindRefused(0);
 }
 
-// The same after blanks that make each document larger than those the reader copies before
-// parsing: a large one is parsed where it lies, its end found by a bound.
-TEST(JsonBadInputTest, EveryKindIsRefusedAlikeInALargeDocument)
+// The same after blanks before the document: every offset and column moves with them.
+TEST(JsonBadInputTest, EveryKindIsRefusedAlikeAfterBlanks)
 {
-    ExpectEveryKindRefused(kBeyondTheCopiedDocuments);
+    ExpectEveryKindRefused(5);
 }
 
 // Lines count line feeds; columns count bytes from 1, a character of three bytes counting three.

@@ -62,24 +62,6 @@ TYPED_TEST(JsonRecordTest, GoldenDocumentReadsAndWritesBackByteForByte)
     EXPECT_EQ(Written(read, JsonLayout::Indented), golden);
 }
 
-// The same after blanks that make it larger than the documents the reader copies to parse, and
-// after blanks that make it the largest the reader copies and one byte more (the two ways of
-// parsing at their edge).
-TYPED_TEST(JsonRecordTest, GoldenDocumentReadsAlikeInALargeDocument)
-{
-    const std::string golden = FileText(GoldenPath(StoredName<TypeParam>::kName));
-    ASSERT_LT(golden.size(), kLargestCopiedDocument);
-    for (const std::size_t blanks : {kBeyondTheCopiedDocuments, kLargestCopiedDocument - golden.size(),
-                                     kBeyondTheCopiedDocuments - golden.size()}) {
-        SCOPED_TRACE(blanks);
-        TypeParam read;
-        JsonError error;
-        ASSERT_TRUE(kestrel::ReadJson(std::string(blanks, ' ') + golden, read, &error)) << error.message;
-        EXPECT_TRUE(Same(RecordTraits<TypeParam>::Filled(), read));
-        EXPECT_EQ(Written(read, JsonLayout::Indented), golden);
-    }
-}
-
 // A record without members in the document takes every default; so does a default record
 // written and read into a filled one.
 TYPED_TEST(JsonRecordTest, MissingMembersTakeTheirDefaults)

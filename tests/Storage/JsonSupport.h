@@ -48,13 +48,8 @@ std::string Written(const T& record, kestrel::JsonLayout layout = kestrel::JsonL
     return document;
 }
 
-// Blanks before a document that make it larger than the documents the reader copies before
-// parsing (a larger one is parsed where it lies, its end found by a bound). The tests of such
-// documents (these reads, and the writing of documents of several megabytes) are named
-// "...InALargeDocument" and left out of the valgrind run, where each read of a megabyte of blanks
-// takes about a second; the sanitizer build runs them.
-constexpr std::size_t kLargestCopiedDocument = std::size_t(1) << 20;
-constexpr std::size_t kBeyondTheCopiedDocuments = kLargestCopiedDocument + 1;
+// The tests of documents of several megabytes are named "...InALargeDocument" and left out of the
+// valgrind run, where each takes seconds; the sanitizer build runs them.
 
 inline std::string FileText(const std::string& path)
 {

@@ -113,20 +113,16 @@ TEST(JsonValuesTest, DoubleTextsReadAsNumbersAndTheirLimitsAreRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));
-        // Also where the document is larger than those the reader copies to parse.
-        for (const std::size_t blanks : {std::size_t(0), kBeyondTheCopiedDocuments}) {
-            kestrel::IXYPoint read{7, 7};
-            JsonError error;
-            ASSERT_EQ(kestrel::ReadJson(std::string(blanks, ' ') + PointDocument(c.text), read, &error), c.ok)
-                << error.message;
-            if (c.ok) {
-                EXPECT_EQ(BitsOf(read.X), c.bits);
-            } else {
-                EXPECT_EQ(read.X, 7);
-                EXPECT_EQ(error.pointer, "/record/X");
-                if (c.text[0] != '"') {
-                    EXPECT_EQ(error.message.rfind("number out of range for a double: ", 0), 0u) << error.message;
-                }
+        kestrel::IXYPoint read{7, 7};
+        JsonError error;
+        ASSERT_EQ(kestrel::ReadJson(PointDocument(c.text), read, &error), c.ok) << error.message;
+        if (c.ok) {
+            EXPECT_EQ(BitsOf(read.X), c.bits);
+        } else {
+            EXPECT_EQ(read.X, 7);
+            EXPECT_EQ(error.pointer, "/record/X");
+            if (c.text[0] != '"') {
+                EXPECT_EQ(error.message.rfind("number out of range for a double: ", 0), 0u) << error.message;
             }
         }
     }
@@ -259,13 +255,10 @@ TEST(JsonValuesTest, TextsRoundTripWithTheSameJsonOnEveryPlatform)
         project.Text1 = c.text;
         const std::string document = Written(project);
         EXPECT_EQ(document, ProjectText(c.json));
-        // Also where the document is larger than those the reader copies to parse.
-        for (const std::size_t blanks : {std::size_t(0), kBeyondTheCopiedDocuments}) {
-            kestrel::IProject read;
-            JsonError error;
-            ASSERT_TRUE(kestrel::ReadJson(std::string(blanks, ' ') + document, read, &error)) << error.message;
-            EXPECT_TRUE(read.Text1 == c.text);
-        }
+        kestrel::IProject read;
+        JsonError error;
+        ASSERT_TRUE(kestrel::ReadJson(document, read, &error)) << error.message;
+        EXPECT_TRUE(read.Text1 == c.text);
     }
     EXPECT_EQ(astral.size(), utf16 ? 2u : 1u);
 }
@@ -290,13 +283,10 @@ TEST(JsonValuesTest, EscapesReadAsTheUnitsTheyName)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
-        for (const std::size_t blanks : {std::size_t(0), kBeyondTheCopiedDocuments}) {
-            kestrel::IProject read;
-            JsonError error;
-            ASSERT_TRUE(kestrel::ReadJson(std::string(blanks, ' ') + ProjectText(c.json), read, &error))
-                << error.message;
-            EXPECT_TRUE(read.Text1 == c.text);
-        }
+        kestrel::IProject read;
+        JsonError error;
+        ASSERT_TRUE(kestrel::ReadJson(ProjectText(c.json), read, &error)) << error.message;
+        EXPECT_TRUE(read.Text1 == c.text);
     }
     kestrel::IProject read;
     ASSERT_TRUE(kestrel::ReadJson(ProjectText(R"("\uD83D\uDE00")"), read));

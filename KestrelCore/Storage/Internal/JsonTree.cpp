@@ -12,114 +12,30 @@
 #endif
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 
 namespace kestrel {
 namespace detail {
 
 namespace {
-
-// A document of up to this size is parsed in a copy of its own; a larger one where it lies.
-constexpr std::size_t kCopiedUpTo = 1 << 20;
 
 // The NULs after the copy: the parser's scans of 16 aligned bytes at a time stop at the first
 // and read no further than the 16th; RapidJSON's UTF-8 check takes the continuation bytes of a
 // lead byte without looking for the end, so on a document cut inside a character the first NUL
-// stops it (a NUL is no continuation byte), as the NUL the bounded stream gives past the end
-// does; and DecodeUtf8 reads three bytes past a character.
+// stops it (a NUL is no continuation byte); and DecodeUtf8 reads three bytes past a character.
 constexpr std::size_t kCopyPadding = 16;
 
-// Bytes the parser reads but must not write: the caller's document where it lies (one larger than
-// kCopiedUpTo), or the copy of one that is not valid UTF-8, which the parser then checks string by
-// string. RapidJSON is run in place (kParseInsituFlag) so that it copies no string into a buffer
-// of its own, but what it would write back is only counted, and each string is taken from the
-// bytes themselves, or decoded apart where it has an escape (TreeBuilder::AddString). A NUL is
-// given past their end.
-class BoundedStream {
-public:
-    using Ch = char;
-    BoundedStream(const char* begin, std::size_t size, bool& escaped)
-        : m_Begin(begin), m_At(begin), m_End(begin + size), m_Escaped(&escaped)
-    {
-    }
-
-    std::size_t Tell() const { return static_cast<std::size_t>(m_At - m_Begin); }
-    /// Whether the last string read had an escape (held apart, so that the parser's copies of the
-    /// stream within a value set it for the stream itself).
-    bool Escaped() const { return *m_Escaped; }
-
-    Ch Peek() const { return m_At == m_End ? '\0' : *m_At; }
-    Ch Take() { return m_At == m_End ? '\0' : *m_At++; }
-
-    // A string's decoding begins just after its opening quote and ends past its closing one
-    // with a NUL put: where it put as many bytes as it read, the string has no escape.
-    Ch* PutBegin()
-    {
-        m_Put = 0;
-        return const_cast<Ch*>(m_At);
-    }
-    void Put(Ch) { ++m_Put; }
-    std::size_t PutEnd(Ch* begin)
-    {
-        *m_Escaped = static_cast<std::size_t>(m_At - begin) != m_Put;
-        return m_Put;
-    }
-    void Flush() {}
-
-private:
-    const char* m_Begin;
-    const char* m_At;
-    const char* m_End;
-    bool* m_Escaped;
-    std::size_t m_Put = 0;
-};
-
-} // namespace
-} // namespace detail
-} // namespace kestrel
-
-// The parser works on a copy of the stream within each value, as on its own string streams, so
-// that the position stays in a register; the stream itself then stays at the start of the value
-// until the value has been handed over.
-namespace rapidjson {
-template <>
-struct StreamTraits<kestrel::detail::BoundedStream> {
-    enum { copyOptimization = 1 };
-};
-} // namespace rapidjson
-
-namespace kestrel {
-namespace detail {
-namespace {
-
-// The decoded text of the one string a parse is given.
-class StringCatcher : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, StringCatcher> {
-public:
-    explicit StringCatcher(std::string& text) : m_Text(text) {}
-    bool String(const char* text, rapidjson::SizeType length, bool)
-    {
-        m_Text.append(text, length);
-        return true;
-    }
-
-private:
-    std::string& m_Text;
-};
-
-// The reader's events, each a node; containers remember where they end. `Stream` is the
-// BoundedStream of a document read where it lies, or RapidJSON's own stream of one read in its
-// copy, which the parser decodes each string into where it lies.
-template <typename Stream>
+// The reader's events, each a node; containers remember where they end. The parser reads the
+// copy through RapidJSON's own in-place stream and decodes each string into it, over the
+// string's own bytes.
 class TreeBuilder {
 public:
-    TreeBuilder(JsonTree& tree, Stream& stream, int maxDepth)
-        : m_Tree(tree), m_Nodes(tree.nodes), m_Stream(stream), m_Base(tree.parsed), m_MaxDepth(maxDepth)
+    TreeBuilder(JsonTree& tree, rapidjson::InsituStringStream& stream, int maxDepth)
+        : m_Nodes(tree.nodes), m_Stream(stream), m_MaxDepth(maxDepth)
     {
     }
 
@@ -131,10 +47,12 @@ public:
     bool Int64(std::int64_t) { return false; }
     bool Uint64(std::uint64_t) { return false; }
     bool Double(double) { return false; }
-    // A number or string comes with the stream still at its start (see StreamTraits above).
+    // A number or string comes with the stream still at its start, a string's opening quote (the
+    // parser works on a copy of the stream within each value); a string's text is decoded into
+    // the bytes after that quote.
     bool RawNumber(const char*, rapidjson::SizeType length, bool) { return Add(JsonNode::Number, Position(), length); }
-    bool String(const char*, rapidjson::SizeType length, bool) { return AddString(JsonNode::String, length); }
-    bool Key(const char*, rapidjson::SizeType length, bool) { return AddString(JsonNode::Key, length); }
+    bool String(const char*, rapidjson::SizeType length, bool) { return Add(JsonNode::String, Position(), length); }
+    bool Key(const char*, rapidjson::SizeType length, bool) { return Add(JsonNode::Key, Position(), length); }
     bool StartObject() { return Open(JsonNode::Object); }
     bool EndObject(rapidjson::SizeType) { return Close(); }
     bool StartArray() { return Open(JsonNode::Array); }
@@ -164,30 +82,6 @@ private:
         return true;
     }
 
-    // A string of `length` decoded bytes.
-    bool AddString(JsonNode::Type type, rapidjson::SizeType length)
-    {
-        // The stream is still at the opening quote; in the copy, or without an escape, the
-        // `length` bytes after it are the string.
-        const std::uint32_t opening = Position();
-        if constexpr (std::is_same_v<Stream, BoundedStream>) {
-            if (!m_Stream.Escaped())
-                return Add(type, opening, length);
-        } else {
-            return Add(type, opening, length);
-        }
-        // Decoded by the parser as the first value of a document of its own, to the same bytes.
-        m_Tree.decodedAt.emplace_back(static_cast<std::uint32_t>(m_Nodes.size()),
-                                      static_cast<std::uint32_t>(m_Tree.decoded.size()));
-        rapidjson::MemoryStream string(m_Base + opening, m_Tree.document.size() - opening);
-        StringCatcher catcher(m_Tree.decoded);
-        rapidjson::Reader().Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseStopWhenDoneFlag>(string,
-                                                                                                             catcher);
-        Add(type, opening, length);
-        m_Nodes.back().escaped = true;
-        return true;
-    }
-
     // The stream is just past the opening bracket. The parser recurses into the container only
     // once this accepts it, so nesting is bounded by `m_MaxDepth`, not by the document.
     bool Open(JsonNode::Type type)
@@ -208,10 +102,8 @@ private:
         return true;
     }
 
-    JsonTree& m_Tree;
     JsonNodes& m_Nodes;
-    Stream& m_Stream; ///< Not changed (RapidJSON's Tell is not const).
-    const char* m_Base;
+    rapidjson::InsituStringStream& m_Stream; ///< Not changed (RapidJSON's Tell is not const).
     int m_MaxDepth;
     std::vector<std::uint32_t> m_Open;
     bool m_TooDeep = false;
@@ -225,12 +117,13 @@ struct Parsed {
     std::uint32_t tooDeepOffset = 0;
 };
 
-// Parses `stream` with `kFlags` into the nodes of `tree`; on a refusal, every container still
+// Parses the copy in `tree` with `kFlags` into its nodes; on a refusal, every container still
 // open ends at the last node, so that the failure can name where it was.
-template <unsigned kFlags, typename Stream>
-Parsed Parse(Stream& stream, JsonTree& tree, int maxDepth)
+template <unsigned kFlags>
+Parsed Parse(JsonTree& tree, int maxDepth)
 {
-    TreeBuilder<Stream> builder(tree, stream, maxDepth);
+    rapidjson::InsituStringStream stream(tree.working.data());
+    TreeBuilder builder(tree, stream, maxDepth);
     rapidjson::Reader reader;
     Parsed parsed;
     parsed.result = reader.Parse<kFlags>(stream, builder);
@@ -392,6 +285,10 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
         failure.offset = static_cast<std::size_t>(static_cast<const char*>(nul) - document.data());
         return false;
     }
+    // A document of valid UTF-8 is parsed without checking it again; otherwise the parser checks
+    // every string's UTF-8, and so names the first problem where it is.
+    const bool valid = IsValidUtf8(document);
+    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
     // Where numbers are masked from (MaskNumbers): nowhere, unless a first parse was refused at
     // such a number.
     std::size_t numbersFrom = std::string_view::npos;
@@ -399,43 +296,15 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
     for (;;) {
         tree.nodes.clear();
         tree.working.clear();
-        tree.decoded.clear();
-        tree.decodedAt.clear();
         tree.masked = MaskLoneHighSurrogateEscapes(document, tree.working);
-        if (numbersFrom != std::string_view::npos) {
-            if (tree.working.empty())
-                tree.working.assign(document.data(), document.size());
+        tree.working.reserve(document.size() + kCopyPadding);
+        if (!tree.masked)
+            tree.working.assign(document.data(), document.size());
+        if (numbersFrom != std::string_view::npos)
             MaskNumbers(tree.working, numbersFrom);
-        }
-        tree.padded = false;
-        // A large document is read where it lies: its copy would be a mapping of its own, faulted
-        // in page by page on every read.
-        const bool copied = !tree.working.empty() || document.size() <= kCopiedUpTo;
-        if (copied) {
-            tree.working.reserve(document.size() + kCopyPadding);
-            if (tree.working.empty())
-                tree.working.assign(document.data(), document.size());
-            tree.working.append(kCopyPadding, '\0');
-        }
-        tree.parsed = copied ? tree.working.data() : document.data();
-
-        // A copy of valid UTF-8 is parsed in place without checking it again, each string decoded
-        // where it lies; otherwise the parser checks every string's UTF-8 (and so names the first
-        // problem where it is) and writes nothing back.
-        const bool inCopy = copied && IsValidUtf8(document);
-        // A string's text starts before the document's last byte, so the padding is readable after
-        // it.
-        static_assert(kCopyPadding >= kTextReadable, "the copy's padding holds a word of every text");
-        tree.padded = inCopy;
-        constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
-        if (inCopy) {
-            rapidjson::InsituStringStream insitu(tree.working.data());
-            parsed = Parse<kFlags>(insitu, tree, maxDepth);
-        } else {
-            bool escaped = false;
-            BoundedStream bounded(tree.parsed, document.size(), escaped);
-            parsed = Parse<kFlags | rapidjson::kParseValidateEncodingFlag>(bounded, tree, maxDepth);
-        }
+        tree.working.append(kCopyPadding, '\0');
+        parsed = valid ? Parse<kFlags>(tree, maxDepth)
+                       : Parse<kFlags | rapidjson::kParseValidateEncodingFlag>(tree, maxDepth);
         if (parsed.result)
             return true;
         if (parsed.tooDeep || parsed.result.Code() != rapidjson::kParseErrorNumberTooBig ||
@@ -470,22 +339,13 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
     return false;
 }
 
-std::string_view JsonTree::EscapedText(std::uint32_t index) const
-{
-    const auto at = std::lower_bound(decodedAt.begin(), decodedAt.end(), std::make_pair(index, std::uint32_t(0)));
-    return {decoded.data() + at->second, nodes[index].length};
-}
-
 void NodeText(const JsonTree& tree, std::uint32_t index, std::wstring& text)
 {
     const JsonNode& node = tree.nodes[index];
     if (!tree.masked) {
         const std::string_view bytes = tree.Text(index);
-        // What follows the text: the rest of the bytes parsed (with the copy's NULs), or of the
-        // decoded texts.
-        const char* const end = node.escaped
-                                    ? tree.decoded.data() + tree.decoded.size()
-                                    : tree.parsed + tree.document.size() + (tree.working.empty() ? 0 : kCopyPadding);
+        // What follows the text: the rest of the copy, with its NULs.
+        const char* const end = tree.working.data() + tree.working.size();
         DecodeUtf8(bytes.data(), bytes.size(), static_cast<std::size_t>(end - bytes.data()), text);
         return;
     }

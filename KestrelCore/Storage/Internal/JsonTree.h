@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace kestrel {
@@ -16,7 +15,6 @@ namespace detail {
 struct JsonNode {
     enum Type : std::uint8_t { Null, False, True, Number, String, Key, Object, Array };
     Type type = Null;
-    bool escaped = false;     ///< A string or key whose decoded text is kept apart (`decoded`).
     std::uint32_t offset = 0; ///< Byte offset of the value's first character (a string's quote).
     std::uint32_t length = 0; ///< A number's text length; a string's or key's decoded length.
     std::uint32_t end = 0;    ///< Index of the node after this value and everything in it.
@@ -62,43 +60,26 @@ private:
 // The values in document order: an object's node is followed by its members, each a Key node
 // and then its value; an array's by its elements. Node 0 is the root.
 struct JsonTree {
-    std::string_view document; ///< The document as given (strings are decoded from it).
-    /// The copy the parser reads, ending in NULs: of a document of up to 1 MiB, or of one with a
-    /// lone high surrogate escape (`masked`), each such escape masked (see Text), or of one with
-    /// a number the parser cannot hold as a double, each such number masked. Where it is
-    /// valid UTF-8 the parser decodes each string into it, over the string's own bytes. Empty
-    /// where the parser reads the document itself.
+    std::string_view document; ///< The document as given.
+    /// The copy the parser reads, ending in NULs, each string decoded into it over its own bytes.
+    /// In a document with a lone high surrogate escape (`masked`), each such escape is masked in
+    /// the copy (see Text); in one with a number the parser cannot hold as a double, each number
+    /// from there is masked.
     std::string working;
-    const char* parsed = nullptr; ///< The bytes the parser read: the document or the copy.
     JsonNodes nodes;
     bool masked = false;
-    /// Every text lies in the copy (`working`), with at least kTextReadable bytes readable from
-    /// its start, so that it may be compared a word at a time.
-    bool padded = false;
-    /// The decoded texts of the strings and keys with an escape that were not decoded in the copy,
-    /// one after the other, and for each such node (in node order) where its text starts there.
-    std::string decoded;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> decodedAt;
 
     /// A number's text, from the document itself (the copy may hold it masked), or a string's or
-    /// key's text as the parser decoded it: the bytes themselves where it has no escape (a lone
-    /// high surrogate escape masked: NodeText gives the true text).
+    /// key's text as the parser decoded it (a lone high surrogate escape masked: NodeText gives
+    /// the true text).
     std::string_view Text(std::uint32_t index) const
     {
         const JsonNode& node = nodes[index];
-        if (node.escaped)
-            return EscapedText(index);
         if (node.type == JsonNode::Number)
             return {document.data() + node.offset, node.length};
-        return {parsed + node.offset + 1, node.length};
+        return {working.data() + node.offset + 1, node.length};
     }
-
-private:
-    std::string_view EscapedText(std::uint32_t index) const;
 };
-
-// The bytes readable from the start of every text of a `padded` tree.
-constexpr std::size_t kTextReadable = 16;
 
 struct JsonParseFailure {
     std::string message;
