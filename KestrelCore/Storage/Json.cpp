@@ -656,8 +656,8 @@ const char* TypeName(JsonNode::Type type)
 }
 
 // The shared objects that references have named so far, by the UTF-8 text of the reference,
-// the texts one after the other in one string, so that a look-up touches two compact blocks
-// rather than a node and the document where the text first occurred.
+// the texts one after the other in one string: the same reference, met again, is found in one
+// look-up rather than through the places of its segments.
 class ReferenceTable {
 public:
     const std::uint32_t* Find(std::string_view text, std::size_t hash) const
@@ -796,23 +796,60 @@ public:
         if (text != std::wstring(JsonRecord<T>::kName, JsonRecord<T>::kName + std::strlen(JsonRecord<T>::kName)))
             return Fail(members[2], "the document holds a record of type " + QuotedForMessage(text) + ", not \"" +
                                         JsonRecord<T>::kName + "\"");
-        return Read(members[3], record);
+        return ReadMember("record", members[3], record);
     }
 
     template <typename Member>
-    bool ReadMember(const char*, std::uint32_t value, Member& member)
+    bool ReadMember(const char* name, std::uint32_t value, Member& member)
     {
+        const Step here(*this, name);
         return Read(value, member);
     }
 
 private:
-    // A shared object read, by the node of its first occurrence; in node order, as they are met.
+    // A shared object read, in the order they are met.
     struct SharedObject {
-        std::uint32_t node;
         const void* kind;
         const char* name;
         std::shared_ptr<void> object;
-        bool complete; ///< Read to its end (a reference from inside it is refused).
+        std::uint32_t place; ///< Where it is written in full.
+        bool complete;       ///< Read to its end (a reference from inside it is refused).
+    };
+
+    // Where the reader is: a member name, a map key (its Key node) or a list index, each held by
+    // the call that reads there, after the place it is in. Its place in m_Places is made when a
+    // pointer is read there, or below it.
+    struct Segment {
+        const Segment* up;
+        const char* name;
+        std::uint32_t key;
+        std::uint32_t index;
+        mutable std::uint32_t place;
+    };
+
+    // The reader is at a segment while one of these lives.
+    class Step {
+    public:
+        Step(RecordReader& reader, const char* name) : Step(reader, {reader.m_Here, name, 0, 0, kNoPlace}) {}
+        Step(RecordReader& reader, std::uint32_t key, bool) : Step(reader, {reader.m_Here, nullptr, key, 0, kNoPlace})
+        {
+        }
+        Step(RecordReader& reader, std::size_t index)
+            : Step(reader, {reader.m_Here, nullptr, 0, static_cast<std::uint32_t>(index), kNoPlace})
+        {
+        }
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+        ~Step() { m_Reader.m_Here = m_Segment.up; }
+
+    private:
+        Step(RecordReader& reader, const Segment& segment) : m_Reader(reader), m_Segment(segment)
+        {
+            reader.m_Here = &m_Segment;
+        }
+
+        RecordReader& m_Reader;
+        const Segment m_Segment;
     };
 
     const JsonNode& Node(std::uint32_t index) const { return m_Tree.nodes[index]; }
@@ -933,7 +970,9 @@ private:
         for (std::uint32_t element = index + 1; element < Node(index).end; element = Node(element).end)
             ++count;
         list.reserve(list.size() + count);
+        std::size_t at = 0;
         for (std::uint32_t element = index + 1; element < Node(index).end; element = Node(element).end) {
+            const Step here(*this, at++);
             T value{};
             if (!Read(element, value))
                 return false;
@@ -982,6 +1021,7 @@ private:
         const bool last = map.empty() || map.key_comp()(map.rbegin()->first, name);
         if (!last && map.find(name) != map.end())
             return Fail(key, "duplicate key " + Quoted(key));
+        const Step here(*this, key, true);
         typename Map::mapped_type value{};
         if (!Read(key + 1, value))
             return false;
@@ -994,6 +1034,7 @@ private:
     {
         const JsonNode& node = Node(index);
         if (node.type == JsonNode::Null) {
+            Record(Place::Null, 0);
             pointer.reset();
             return true;
         }
@@ -1005,18 +1046,21 @@ private:
                 return Fail(Node(first + 1).end, "a reference holds one member, \"$ref\"");
             if (!Expect(first + 1, JsonNode::String, "a string"))
                 return false;
-            const SharedObject* found = Resolve(first + 1);
-            if (!found || !found->complete)
-                return Fail(first + 1, "dangling reference: no shared object was read before at " + Quoted(first + 1));
-            if (found->kind != KindOf<T>())
-                return Fail(first + 1, "reference to a " + std::string(found->name) + " where a " +
+            std::uint32_t slot = 0;
+            if (!Resolve(first + 1, slot))
+                return false;
+            const SharedObject& found = m_Shared[slot];
+            if (found.kind != KindOf<T>())
+                return Fail(first + 1, "reference to a " + std::string(found.name) + " where a " +
                                            JsonRecord<T>::kName + " belongs");
-            pointer = std::static_pointer_cast<T>(found->object);
+            Record(Place::Reference, slot);
+            pointer = std::static_pointer_cast<T>(found.object);
             return true;
         }
         auto object = std::make_shared<T>();
-        const std::size_t slot = m_Shared.size();
-        m_Shared.push_back(SharedObject{index, KindOf<T>(), JsonRecord<T>::kName, object, false});
+        const auto slot = static_cast<std::uint32_t>(m_Shared.size());
+        m_Shared.push_back(SharedObject{KindOf<T>(), JsonRecord<T>::kName, object, 0, false});
+        m_Shared[slot].place = Record(Place::Object, slot);
         if (!Read(index, *object))
             return false;
         m_Shared[slot].complete = true;
@@ -1054,138 +1098,223 @@ private:
     template <typename R>
     friend class MemberReader;
 
-    // The shared object whose first occurrence the JSON Pointer in the String node `reference`
-    // names, or null. References are remembered by their UTF-8 text as the parser decoded it; one
-    // holding U+FFFD may hold a masked lone high surrogate escape there instead (JsonTree::Text),
-    // so such a one is resolved from its true text each time.
-    const SharedObject* Resolve(std::uint32_t reference)
+    // Every place a pointer was read at, and the places they are in. The places of the objects
+    // written in full, which references name, are found by the hash of their JSON Pointer, made a
+    // segment at a time from the hash of the place they are in, so that recording a place reads
+    // only its own segment; the others are kept to say why a reference that names them is refused.
+    struct Place {
+        enum What : std::uint8_t { Inner, Null, Object, Reference };
+        std::uint64_t hash; ///< Of an Inner place or an Object.
+        std::uint32_t up;   ///< The place it is in, or kNoPlace at the top.
+        std::uint32_t slot; ///< The shared object in m_Shared, for an Object or a Reference.
+        const char* name;   ///< The segment, as in Segment.
+        std::uint32_t key;
+        std::uint32_t index;
+        What what;
+    };
+
+    struct PlaceSlot {
+        std::uint64_t hash = 0;
+        std::uint32_t place = kNoPlace;
+        bool Free() const { return place == kNoPlace; }
+        std::uint64_t Hash() const { return hash; }
+    };
+
+    static constexpr std::uint32_t kNoPlace = 0xFFFFFFFF;
+    static constexpr std::uint64_t kTopHash = 0x243F6A8885A308D3u;
+
+    static std::uint64_t Combine(std::uint64_t up, std::string_view segment)
+    {
+        return (up ^ std::hash<std::string_view>()(segment)) * 0x9E3779B97F4A7C15u + 0x632BE59BD9B4E019u;
+    }
+
+    // The segment of `place` as a JSON Pointer writes it, without its "/" (into `scratch` where
+    // it needs an escape or digits).
+    std::string_view SegmentText(const Place& place, std::string& scratch) const
+    {
+        if (place.name)
+            return place.name;
+        if (place.key == 0) {
+            scratch.resize(12);
+            const auto end = std::to_chars(scratch.data(), scratch.data() + scratch.size(), place.index).ptr;
+            return std::string_view(scratch.data(), static_cast<std::size_t>(end - scratch.data()));
+        }
+        const std::string_view key = m_Tree.Text(place.key);
+        if (std::none_of(key.begin(), key.end(), [](char c) { return c == '~' || c == '/'; }))
+            return key;
+        scratch.clear();
+        for (const char c : key)
+            scratch += c == '~' ? std::string_view("~0") : c == '/' ? std::string_view("~1") : std::string_view(&c, 1);
+        return scratch;
+    }
+
+    // A new place for `segment`, in the place of the segment it is in (made where it has none).
+    std::uint32_t NewPlace(const Segment* segment, Place::What what, std::uint32_t slot)
+    {
+        const std::uint32_t up = segment->up ? PlaceOf(segment->up) : kNoPlace;
+        segment->place = static_cast<std::uint32_t>(m_Places.size());
+        m_Places.push_back(Place{0, up, slot, segment->name, segment->key, segment->index, what});
+        return segment->place;
+    }
+
+    // The place of `segment`, made an Inner one, with its hash, where it has none yet.
+    std::uint32_t PlaceOf(const Segment* segment)
+    {
+        if (segment->place != kNoPlace)
+            return segment->place;
+        const std::uint32_t place = NewPlace(segment, Place::Inner, 0);
+        const std::uint32_t up = m_Places[place].up;
+        m_Places[place].hash =
+            Combine(up == kNoPlace ? kTopHash : m_Places[up].hash, SegmentText(m_Places[place], m_Scratch));
+        return place;
+    }
+
+    // Records what the pointer read where the reader is holds, and gives its place.
+    std::uint32_t Record(Place::What what, std::uint32_t slot)
+    {
+        if (what != Place::Object)
+            return NewPlace(m_Here, what, slot);
+        const std::uint32_t place = PlaceOf(m_Here);
+        m_Places[place].what = what;
+        m_Places[place].slot = slot;
+        m_PlaceIndex.Insert(PlaceSlot{m_Places[place].hash, place});
+        return place;
+    }
+
+    // The JSON Pointer of `place`.
+    std::string PlaceText(std::uint32_t place)
+    {
+        if (place == kNoPlace)
+            return std::string();
+        std::string text = PlaceText(m_Places[place].up);
+        std::string scratch;
+        text += '/';
+        text += SegmentText(m_Places[place], scratch);
+        return text;
+    }
+
+    // Whether `pointer` is the JSON Pointer of `place`, compared a segment at a time from the end.
+    bool PlaceIs(std::uint32_t place, std::string_view pointer)
+    {
+        for (; place != kNoPlace; place = m_Places[place].up) {
+            const std::string_view segment = SegmentText(m_Places[place], m_Scratch);
+            const std::size_t size = segment.size() + 1;
+            if (pointer.size() < size || pointer[pointer.size() - size] != '/' ||
+                pointer.substr(pointer.size() - segment.size()) != segment)
+                return false;
+            pointer.remove_suffix(size);
+        }
+        return pointer.empty();
+    }
+
+    // The JSON Pointer of `place` in the true texts of its keys.
+    std::wstring PlaceWideText(std::uint32_t place)
+    {
+        if (place == kNoPlace)
+            return std::wstring();
+        std::wstring text = PlaceWideText(m_Places[place].up);
+        const Place& at = m_Places[place];
+        if (at.key == 0) {
+            std::string scratch;
+            AppendPointerSegment(text, SegmentText(at, scratch));
+        } else {
+            std::wstring key;
+            NodeText(m_Tree, at.key, key);
+            AppendPointerSegment(text, key);
+        }
+        return text;
+    }
+
+    // The object whose place is the JSON Pointer in the String node `reference`, or kNoPlace.
+    // In a document with lone high surrogate escapes, where two texts as parsed may be the same
+    // and their true texts not, a place found is also compared in its true text.
+    std::uint32_t FindObject(std::uint32_t reference)
+    {
+        const std::string_view pointer = m_Tree.Text(reference);
+        std::uint64_t hash = kTopHash;
+        for (std::size_t begin = 0; begin < pointer.size();) {
+            if (pointer[begin] != '/')
+                return kNoPlace;
+            std::size_t end = pointer.find('/', begin + 1);
+            if (end == std::string_view::npos)
+                end = pointer.size();
+            hash = Combine(hash, pointer.substr(begin + 1, end - begin - 1));
+            begin = end;
+        }
+        const PlaceSlot* found = m_PlaceIndex.Find(hash, [&](const PlaceSlot& slot) {
+            if (slot.hash != hash || !PlaceIs(slot.place, pointer))
+                return false;
+            if (!m_Tree.masked)
+                return true;
+            std::wstring text;
+            NodeText(m_Tree, reference, text);
+            return text == PlaceWideText(slot.place);
+        });
+        return found ? found->place : kNoPlace;
+    }
+
+    // Into `slot`, the shared object that the JSON Pointer in the String node `reference` names:
+    // the place where it is written in full, before the reference; false, with the reason, for
+    // anything else.
+    bool Resolve(std::uint32_t reference, std::uint32_t& slot)
     {
         const std::string_view text = m_Tree.Text(reference);
+        // Remembered by its text as parsed, unless a lone high surrogate escape may be masked there.
         const bool remembered = !m_Tree.masked || text.find("\xEF\xBF\xBD") == std::string_view::npos;
         const std::size_t hash = std::hash<std::string_view>()(text);
         if (remembered)
-            if (const std::uint32_t* slot = m_Resolved.Find(text, hash))
-                return &m_Shared[*slot];
-        const std::uint32_t node = PointerNode(reference);
-        const auto found =
-            std::lower_bound(m_Shared.begin(), m_Shared.end(), node,
-                             [](const SharedObject& object, std::uint32_t at) { return object.node < at; });
-        if (found == m_Shared.end() || found->node != node)
-            return nullptr;
-        // A reference that does not resolve to a complete object of its kind ends the reading,
-        // so only the one found is remembered.
+            if (const std::uint32_t* known = m_Resolved.Find(text, hash)) {
+                slot = *known;
+                return true;
+            }
+        const std::uint32_t place = FindObject(reference);
+        if (place == kNoPlace)
+            return Unresolved(reference);
+        slot = m_Places[place].slot;
+        if (!m_Shared[slot].complete)
+            return Fail(reference, "reference from inside the object it names, " + Quoted(reference));
+        // A reference that does not resolve ends the reading, so only those that do are remembered.
         if (remembered)
-            m_Resolved.Insert(text, hash, static_cast<std::uint32_t>(found - m_Shared.begin()));
-        return &*found;
+            m_Resolved.Insert(text, hash, slot);
+        return true;
     }
 
-    // The node the JSON Pointer in the String node `reference` names. It is resolved in UTF-8 as
-    // the parser decoded it, the keys it passes compared as they are; in a masked document, whose
-    // texts as parsed are not all their true texts, in their decoded texts.
-    std::uint32_t PointerNode(std::uint32_t reference)
+    // Why the reference in the String node `reference` names no object written in full: the place
+    // holds null or a reference, or lies inside a reference, or nothing was read there before.
+    // Found by a walk of every place recorded, as it is said only once.
+    bool Unresolved(std::uint32_t reference)
     {
-        if (m_Tree.masked) {
-            NodeText(m_Tree, reference, m_Pointer);
-            return PointerNode(std::wstring_view(m_Pointer), m_Segment);
-        }
-        return PointerNode(m_Tree.Text(reference), m_SegmentUtf8);
-    }
-
-    static constexpr std::uint32_t kNoNode = 0xFFFFFFFF;
-
-    // The node the JSON Pointer `pointer` names in the document, or kNoNode; each segment
-    // unescaped into `segment`.
-    template <typename Ch>
-    std::uint32_t PointerNode(std::basic_string_view<Ch> pointer, std::basic_string<Ch>& segment)
-    {
-        if (pointer.empty())
-            return 0;
-        if (pointer[0] != Ch('/'))
-            return kNoNode;
-        std::uint32_t at = 0;
-        for (std::size_t begin = 1;;) {
-            std::size_t end = pointer.find(Ch('/'), begin);
-            if (end == std::basic_string_view<Ch>::npos)
-                end = pointer.size();
-            segment.clear();
-            for (std::size_t i = begin; i < end; ++i) {
-                if (pointer[i] != Ch('~')) {
-                    segment.push_back(pointer[i]);
-                } else if (i + 1 < end && (pointer[i + 1] == Ch('0') || pointer[i + 1] == Ch('1'))) {
-                    segment.push_back(pointer[++i] == Ch('0') ? Ch('~') : Ch('/'));
-                } else {
-                    return kNoNode;
-                }
+        const std::string_view pointer = m_Tree.Text(reference);
+        for (std::uint32_t place = 0; place < m_Places.size(); ++place) {
+            const Place& at = m_Places[place];
+            if (at.what != Place::Null && at.what != Place::Reference)
+                continue;
+            if (PlaceIs(place, pointer)) {
+                if (at.what == Place::Null)
+                    return Fail(reference, "reference to null: " + Quoted(reference) + " holds no object");
+                return Fail(reference, "reference to a reference: " + Quoted(reference) + " holds a reference to \"" +
+                                           PlaceText(m_Shared[at.slot].place) +
+                                           "\", where the object is written in full");
             }
-            at = Child(at, std::basic_string_view<Ch>(segment));
-            if (at == kNoNode || end == pointer.size())
-                return at;
-            begin = end + 1;
-        }
-    }
-
-    // The text of the Key node `key` as a pointer's segments of `Ch` are compared with it.
-    template <typename Ch>
-    std::basic_string_view<Ch> KeyText(std::uint32_t key)
-    {
-        if constexpr (std::is_same_v<Ch, wchar_t>) {
-            NodeText(m_Tree, key, m_Key);
-            return m_Key;
-        } else {
-            return m_Tree.Text(key);
-        }
-    }
-
-    // The value of member `key` of the object `container`, or element `key` of the array.
-    template <typename Ch>
-    std::uint32_t Child(std::uint32_t container, std::basic_string_view<Ch> key)
-    {
-        const JsonNode& node = Node(container);
-        if (node.type == JsonNode::Array) {
-            std::size_t position = 0;
-            if (key.empty() || key.size() > 9 || (key[0] == Ch('0') && key.size() > 1))
-                return kNoNode;
-            for (const Ch c : key) {
-                if (c < Ch('0') || c > Ch('9'))
-                    return kNoNode;
-                position = position * 10 + static_cast<std::size_t>(c - Ch('0'));
+            if (at.what != Place::Reference)
+                continue;
+            for (std::size_t end = pointer.find('/', 1); end != std::string_view::npos;
+                 end = pointer.find('/', end + 1)) {
+                if (PlaceIs(place, pointer.substr(0, end)))
+                    return Fail(reference, "reference through a reference: \"" + PlaceText(place) +
+                                               "\" holds a reference, so no object was read at " + Quoted(reference));
             }
-            for (std::uint32_t element = container + 1; element < node.end; element = Node(element).end)
-                if (position-- == 0)
-                    return element;
-            return kNoNode;
         }
-        if (node.type != JsonNode::Object)
-            return kNoNode;
-        // Each object a reference passes through is looked up through an index of its keys, built
-        // at the first reference into it: their Key nodes in the order of the hashes of their
-        // texts, in document order where two are equal (the first of a key given twice is the one
-        // kept), so that the index is one block and a look-up reads only the keys of that hash.
-        const std::hash<std::basic_string_view<Ch>> hash;
-        auto index = m_Indexes.find(container);
-        if (index == m_Indexes.end()) {
-            std::vector<std::pair<std::size_t, std::uint32_t>> keys;
-            for (std::uint32_t member = container + 1; member < node.end; member = Node(member + 1).end)
-                keys.emplace_back(hash(KeyText<Ch>(member)), member);
-            std::sort(keys.begin(), keys.end());
-            index = m_Indexes.emplace(container, std::move(keys)).first;
-        }
-        const auto& keys = index->second;
-        const std::size_t wanted = hash(key);
-        for (auto it = std::lower_bound(keys.begin(), keys.end(), std::make_pair(wanted, std::uint32_t(0)));
-             it != keys.end() && it->first == wanted; ++it) {
-            if (KeyText<Ch>(it->second) == key)
-                return it->second + 1;
-        }
-        return kNoNode;
+        return Fail(reference, "dangling reference: no shared object was read before at " + Quoted(reference));
     }
 
     const JsonTree& m_Tree;
+    const Segment* m_Here = nullptr;
     std::vector<SharedObject> m_Shared;
+    std::vector<Place> m_Places;
+    ProbedTable<PlaceSlot> m_PlaceIndex;
     ReferenceTable m_Resolved;
-    std::unordered_map<std::uint32_t, std::vector<std::pair<std::size_t, std::uint32_t>>> m_Indexes;
-    std::wstring m_Pointer, m_Segment, m_Key; ///< Scratch texts of the look-ups above.
-    std::string m_SegmentUtf8;
+    std::string m_Scratch;
     std::uint32_t m_FailedNode = 0;
     std::string m_Problem;
 };

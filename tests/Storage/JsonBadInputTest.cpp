@@ -208,10 +208,62 @@ void ExpectEveryKindRefused(std::size_t blanks)
          Component(R"({"ParameterDefinitions":{"A":{"$ref":"/record/ParameterDefinitions/B"},)"
                    R"("B":{}}})"),
          "dangling reference", "/record/ParameterDefinitions/A/$ref", "\"/record/ParameterDefinitions/B\""},
-        {"reference to itself",
+        {"reference to the object that holds it",
          Component(R"({"Specifications":{"S":{"Parameters":{"a":{"$ref":)"
                    R"("/record/Specifications/S"}}}}})"),
-         "dangling reference", "/record/Specifications/S/Parameters/a/$ref", "\"/record/Specifications/S\""},
+         "reference from inside the object it names, \"/record/Specifications/S\"",
+         "/record/Specifications/S/Parameters/a/$ref", "\"/record/Specifications/S\""},
+        {"reference to null",
+         Component(R"({"ParameterDefinitions":{"A":null},"Specifications":{"S":{"Parameters":{"a":)"
+                   R"({"ParameterDefinition":{"$ref":"/record/ParameterDefinitions/A"}}}}}})"),
+         "reference to null: \"/record/ParameterDefinitions/A\" holds no object",
+         "/record/Specifications/S/Parameters/a/ParameterDefinition/$ref", "\"/record/ParameterDefinitions/A\""},
+        {"reference through a reference",
+         Component(R"({"Specifications":{"S1":{"Parameters":{"a":{"Value":"1"}}},)"
+                   R"("S2":{"$ref":"/record/Specifications/S1"},)"
+                   R"("S3":{"Parameters":{"b":{"$ref":"/record/Specifications/S2/Parameters/a"}}}}})"),
+         "reference through a reference: \"/record/Specifications/S2\" holds a reference, so no object was read "
+         "at \"/record/Specifications/S2/Parameters/a\"",
+         "/record/Specifications/S3/Parameters/b/$ref", "\"/record/Specifications/S2/Parameters/a\""},
+        {"reference to a reference",
+         Component(R"({"Specifications":{"S1":{"Text1":"one"},"S2":{"$ref":"/record/Specifications/S1"},)"
+                   R"("S3":{"$ref":"/record/Specifications/S2"}}})"),
+         "reference to a reference: \"/record/Specifications/S2\" holds a reference to "
+         "\"/record/Specifications/S1\", where the object is written in full",
+         "/record/Specifications/S3/$ref", "\"/record/Specifications/S2\""},
+        {"reference to a parameter's reference",
+         Component(R"({"ParameterDefinitions":{"A":{"Name":"A"}},"Specifications":{"S":{"Parameters":{)"
+                   R"("a":{"ParameterDefinition":{"$ref":"/record/ParameterDefinitions/A"}},)"
+                   R"("b":{"ParameterDefinition":{"$ref":"/record/Specifications/S/Parameters/a/ParameterDefinition"})"
+                   R"(}}}}})"),
+         "reference to a reference: \"/record/Specifications/S/Parameters/a/ParameterDefinition\" holds a "
+         "reference to \"/record/ParameterDefinitions/A\"",
+         "/record/Specifications/S/Parameters/b/ParameterDefinition/$ref",
+         "\"/record/Specifications/S/Parameters/a/ParameterDefinition\""},
+        {"reference to an int key's reference, through escaped keys",
+         Component(R"({"Legends":{"-1":{"Id":5},"2":{"$ref":"/record/Legends/-1"},"3":{"$ref":"/record/Legends/2"}},)"
+                   R"("Specifications":{"a/b~c":{},"x":{"$ref":"/record/Specifications/a~1b~0c"}}})"),
+         "reference to a reference: \"/record/Legends/2\" holds a reference to \"/record/Legends/-1\"",
+         "/record/Legends/3/$ref", "\"/record/Legends/2\""},
+        {"reference through a reference to an escaped key",
+         Component(
+             R"({"Specifications":{"a/b~c":{"Parameters":{"p":{}}},"x":{"$ref":"/record/Specifications/a~1b~0c"},)"
+             R"("y":{"Parameters":{"q":{"$ref":"/record/Specifications/x/Parameters/p"}}}}})"),
+         "reference through a reference: \"/record/Specifications/x\" holds a reference",
+         "/record/Specifications/y/Parameters/q/$ref", "\"/record/Specifications/x/Parameters/p\""},
+        {"reference to a place not read",
+         Component(R"({"Specifications":{"S":{"Parameters":{"a":{"$ref":"/record/Specifications/S/Parameters/a"}}}}})"),
+         "dangling reference", "/record/Specifications/S/Parameters/a/$ref",
+         "\"/record/Specifications/S/Parameters/a\""},
+        {"reference to a map", Component(R"({"Specifications":{"S":{"$ref":"/record/Specifications"}}})"),
+         "dangling reference", "/record/Specifications/S/$ref", "\"/record/Specifications\""},
+        {"reference to a place within an object",
+         Component(R"({"Specifications":{"S":{"Parameters":{"a":{}}},)"
+                   R"("T":{"$ref":"/record/Specifications/S/Parameters"}}})"),
+         "dangling reference", "/record/Specifications/T/$ref", "\"/record/Specifications/S/Parameters\""},
+        {"reference of a text that is no pointer",
+         Component(R"({"Specifications":{"S":{},"T":{"$ref":"record/Specifications/S"}}})"), "dangling reference",
+         "/record/Specifications/T/$ref", "\"record/Specifications/S\""},
         {"reference of another kind",
          Component(R"({"Legends":{"1":{}},"Specifications":{"S":{"Parameters":{"a":)"
                    R"({"ParameterDefinition":{"$ref":"/record/Legends/1"}}}}}})"),
