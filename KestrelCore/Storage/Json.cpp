@@ -751,7 +751,8 @@ private:
 
 class RecordReader {
 public:
-    explicit RecordReader(const JsonTree& tree) : m_Tree(tree) {}
+    // Every pointer read is an object or null, and nearly every object of a document is a pointer's.
+    explicit RecordReader(const JsonTree& tree) : m_Tree(tree) { m_Places.reserve(tree.objects); }
 
     std::uint32_t FailedNode() const { return m_FailedNode; }
     const std::string& Problem() const { return m_Problem; }
@@ -1105,12 +1106,12 @@ private:
     struct Place {
         enum What : std::uint8_t { Inner, Null, Object, Reference };
         std::uint64_t hash; ///< Of an Inner place or an Object.
+        const char* name;   ///< The segment: a member name, or null for a map key or a list index,
         std::uint32_t up;   ///< The place it is in, or kNoPlace at the top.
         std::uint32_t slot; ///< The shared object in m_Shared, for an Object or a Reference.
-        const char* name;   ///< The segment, as in Segment.
-        std::uint32_t key;
-        std::uint32_t index;
+        std::uint32_t at;   ///< the Key node of the map key (`keyed`), or the list index.
         What what;
+        bool keyed;
     };
 
     struct PlaceSlot {
@@ -1134,12 +1135,12 @@ private:
     {
         if (place.name)
             return place.name;
-        if (place.key == 0) {
+        if (!place.keyed) {
             scratch.resize(12);
-            const auto end = std::to_chars(scratch.data(), scratch.data() + scratch.size(), place.index).ptr;
+            const auto end = std::to_chars(scratch.data(), scratch.data() + scratch.size(), place.at).ptr;
             return std::string_view(scratch.data(), static_cast<std::size_t>(end - scratch.data()));
         }
-        const std::string_view key = m_Tree.Text(place.key);
+        const std::string_view key = m_Tree.Text(place.at);
         if (std::none_of(key.begin(), key.end(), [](char c) { return c == '~' || c == '/'; }))
             return key;
         scratch.clear();
@@ -1153,7 +1154,8 @@ private:
     {
         const std::uint32_t up = segment->up ? PlaceOf(segment->up) : kNoPlace;
         segment->place = static_cast<std::uint32_t>(m_Places.size());
-        m_Places.push_back(Place{0, up, slot, segment->name, segment->key, segment->index, what});
+        m_Places.push_back(
+            Place{0, segment->name, up, slot, segment->key ? segment->key : segment->index, what, segment->key != 0});
         return segment->place;
     }
 
@@ -1214,12 +1216,12 @@ private:
             return std::wstring();
         std::wstring text = PlaceWideText(m_Places[place].up);
         const Place& at = m_Places[place];
-        if (at.key == 0) {
+        if (!at.keyed) {
             std::string scratch;
             AppendPointerSegment(text, SegmentText(at, scratch));
         } else {
             std::wstring key;
-            NodeText(m_Tree, at.key, key);
+            NodeText(m_Tree, at.at, key);
             AppendPointerSegment(text, key);
         }
         return text;

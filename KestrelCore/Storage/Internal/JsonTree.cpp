@@ -35,7 +35,7 @@ constexpr std::size_t kCopyPadding = 16;
 class TreeBuilder {
 public:
     TreeBuilder(JsonTree& tree, rapidjson::InsituStringStream& stream, int maxDepth)
-        : m_Nodes(tree.nodes), m_Stream(stream), m_MaxDepth(maxDepth)
+        : m_Nodes(tree.nodes), m_Objects(tree.objects), m_Stream(stream), m_MaxDepth(maxDepth)
     {
     }
 
@@ -92,6 +92,7 @@ private:
             return false;
         }
         m_Open.push_back(static_cast<std::uint32_t>(m_Nodes.size()));
+        m_Objects += type == JsonNode::Object;
         return Add(type, Position() - 1);
     }
 
@@ -103,6 +104,7 @@ private:
     }
 
     JsonNodes& m_Nodes;
+    std::size_t& m_Objects;
     rapidjson::InsituStringStream& m_Stream; ///< Not changed (RapidJSON's Tell is not const).
     int m_MaxDepth;
     std::vector<std::uint32_t> m_Open;
@@ -275,6 +277,7 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
 {
     tree.document = document;
     tree.nodes.clear();
+    tree.objects = 0;
     if (document.size() >= std::numeric_limits<std::uint32_t>::max()) {
         failure.message = "the document is larger than 4 GiB";
         failure.offset = 0;

@@ -67,6 +67,7 @@ struct JsonTree {
     /// from there is masked.
     std::string working;
     JsonNodes nodes;
+    std::size_t objects = 0; ///< The Object nodes among them.
     bool masked = false;
 
     /// A number's text, from the document itself (the copy may hold it masked), or a string's or
