@@ -2,10 +2,11 @@
 
 #include <KestrelCore/Storage/Internal/JsonText.h>
 
-// RapidJSON scans a string read in place 16 bytes at a time where it may (SSE2, which every
-// x86-64 processor has; NEON on 64-bit ARM). This unit is the only one of the library that
+// RapidJSON scans a string read in place 16 bytes at a time where the compiler says it may
+// (SSE2, which GCC and Clang announce on every x86-64 target; NEON on 64-bit ARM); MSVC announces
+// neither, so there it scans a byte at a time. This unit is the only one of the library that
 // includes RapidJSON's reader, so no other sees its functions defined otherwise.
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(__SSE2__)
 #  define RAPIDJSON_SSE2
 #elif defined(__ARM_NEON)
 #  define RAPIDJSON_NEON
