@@ -2,8 +2,10 @@
 
 #include <KestrelCore/KestrelCore.h>
 #include <KestrelCore/Library/Internal/ParameterValues.h>
+#include <KestrelCore/Storage/Internal/JsonCommon.h>
 #include <KestrelCore/Storage/Internal/JsonRecords.h>
 #include <KestrelCore/Storage/Internal/JsonText.h>
+#include <KestrelCore/Storage/Internal/JsonWriter.h>
 #include <KestrelCore/Storage/Internal/StoredRecords.h>
 
 #include <array>
@@ -50,54 +52,6 @@ std::wstring BoolText(bool value)
     return value ? L"true" : L"false";
 }
 
-// The two-character JSON escape of `unit` (a quote, a backslash, \n, \r, \t, \b, \f), or nullptr
-// where it has none.
-const wchar_t* ShortEscape(wchar_t unit)
-{
-    switch (unit) {
-    case L'"':
-        return L"\\\"";
-    case L'\\':
-        return L"\\\\";
-    case L'\n':
-        return L"\\n";
-    case L'\r':
-        return L"\\r";
-    case L'\t':
-        return L"\\t";
-    case L'\b':
-        return L"\\b";
-    case L'\f':
-        return L"\\f";
-    default:
-        return nullptr;
-    }
-}
-
-// Appends "\u" and the four hex digits of `unit`, from `digits` (upper or lower case).
-void AppendUnicodeEscape(std::wstring& out, wchar_t unit, const wchar_t* digits)
-{
-    out += L"\\u";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        out += digits[(static_cast<std::uint32_t>(unit) >> shift) & 0xF];
-}
-
-// Appends `text` as a JSON string: quotes, backslash and control characters escaped, every other
-// code unit as it is.
-void AppendJsonString(std::wstring& out, const std::wstring& text)
-{
-    out += L'"';
-    for (const wchar_t unit : text) {
-        if (const wchar_t* escape = ShortEscape(unit))
-            out += escape;
-        else if (static_cast<std::uint32_t>(unit) < 0x20)
-            AppendUnicodeEscape(out, unit, L"0123456789ABCDEF");
-        else
-            out += unit;
-    }
-    out += L'"';
-}
-
 // Whether `name`, a member of T, takes part in T's operator==. The equality view skips the
 // members that do not; the member-by-member view, and the equality view of a record without ==,
 // compare every member. (IParameter's == is followed by Walk::Parameter, not member by member.)
@@ -131,114 +85,14 @@ void MemberPairs(const T& a, const T& b, Visit&& visit)
     detail::JsonRecord<T>::Members(pair, a);
 }
 
-template <typename T, typename = void>
-struct IsRecord : std::false_type {
-};
-template <typename T>
-struct IsRecord<T, std::void_t<decltype(detail::JsonRecord<T>::kName)>> : std::true_type {
-};
+using detail::IsRecord;
 
-// ---------------------------------------------------------------------------------------------
 // The compact text of one value: what an entry holds for a map entry or list element present on
 // one side only, or for a record behind a pointer empty on the other side.
-
-class CompactText {
-public:
-    explicit CompactText(std::wstring& out) : m_out(out) {}
-
-    template <typename T>
-    void WriteRecord(const T& record)
-    {
-        m_out += L'{';
-        m_first = true;
-        const auto member = [this](const char* name, const auto& value) {
-            Name(name);
-            Value(value);
-        };
-        detail::JsonRecord<T>::Members(member, record);
-        m_out += L'}';
-        m_first = false;
-    }
-
-    // One value of any kind the records hold.
-    void Value(const std::wstring& text) { AppendJsonString(m_out, text); }
-    void Value(bool flag) { m_out += BoolText(flag); }
-    void Value(int number) { m_out += std::to_wstring(number); }
-    void Value(long long number) { m_out += std::to_wstring(number); }
-    void Value(double number)
-    {
-        m_out += std::isfinite(number) ? DoubleText(number) : L'"' + DoubleText(number) + L'"';
-    }
-    template <typename T>
-    void Value(const std::shared_ptr<T>& pointer)
-    {
-        if (pointer)
-            WriteRecord(*pointer);
-        else
-            m_out += L"null";
-    }
-    template <typename T>
-    void Value(const std::vector<T>& list)
-    {
-        m_out += L'[';
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (i != 0)
-                m_out += L',';
-            Value(list[i]);
-        }
-        m_out += L']';
-    }
-    template <typename Key, typename T>
-    void Value(const std::map<Key, T>& map)
-    {
-        m_out += L'{';
-        bool first = true;
-        for (const auto& entry : map) {
-            if (!first)
-                m_out += L',';
-            first = false;
-            AppendJsonString(m_out, entry.first);
-            m_out += L':';
-            Value(entry.second);
-        }
-        m_out += L'}';
-    }
-    void Value(const std::pair<std::wstring, std::wstring>& pair)
-    {
-        m_out += L"{\"first\":";
-        Value(pair.first);
-        m_out += L",\"second\":";
-        Value(pair.second);
-        m_out += L'}';
-    }
-    template <typename T, typename = std::enable_if_t<IsRecord<T>::value>>
-    void Value(const T& record)
-    {
-        WriteRecord(record);
-    }
-
-private:
-    void Name(const char* name)
-    {
-        if (!m_first)
-            m_out += L',';
-        m_first = false;
-        m_out += L'"';
-        for (; *name; ++name)
-            m_out += static_cast<wchar_t>(*name); // member names are ASCII
-        m_out += L"\":";
-    }
-
-    std::wstring& m_out;
-    bool m_first = true;
-};
-
 template <typename T>
 std::wstring TextOf(const T& value)
 {
-    std::wstring out;
-    CompactText(out).Value(value);
-    return out;
+    return detail::JsonTextOf(value);
 }
 
 std::wstring TextOf(const std::wstring& text)
@@ -620,9 +474,7 @@ private:
     {
         if (firstHere)
             return TextOf(object);
-        std::wstring reference = L"{\"$ref\":";
-        AppendJsonString(reference, firstPlace);
-        return reference + L'}';
+        return detail::JsonReferenceTextOf(firstPlace);
     }
 
     // Notes, for the member-by-member view, that the objects an entry on one side only holds were

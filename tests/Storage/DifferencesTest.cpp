@@ -682,6 +682,41 @@ TEST(HandMadeDifferences, ListsMapsAndPairsByIndexKeyAndPart)
                                         });
 }
 
+// The text of a value on one side only is its compact JSON: a quote, a backslash and every
+// control character escaped (\u and uppercase hex where there is no short escape), every other
+// unit as it is, a lone surrogate too; a double JSON has no number for as its string.
+TEST(HandMadeDifferences, AValueOnOneSideOnlyIsItsCompactJson)
+{
+    const struct {
+        std::wstring text;
+        std::wstring json;
+    } cases[] = {
+        {L"plain 中文", LR"("plain 中文")"},
+        {L"a\"b\\c", LR"("a\"b\\c")"},
+        {L"\n\r\t\b\f", LR"("\n\r\t\b\f")"},
+        {std::wstring(1, 0x01) + std::wstring(1, 0x1F) + std::wstring(1, 0x1A), LR"("\u0001\u001F\u001A")"},
+        {std::wstring(1, 0x7F) + std::wstring(1, 0x85) + std::wstring(1, 0x2028), L"\"\x7F\x85\x2028\""},
+        {L"x" + std::wstring(1, 0xD800) + L"y", L"\"x" + std::wstring(1, 0xD800) + L"y\""},
+        {L"/~", LR"("/~")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.json));
+        kestrel::ISpecification a, b;
+        auto parameter = std::make_shared<kestrel::IParameter>();
+        parameter->Value = c.text;
+        b.Parameters[L"p"] = parameter;
+        ExpectEntries(GetDifferences(a, b),
+                      {{L"/record/Parameters/p", Difference::Added, L"",
+                        LR"({"Value":)" + c.json + LR"(,"ParameterDefinition":null,"ValueSpecified":false})"}});
+    }
+    kestrel::IPerformanceCurve a, b;
+    b.Points.push_back({std::numeric_limits<double>::quiet_NaN(), 0});
+    b.Points.push_back({-std::numeric_limits<double>::infinity(), 0.1});
+    ExpectEntries(GetDifferences(a, b),
+                  {{L"/record/Points/0", Difference::Added, L"", LR"({"X":"NaN","Y":0})"},
+                   {L"/record/Points/1", Difference::Added, L"", LR"({"X":"-Infinity","Y":0.1})"}});
+}
+
 // A place is made at its exact length: every "~" and "/" of a key escaped wherever it stands, keys
 // longer than any guess at a place's length, and integer keys of every sign and width.
 TEST(HandMadeDifferences, PlacesEscapeEveryTildeAndSlashOfAKey)
