@@ -52,14 +52,26 @@ public:
     void Bool(bool value) { Ascii(value ? std::string_view("true") : std::string_view("false")); }
     void Int(long long value)
     {
-        char digits[24];
-        Ascii(
-            std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + 24, value).ptr - digits)));
+        if constexpr (kStoredForm) {
+            Value(24);
+            m_At = std::to_chars(m_At, m_At + 24, value).ptr;
+            m_Comma = true;
+        } else {
+            char digits[24];
+            Raw(std::string_view(digits,
+                                 static_cast<std::size_t>(std::to_chars(digits, digits + 24, value).ptr - digits)));
+        }
     }
     void Double(double value)
     {
-        char text[kJsonDoubleRoom];
-        Ascii(std::string_view(text, static_cast<std::size_t>(EncodeJsonDouble(text, value) - text)));
+        if constexpr (kStoredForm) {
+            Value(kJsonDoubleRoom);
+            m_At = EncodeJsonDouble(m_At, value);
+            m_Comma = true;
+        } else {
+            char text[kJsonDoubleRoom];
+            Raw(std::string_view(text, static_cast<std::size_t>(EncodeJsonDouble(text, value) - text)));
+        }
     }
     // A JSON value given as its bytes (ASCII, or the stored form's UTF-8).
     void Raw(std::string_view json)
@@ -77,6 +89,21 @@ public:
         *m_At++ = Ch('"');
         EndKey();
     }
+    // A member name known when compiled (a string literal), copied in a piece of that size.
+    template <std::size_t N>
+    void Name(const char (&name)[N])
+    {
+        Key(N + 1);
+        *m_At++ = Ch('"');
+        if constexpr (kStoredForm) {
+            std::memcpy(m_At, name, N - 1);
+            m_At += N - 1;
+        } else {
+            Put(std::string_view(name, N - 1));
+        }
+        *m_At++ = Ch('"');
+        EndKey();
+    }
     void IntName(int key)
     {
         char digits[16];
@@ -86,10 +113,19 @@ public:
     // A reference to a shared object: {"$ref":} around `json`, the pointer as a JSON string.
     void Reference(std::string_view json)
     {
-        StartObject();
-        Name("$ref");
-        Raw(json);
-        EndObject();
+        if constexpr (kIndented) {
+            StartObject();
+            Name("$ref");
+            Raw(json);
+            EndObject();
+        } else {
+            static constexpr std::string_view kOpen = "{\"$ref\":";
+            Value(kOpen.size() + json.size() + 1);
+            Put(kOpen);
+            Put(json);
+            *m_At++ = Ch('}');
+            m_Comma = true;
+        }
     }
     // A text as a value or, with `name`, as a member name (a map key). False, with `*problem`
     // saying why, where the stored form cannot hold it.
@@ -163,22 +199,31 @@ private:
     // and, indented, its line, unless it follows a member name.
     void Value(std::size_t units)
     {
-        Room(units + 2 + 4 * m_Depth);
-        if (kIndented && m_AfterName) {
-            m_AfterName = false;
-            return;
+        if constexpr (kIndented) {
+            Room(units + 2 + 4 * m_Depth);
+            if (m_AfterName) {
+                m_AfterName = false;
+                return;
+            }
+            Comma();
+            if (m_Depth > 0)
+                Line(m_Depth);
+        } else {
+            Room(units + 1);
+            Comma();
         }
-        Comma();
-        if (kIndented && m_Depth > 0)
-            Line(m_Depth);
     }
     // The same before a member name, whose value comes after it.
     void Key(std::size_t units)
     {
-        Room(units + 4 + 4 * m_Depth);
-        Comma();
-        if (kIndented)
+        if constexpr (kIndented) {
+            Room(units + 4 + 4 * m_Depth);
+            Comma();
             Line(m_Depth);
+        } else {
+            Room(units + 2);
+            Comma();
+        }
     }
     void EndKey()
     {
@@ -212,7 +257,7 @@ private:
     void Close(char bracket)
     {
         --m_Depth;
-        Room(2 + 4 * m_Depth);
+        Room(kIndented ? 2 + 4 * m_Depth : 1);
         // A container that holds something ends on a line of its own.
         if (kIndented && m_Comma)
             Line(m_Depth);
