@@ -148,8 +148,20 @@ private:
 
 class RecordReader {
 public:
-    // Every pointer read is an object or null, and nearly every object of a document is a pointer's.
-    explicit RecordReader(const JsonTree& tree) : m_Tree(tree) { m_Places.reserve(tree.objects); }
+    // Every pointer read is an object or null, nearly every object of a document is a pointer's,
+    // and each object that is not a reference may be a shared object written in full. An object
+    // of the records the library writes takes far more than kLeastBytes bytes, so a document made
+    // of empty objects, which may be refused before any is read, reserves no more than a few times
+    // its size.
+    explicit RecordReader(const JsonTree& tree) : m_Tree(tree)
+    {
+        constexpr std::size_t kLeastBytes = 16;
+        const std::size_t most = tree.document.size() / kLeastBytes;
+        const std::size_t written = tree.objects > tree.references ? tree.objects - tree.references : 0;
+        m_Places.reserve(std::min(tree.objects, most));
+        m_Shared.reserve(std::min(written, most));
+        m_PlaceIndex.Reserve(std::min(written, most));
+    }
 
     std::uint32_t FailedNode() const { return m_FailedNode; }
     const std::string& Problem() const { return m_Problem; }

@@ -36,7 +36,8 @@ constexpr std::size_t kCopyPadding = 16;
 class TreeBuilder {
 public:
     TreeBuilder(JsonTree& tree, rapidjson::InsituStringStream& stream, int maxDepth)
-        : m_Nodes(tree.nodes), m_Objects(tree.objects), m_Stream(stream), m_MaxDepth(maxDepth)
+        : m_Nodes(tree.nodes), m_Objects(tree.objects), m_References(tree.references), m_Stream(stream),
+          m_MaxDepth(maxDepth)
     {
     }
 
@@ -53,7 +54,11 @@ public:
     // the bytes after that quote.
     bool RawNumber(const char*, rapidjson::SizeType length, bool) { return Add(JsonNode::Number, Position(), length); }
     bool String(const char*, rapidjson::SizeType length, bool) { return Add(JsonNode::String, Position(), length); }
-    bool Key(const char*, rapidjson::SizeType length, bool) { return Add(JsonNode::Key, Position(), length); }
+    bool Key(const char* text, rapidjson::SizeType length, bool)
+    {
+        m_References += length == 4 && std::memcmp(text, "$ref", 4) == 0;
+        return Add(JsonNode::Key, Position(), length);
+    }
     bool StartObject() { return Open(JsonNode::Object); }
     bool EndObject(rapidjson::SizeType) { return Close(); }
     bool StartArray() { return Open(JsonNode::Array); }
@@ -106,6 +111,7 @@ private:
 
     JsonNodes& m_Nodes;
     std::size_t& m_Objects;
+    std::size_t& m_References;
     rapidjson::InsituStringStream& m_Stream; ///< Not changed (RapidJSON's Tell is not const).
     int m_MaxDepth;
     std::vector<std::uint32_t> m_Open;
@@ -278,7 +284,7 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
 {
     tree.document = document;
     tree.nodes.clear();
-    tree.objects = 0;
+    tree.objects = tree.references = 0;
     if (document.size() >= std::numeric_limits<std::uint32_t>::max()) {
         failure.message = "the document is larger than 4 GiB";
         failure.offset = 0;

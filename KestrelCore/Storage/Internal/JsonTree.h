@@ -67,7 +67,8 @@ struct JsonTree {
     /// from there is masked.
     std::string working;
     JsonNodes nodes;
-    std::size_t objects = 0; ///< The Object nodes among them.
+    std::size_t objects = 0;    ///< The Object nodes among them.
+    std::size_t references = 0; ///< The keys "$ref" among them.
     bool masked = false;
 
     /// A number's text, from the document itself (the copy may hold it masked), or a string's or
