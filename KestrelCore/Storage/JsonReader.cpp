@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -160,7 +161,6 @@ public:
         const std::size_t written = tree.objects > tree.references ? tree.objects - tree.references : 0;
         m_Places.reserve(std::min(tree.objects, most));
         m_Shared.reserve(std::min(written, most));
-        m_PlaceIndex.Reserve(std::min(written, most));
     }
 
     std::uint32_t FailedNode() const { return m_FailedNode; }
@@ -499,34 +499,74 @@ private:
     template <typename R>
     friend class MemberReader;
 
-    // Every place a pointer was read at, and the places they are in. The places of the objects
-    // written in full, which references name, are found by the hash of their JSON Pointer, made a
-    // segment at a time from the hash of the place they are in, so that recording a place reads
-    // only its own segment; the others are kept to say why a reference that names them is refused.
+    // Every place a pointer was read at, and the places they are in, each linked to the place it
+    // is in: what a reference may name. Recording one writes its entry and links it first among
+    // its siblings; the children of a place are indexed by their segments only when a reference
+    // first passes through it.
     struct Place {
         enum What : std::uint8_t { Inner, Null, Object, Reference };
-        std::uint64_t hash; ///< Of an Inner place or an Object.
-        const char* name;   ///< The segment: a member name, or null for a map key or a list index,
-        std::uint32_t up;   ///< The place it is in, or kNoPlace at the top.
-        std::uint32_t slot; ///< The shared object in m_Shared, for an Object or a Reference.
-        std::uint32_t at;   ///< the Key node of the map key (`keyed`), or the list index.
+        const char* name;    ///< The segment: a member name, or null for a map key or a list index,
+        std::uint32_t at;    ///< the Key node of the map key (`keyed`), or the list index.
+        std::uint32_t up;    ///< The place it is in, or kNoPlace at the top.
+        std::uint32_t slot;  ///< The shared object in m_Shared, for an Object or a Reference.
+        std::uint32_t first; ///< Its last child recorded, which links to the one before.
+        std::uint32_t next;  ///< Its sibling recorded before it.
         What what;
         bool keyed;
     };
 
-    struct PlaceSlot {
-        std::uint64_t hash = 0;
-        std::uint32_t place = kNoPlace;
-        bool Free() const { return place == kNoPlace; }
-        std::uint64_t Hash() const { return hash; }
+    // The children of a place by the hash of their segments, as far as `head`, the last one
+    // indexed.
+    struct Children {
+        std::uint32_t head = kNoPlace;
+        std::vector<std::pair<std::size_t, std::uint32_t>> byHash;
     };
 
     static constexpr std::uint32_t kNoPlace = 0xFFFFFFFF;
-    static constexpr std::uint64_t kTopHash = 0x243F6A8885A308D3u;
 
-    static std::uint64_t Combine(std::uint64_t up, std::string_view segment)
+    // Appends the units of `text` in UTF-8, a lone surrogate unit in the three bytes UTF-8 would
+    // give its value, so that texts stay apart exactly when their units do.
+    static void AppendUnits(std::string& out, const std::wstring& text)
     {
-        return (up ^ std::hash<std::string_view>()(segment)) * 0x9E3779B97F4A7C15u + 0x632BE59BD9B4E019u;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            std::uint32_t unit = static_cast<std::uint32_t>(text[i]) & (sizeof(wchar_t) == 2 ? 0xFFFFu : 0xFFFFFFFFu);
+            if (sizeof(wchar_t) == 2 && unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size()) {
+                const auto low = static_cast<std::uint32_t>(text[i + 1]) & 0xFFFFu;
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                    ++i;
+                }
+            }
+            if (unit < 0x80) {
+                out += static_cast<char>(unit);
+            } else if (unit < 0x800) {
+                out += static_cast<char>(0xC0 | (unit >> 6));
+                out += static_cast<char>(0x80 | (unit & 0x3F));
+            } else if (unit < 0x10000) {
+                out += static_cast<char>(0xE0 | (unit >> 12));
+                out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (unit & 0x3F));
+            } else {
+                out += static_cast<char>(0xF0 | (unit >> 18));
+                out += static_cast<char>(0x80 | ((unit >> 12) & 0x3F));
+                out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (unit & 0x3F));
+            }
+        }
+    }
+
+    // The text of the String or Key node `index` as pointers are compared: as parsed, or in a
+    // document with lone high surrogate escapes (where two texts as parsed may be the same and
+    // their true texts not) its true text, into `scratch`.
+    std::string_view ComparedText(std::uint32_t index, std::string& scratch) const
+    {
+        if (!m_Tree.masked)
+            return m_Tree.Text(index);
+        std::wstring text;
+        NodeText(m_Tree, index, text);
+        scratch.clear();
+        AppendUnits(scratch, text);
+        return scratch;
     }
 
     // The segment of `place` as a JSON Pointer writes it, without its "/" (into `scratch` where
@@ -540,35 +580,35 @@ private:
             const auto end = std::to_chars(scratch.data(), scratch.data() + scratch.size(), place.at).ptr;
             return std::string_view(scratch.data(), static_cast<std::size_t>(end - scratch.data()));
         }
-        const std::string_view key = m_Tree.Text(place.at);
-        if (std::none_of(key.begin(), key.end(), [](char c) { return c == '~' || c == '/'; }))
-            return key;
+        const std::string_view text = ComparedText(place.at, scratch);
+        if (std::none_of(text.begin(), text.end(), [](char c) { return c == '~' || c == '/'; }))
+            return text;
+        const std::string key(text);
         scratch.clear();
         for (const char c : key)
             scratch += c == '~' ? std::string_view("~0") : c == '/' ? std::string_view("~1") : std::string_view(&c, 1);
         return scratch;
     }
 
+    // The last child recorded in `place` (kNoPlace: at the top).
+    std::uint32_t& FirstChild(std::uint32_t place) { return place == kNoPlace ? m_TopFirst : m_Places[place].first; }
+
     // A new place for `segment`, in the place of the segment it is in (made where it has none).
     std::uint32_t NewPlace(const Segment* segment, Place::What what, std::uint32_t slot)
     {
         const std::uint32_t up = segment->up ? PlaceOf(segment->up) : kNoPlace;
-        segment->place = static_cast<std::uint32_t>(m_Places.size());
-        m_Places.push_back(
-            Place{0, segment->name, up, slot, segment->key ? segment->key : segment->index, what, segment->key != 0});
-        return segment->place;
+        const auto place = static_cast<std::uint32_t>(m_Places.size());
+        m_Places.push_back(Place{segment->name, segment->key ? segment->key : segment->index, up, slot, kNoPlace,
+                                 FirstChild(up), what, segment->key != 0});
+        FirstChild(up) = place; // after the push, which may have moved the places
+        segment->place = place;
+        return place;
     }
 
-    // The place of `segment`, made an Inner one, with its hash, where it has none yet.
+    // The place of `segment`, made an Inner one where it has none yet.
     std::uint32_t PlaceOf(const Segment* segment)
     {
-        if (segment->place != kNoPlace)
-            return segment->place;
-        const std::uint32_t place = NewPlace(segment, Place::Inner, 0);
-        const std::uint32_t up = m_Places[place].up;
-        m_Places[place].hash =
-            Combine(up == kNoPlace ? kTopHash : m_Places[up].hash, SegmentText(m_Places[place], m_Scratch));
-        return place;
+        return segment->place != kNoPlace ? segment->place : NewPlace(segment, Place::Inner, 0);
     }
 
     // Records what the pointer read where the reader is holds, and gives its place.
@@ -579,80 +619,55 @@ private:
         const std::uint32_t place = PlaceOf(m_Here);
         m_Places[place].what = what;
         m_Places[place].slot = slot;
-        m_PlaceIndex.Insert(PlaceSlot{m_Places[place].hash, place});
         return place;
     }
 
-    // The JSON Pointer of `place`.
-    std::string PlaceText(std::uint32_t place)
+    // The JSON Pointer of `place` in the true texts of its keys, into `pointer`.
+    void AppendPlace(std::wstring& pointer, std::uint32_t place) const
     {
         if (place == kNoPlace)
-            return std::string();
-        std::string text = PlaceText(m_Places[place].up);
-        std::string scratch;
-        text += '/';
-        text += SegmentText(m_Places[place], scratch);
-        return text;
-    }
-
-    // Whether `pointer` is the JSON Pointer of `place`, compared a segment at a time from the end.
-    bool PlaceIs(std::uint32_t place, std::string_view pointer)
-    {
-        for (; place != kNoPlace; place = m_Places[place].up) {
-            const std::string_view segment = SegmentText(m_Places[place], m_Scratch);
-            const std::size_t size = segment.size() + 1;
-            if (pointer.size() < size || pointer[pointer.size() - size] != '/' ||
-                pointer.substr(pointer.size() - segment.size()) != segment)
-                return false;
-            pointer.remove_suffix(size);
-        }
-        return pointer.empty();
-    }
-
-    // The JSON Pointer of `place` in the true texts of its keys.
-    std::wstring PlaceWideText(std::uint32_t place)
-    {
-        if (place == kNoPlace)
-            return std::wstring();
-        std::wstring text = PlaceWideText(m_Places[place].up);
+            return;
         const Place& at = m_Places[place];
-        if (!at.keyed) {
-            std::string scratch;
-            AppendPointerSegment(text, SegmentText(at, scratch));
-        } else {
+        AppendPlace(pointer, at.up);
+        if (at.keyed) {
             std::wstring key;
             NodeText(m_Tree, at.at, key);
-            AppendPointerSegment(text, key);
+            AppendPointerSegment(pointer, key);
+        } else {
+            std::string scratch;
+            AppendPointerSegment(pointer, SegmentText(at, scratch));
         }
-        return text;
     }
 
-    // The object whose place is the JSON Pointer in the String node `reference`, or kNoPlace.
-    // In a document with lone high surrogate escapes, where two texts as parsed may be the same
-    // and their true texts not, a place found is also compared in its true text.
-    std::uint32_t FindObject(std::uint32_t reference)
+    // The JSON Pointer of `place` as a message quotes it.
+    std::string QuotedPlace(std::uint32_t place) const
     {
-        const std::string_view pointer = m_Tree.Text(reference);
-        std::uint64_t hash = kTopHash;
-        for (std::size_t begin = 0; begin < pointer.size();) {
-            if (pointer[begin] != '/')
-                return kNoPlace;
-            std::size_t end = pointer.find('/', begin + 1);
-            if (end == std::string_view::npos)
-                end = pointer.size();
-            hash = Combine(hash, pointer.substr(begin + 1, end - begin - 1));
-            begin = end;
+        std::wstring pointer;
+        AppendPlace(pointer, place);
+        return QuotedForMessage(pointer);
+    }
+
+    // The child of `place` (kNoPlace: at the top) whose segment is `segment`, or kNoPlace; the
+    // children recorded since the last look-up through `place` indexed first.
+    std::uint32_t Child(std::uint32_t place, std::string_view segment)
+    {
+        const std::hash<std::string_view> hash;
+        Children& children = m_Children[place];
+        const std::uint32_t first = FirstChild(place);
+        if (children.head != first) {
+            for (std::uint32_t child = first; child != children.head; child = m_Places[child].next)
+                children.byHash.emplace_back(hash(SegmentText(m_Places[child], m_Scratch)), child);
+            std::sort(children.byHash.begin(), children.byHash.end());
+            children.head = first;
         }
-        const PlaceSlot* found = m_PlaceIndex.Find(hash, [&](const PlaceSlot& slot) {
-            if (slot.hash != hash || !PlaceIs(slot.place, pointer))
-                return false;
-            if (!m_Tree.masked)
-                return true;
-            std::wstring text;
-            NodeText(m_Tree, reference, text);
-            return text == PlaceWideText(slot.place);
-        });
-        return found ? found->place : kNoPlace;
+        const std::size_t wanted = hash(segment);
+        std::string scratch;
+        for (auto it = std::lower_bound(children.byHash.begin(), children.byHash.end(),
+                                        std::make_pair(wanted, std::uint32_t(0)));
+             it != children.byHash.end() && it->first == wanted; ++it)
+            if (SegmentText(m_Places[it->second], scratch) == segment)
+                return it->second;
+        return kNoPlace;
     }
 
     // Into `slot`, the shared object that the JSON Pointer in the String node `reference` names:
@@ -660,63 +675,54 @@ private:
     // anything else.
     bool Resolve(std::uint32_t reference, std::uint32_t& slot)
     {
-        const std::string_view text = m_Tree.Text(reference);
-        // Remembered by its text as parsed, unless a lone high surrogate escape may be masked there.
-        const bool remembered = !m_Tree.masked || text.find("\xEF\xBF\xBD") == std::string_view::npos;
-        const std::size_t hash = std::hash<std::string_view>()(text);
-        if (remembered)
-            if (const std::uint32_t* known = m_Resolved.Find(text, hash)) {
-                slot = *known;
-                return true;
-            }
-        const std::uint32_t place = FindObject(reference);
-        if (place == kNoPlace)
-            return Unresolved(reference);
+        const std::string_view pointer = ComparedText(reference, m_Pointer);
+        const std::size_t hash = std::hash<std::string_view>()(pointer);
+        if (const std::uint32_t* known = m_Resolved.Find(pointer, hash)) {
+            slot = *known;
+            return true;
+        }
+        // The places the pointer passes, from the top, as far as they were recorded.
+        std::uint32_t place = kNoPlace;
+        std::size_t begin = 0;
+        while (begin < pointer.size() && pointer[begin] == '/') {
+            std::size_t end = pointer.find('/', begin + 1);
+            if (end == std::string_view::npos)
+                end = pointer.size();
+            const std::uint32_t child = Child(place, pointer.substr(begin + 1, end - begin - 1));
+            if (child == kNoPlace)
+                break;
+            place = child;
+            begin = end;
+        }
+        const bool whole = place != kNoPlace && begin == pointer.size();
+        const Place::What what = place == kNoPlace ? Place::Inner : m_Places[place].what;
+        if (whole && what == Place::Null)
+            return Fail(reference, "reference to null: " + Quoted(reference) + " holds no object");
+        if (whole && what == Place::Reference)
+            return Fail(reference, "reference to a reference: " + Quoted(reference) + " holds a reference to " +
+                                       QuotedPlace(m_Shared[m_Places[place].slot].place) +
+                                       ", where the object is written in full");
+        if (!whole && what == Place::Reference)
+            return Fail(reference, "reference through a reference: " + QuotedPlace(place) +
+                                       " holds a reference, so no object was read at " + Quoted(reference));
+        if (!whole || what != Place::Object)
+            return Fail(reference, "dangling reference: no shared object was read before at " + Quoted(reference));
         slot = m_Places[place].slot;
         if (!m_Shared[slot].complete)
             return Fail(reference, "reference from inside the object it names, " + Quoted(reference));
         // A reference that does not resolve ends the reading, so only those that do are remembered.
-        if (remembered)
-            m_Resolved.Insert(text, hash, slot);
+        m_Resolved.Insert(pointer, hash, slot);
         return true;
-    }
-
-    // Why the reference in the String node `reference` names no object written in full: the place
-    // holds null or a reference, or lies inside a reference, or nothing was read there before.
-    // Found by a walk of every place recorded, as it is said only once.
-    bool Unresolved(std::uint32_t reference)
-    {
-        const std::string_view pointer = m_Tree.Text(reference);
-        for (std::uint32_t place = 0; place < m_Places.size(); ++place) {
-            const Place& at = m_Places[place];
-            if (at.what != Place::Null && at.what != Place::Reference)
-                continue;
-            if (PlaceIs(place, pointer)) {
-                if (at.what == Place::Null)
-                    return Fail(reference, "reference to null: " + Quoted(reference) + " holds no object");
-                return Fail(reference, "reference to a reference: " + Quoted(reference) + " holds a reference to \"" +
-                                           PlaceText(m_Shared[at.slot].place) +
-                                           "\", where the object is written in full");
-            }
-            if (at.what != Place::Reference)
-                continue;
-            for (std::size_t end = pointer.find('/', 1); end != std::string_view::npos;
-                 end = pointer.find('/', end + 1)) {
-                if (PlaceIs(place, pointer.substr(0, end)))
-                    return Fail(reference, "reference through a reference: \"" + PlaceText(place) +
-                                               "\" holds a reference, so no object was read at " + Quoted(reference));
-            }
-        }
-        return Fail(reference, "dangling reference: no shared object was read before at " + Quoted(reference));
     }
 
     const JsonTree& m_Tree;
     const Segment* m_Here = nullptr;
     std::vector<SharedObject> m_Shared;
     std::vector<Place> m_Places;
-    ProbedTable<PlaceSlot> m_PlaceIndex;
+    std::uint32_t m_TopFirst = kNoPlace; ///< The last place recorded at the top.
+    std::unordered_map<std::uint32_t, Children> m_Children;
     ReferenceTable m_Resolved;
-    std::string m_Scratch;
+    std::string m_Scratch, m_Pointer;
     std::uint32_t m_FailedNode = 0;
     std::string m_Problem;
 };

@@ -153,6 +153,28 @@ TEST(JsonSharingTest, AReferenceThroughALoneSurrogateIsNotTakenForOneThroughTheR
     EXPECT_EQ(definitions.at(L"r2")->Name, L"surrogate");
 }
 
+// A reference names any object read before it, also one read after another reference into the
+// same map, and one in a map still being read (a hand-written document in any order).
+TEST(JsonSharingTest, AReferenceNamesObjectsReadBetweenReferencesIntoTheSameMap)
+{
+    const std::string document =
+        R"({"format":"KestrelCore","version":1,"type":"ISpecification","record":{"Parameters":{)"
+        R"("d":{"Value":"d"},"b":{"$ref":"/record/Parameters/d"},"a":{"Value":"a"},)"
+        R"("c":{"$ref":"/record/Parameters/a"},"e":{"$ref":"/record/Parameters/b/.."}}}})";
+    ISpecification read;
+    kestrel::JsonError error;
+    EXPECT_FALSE(kestrel::ReadJson(document, read, &error));
+    EXPECT_NE(error.message.find("reference through a reference: \"/record/Parameters/b\""), std::string::npos)
+        << error.message;
+    const std::string good = document.substr(0, document.find(R"(,"e")")) + "}}}";
+    ASSERT_TRUE(kestrel::ReadJson(good, read, &error)) << error.message;
+    const auto& parameters = read.Parameters;
+    EXPECT_EQ(parameters.at(L"b"), parameters.at(L"d"));
+    EXPECT_EQ(parameters.at(L"c"), parameters.at(L"a"));
+    EXPECT_NE(parameters.at(L"a"), parameters.at(L"d"));
+    EXPECT_EQ(parameters.at(L"a")->Value, L"a");
+}
+
 // In long maps, with first occurrences, repeats and empty pointers close together, every
 // reference names its own object.
 TEST(JsonSharingTest, EveryReferenceIsRightInLongMaps)

@@ -40,19 +40,9 @@ public:
     Slot& Insert(const Slot& slot)
     {
         if (2 * (m_Count + 1) > m_Slots.size())
-            Grow(m_Slots.empty() ? 64 : 2 * m_Slots.size());
+            Grow();
         ++m_Count;
         return Place(slot);
-    }
-
-    // Makes room for `count` slots in all, so that inserting up to that many moves none.
-    void Reserve(std::size_t count)
-    {
-        std::size_t size = 64;
-        while (size < 2 * count)
-            size *= 2;
-        if (size > m_Slots.size())
-            Grow(size);
     }
 
 private:
@@ -70,9 +60,9 @@ private:
         return m_Slots[i] = slot;
     }
 
-    void Grow(std::size_t size)
+    void Grow()
     {
-        std::vector<Slot> old(size);
+        std::vector<Slot> old(m_Slots.empty() ? 64 : 2 * m_Slots.size());
         old.swap(m_Slots);
         m_Bits = 0;
         while ((std::size_t(1) << m_Bits) < m_Slots.size())
