@@ -515,11 +515,12 @@ private:
         bool keyed;
     };
 
-    // The children of a place by the hash of their segments, as far as `head`, the last one
-    // indexed.
-    struct Children {
-        std::uint32_t head = kNoPlace;
-        std::vector<std::pair<std::size_t, std::uint32_t>> byHash;
+    // A child of a place, by the hash of its segment and the place it is in.
+    struct ChildSlot {
+        std::uint64_t hash = 0;
+        std::uint32_t child = kNoPlace;
+        bool Free() const { return child == kNoPlace; }
+        std::uint64_t Hash() const { return hash; }
     };
 
     static constexpr std::uint32_t kNoPlace = 0xFFFFFFFF;
@@ -647,27 +648,27 @@ private:
         return QuotedForMessage(pointer);
     }
 
+    static std::uint64_t ChildHash(std::uint32_t place, std::string_view segment)
+    {
+        return (std::hash<std::string_view>()(segment) ^ place) * 0x9E3779B97F4A7C15u;
+    }
+
     // The child of `place` (kNoPlace: at the top) whose segment is `segment`, or kNoPlace; the
-    // children recorded since the last look-up through `place` indexed first.
+    // children recorded in `place` since the last look-up through it indexed first, each once.
     std::uint32_t Child(std::uint32_t place, std::string_view segment)
     {
-        const std::hash<std::string_view> hash;
-        Children& children = m_Children[place];
         const std::uint32_t first = FirstChild(place);
-        if (children.head != first) {
-            for (std::uint32_t child = first; child != children.head; child = m_Places[child].next)
-                children.byHash.emplace_back(hash(SegmentText(m_Places[child], m_Scratch)), child);
-            std::sort(children.byHash.begin(), children.byHash.end());
-            children.head = first;
-        }
-        const std::size_t wanted = hash(segment);
+        std::uint32_t& indexed = m_Indexed.try_emplace(place, kNoPlace).first->second;
+        for (std::uint32_t child = first; child != indexed; child = m_Places[child].next)
+            m_Children.Insert(ChildSlot{ChildHash(place, SegmentText(m_Places[child], m_Scratch)), child});
+        indexed = first;
+        const std::uint64_t hash = ChildHash(place, segment);
         std::string scratch;
-        for (auto it = std::lower_bound(children.byHash.begin(), children.byHash.end(),
-                                        std::make_pair(wanted, std::uint32_t(0)));
-             it != children.byHash.end() && it->first == wanted; ++it)
-            if (SegmentText(m_Places[it->second], scratch) == segment)
-                return it->second;
-        return kNoPlace;
+        const ChildSlot* found = m_Children.Find(hash, [&](const ChildSlot& slot) {
+            return slot.hash == hash && m_Places[slot.child].up == place &&
+                   SegmentText(m_Places[slot.child], scratch) == segment;
+        });
+        return found ? found->child : kNoPlace;
     }
 
     // Into `slot`, the shared object that the JSON Pointer in the String node `reference` names:
@@ -719,8 +720,9 @@ private:
     const Segment* m_Here = nullptr;
     std::vector<SharedObject> m_Shared;
     std::vector<Place> m_Places;
-    std::uint32_t m_TopFirst = kNoPlace; ///< The last place recorded at the top.
-    std::unordered_map<std::uint32_t, Children> m_Children;
+    std::uint32_t m_TopFirst = kNoPlace;                        ///< The last place recorded at the top.
+    ProbedTable<ChildSlot> m_Children;                          ///< Of the places in m_Indexed.
+    std::unordered_map<std::uint32_t, std::uint32_t> m_Indexed; ///< Each place's last child in m_Children.
     ReferenceTable m_Resolved;
     std::string m_Scratch, m_Pointer;
     std::uint32_t m_FailedNode = 0;
