@@ -525,37 +525,6 @@ private:
 
     static constexpr std::uint32_t kNoPlace = 0xFFFFFFFF;
 
-    // Appends the units of `text` in UTF-8, a lone surrogate unit in the three bytes UTF-8 would
-    // give its value, so that texts stay apart exactly when their units do.
-    static void AppendUnits(std::string& out, const std::wstring& text)
-    {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            std::uint32_t unit = static_cast<std::uint32_t>(text[i]) & (sizeof(wchar_t) == 2 ? 0xFFFFu : 0xFFFFFFFFu);
-            if (sizeof(wchar_t) == 2 && unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size()) {
-                const auto low = static_cast<std::uint32_t>(text[i + 1]) & 0xFFFFu;
-                if (low >= 0xDC00 && low <= 0xDFFF) {
-                    unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                    ++i;
-                }
-            }
-            if (unit < 0x80) {
-                out += static_cast<char>(unit);
-            } else if (unit < 0x800) {
-                out += static_cast<char>(0xC0 | (unit >> 6));
-                out += static_cast<char>(0x80 | (unit & 0x3F));
-            } else if (unit < 0x10000) {
-                out += static_cast<char>(0xE0 | (unit >> 12));
-                out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (unit & 0x3F));
-            } else {
-                out += static_cast<char>(0xF0 | (unit >> 18));
-                out += static_cast<char>(0x80 | ((unit >> 12) & 0x3F));
-                out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (unit & 0x3F));
-            }
-        }
-    }
-
     // The text of the String or Key node `index` as pointers are compared: as parsed, or in a
     // document with lone high surrogate escapes (where two texts as parsed may be the same and
     // their true texts not) its true text, into `scratch`.
@@ -565,8 +534,7 @@ private:
             return m_Tree.Text(index);
         std::wstring text;
         NodeText(m_Tree, index, text);
-        scratch.clear();
-        AppendUnits(scratch, text);
+        scratch = ToUtf8(text, true);
         return scratch;
     }
 

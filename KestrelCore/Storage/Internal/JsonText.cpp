@@ -566,8 +566,9 @@ wchar_t* WritePointerSegment(wchar_t* out, std::string_view asciiSegment)
 namespace {
 
 // Appends `text` as UTF-8 to `out`. A unit UTF-8 cannot hold (a lone surrogate, a unit past
-// U+10FFFF) becomes U+FFFD or, when `exact`, ends the conversion with false.
-bool AppendUtf8(std::wstring_view text, std::string& out, bool exact)
+// U+10FFFF) becomes U+FFFD or, when `exact`, ends the conversion with false; with `keep`, a lone
+// surrogate is given the three bytes UTF-8 would give its value instead.
+bool AppendUtf8(std::wstring_view text, std::string& out, bool exact, bool keep)
 {
     out.reserve(out.size() + text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -576,7 +577,7 @@ bool AppendUtf8(std::wstring_view text, std::string& out, bool exact)
             IsLowSurrogate(UnitValue(text[i + 1]))) {
             unit = 0x10000 + ((unit - 0xD800) << 10) + (UnitValue(text[i + 1]) - 0xDC00);
             ++i;
-        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit) || unit > 0x10FFFF) {
+        } else if (((IsHighSurrogate(unit) || IsLowSurrogate(unit)) && !keep) || unit > 0x10FFFF) {
             if (exact)
                 return false;
             unit = 0xFFFD;
@@ -593,16 +594,16 @@ bool AppendUtf8(std::wstring_view text, std::string& out, bool exact)
 
 } // namespace
 
-std::string ToUtf8(const std::wstring& text)
+std::string ToUtf8(const std::wstring& text, bool loneSurrogatesKept)
 {
     std::string out;
-    AppendUtf8(text, out, false);
+    AppendUtf8(text, out, false, loneSurrogatesKept);
     return out;
 }
 
 bool ToUtf8Exactly(std::wstring_view text, std::string& utf8)
 {
-    return AppendUtf8(text, utf8, true);
+    return AppendUtf8(text, utf8, true, false);
 }
 
 namespace {

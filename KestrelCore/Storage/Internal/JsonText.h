@@ -84,8 +84,10 @@ std::size_t PointerSegmentLength(const std::wstring& segment);
 wchar_t* WritePointerSegment(wchar_t* out, const std::wstring& segment);
 wchar_t* WritePointerSegment(wchar_t* out, std::string_view asciiSegment);
 
-// `text` as UTF-8; a lone surrogate unit, or a unit past U+10FFFF, becomes U+FFFD.
-std::string ToUtf8(const std::wstring& text);
+// `text` as UTF-8; a unit past U+10FFFF becomes U+FFFD, and so does a lone surrogate unit unless
+// `loneSurrogatesKept`, which gives it the three bytes UTF-8 would give its value (so that two
+// texts stay apart exactly when their units do).
+std::string ToUtf8(const std::wstring& text, bool loneSurrogatesKept = false);
 
 // Appends `text` as UTF-8 to `utf8`; false, with part of it appended, at a lone surrogate unit or
 // a unit past U+10FFFF.
