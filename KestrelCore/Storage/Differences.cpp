@@ -8,7 +8,6 @@
 #include <KestrelCore/Storage/Internal/JsonWriter.h>
 #include <KestrelCore/Storage/Internal/StoredRecords.h>
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -52,37 +51,12 @@ std::wstring BoolText(bool value)
     return value ? L"true" : L"false";
 }
 
-// Whether `name`, a member of T, takes part in T's operator==. The equality view skips the
-// members that do not; the member-by-member view, and the equality view of a record without ==,
-// compare every member. (IParameter's == is followed by Walk::Parameter, not member by member.)
-template <typename T>
-bool ComparedByEquality(const char* name)
-{
-    if constexpr (std::is_same_v<T, IParameterDefinition>)
-        return std::strcmp(name, "Flag5") != 0 && std::strcmp(name, "UnitType") != 0 &&
-               std::strcmp(name, "StorageType") != 0;
-    else if constexpr (std::is_same_v<T, ILegend>)
-        return std::strcmp(name, "Id") == 0;
-    else
-        return true;
-}
-
-// Calls `visit(name, member of a, member of b)` for each member of two records of one kind, in
-// the order of the stored form (detail::JsonRecord, the one list of every record's members).
+// Calls `visit(member, member of a, member of b)` for each member of two records of one kind, in
+// the order of the stored form, `member` the record table's entry of it.
 template <typename T, typename Visit>
 void MemberPairs(const T& a, const T& b, Visit&& visit)
 {
-    // The largest record, IDetailedProjectComponent, has 23 members.
-    std::array<const void*, 32> others{};
-    std::size_t count = 0;
-    const auto collect = [&](const char*, const auto& member) { others[count++] = &member; };
-    detail::JsonRecord<T>::Members(collect, b);
-    std::size_t i = 0;
-    const auto pair = [&](const char* name, const auto& member) {
-        using Member = std::decay_t<decltype(member)>;
-        visit(name, member, *static_cast<const Member*>(others[i++])); // the same member of b
-    };
-    detail::JsonRecord<T>::Members(pair, a);
+    detail::ForEachMember<T>([&](const auto& member) { visit(member, a.*member.pointer, b.*member.pointer); });
 }
 
 using detail::IsRecord;
@@ -129,19 +103,11 @@ public:
     template <typename T>
     void Record(const T& a, const T& b)
     {
-        MemberPairs(a, b, [&](const char* name, const auto& x, const auto& y) {
-            if (!m_exact && !ComparedByEquality<T>(name))
-                return;
-            if constexpr (std::is_same_v<T, IParameter>) {
-                if (std::strcmp(name, "Value") == 0) { // with the values as shown
-                    if (a.Value != b.Value) {
-                        const Into into(*this, name);
-                        ValueChanged(a, b);
-                    }
-                    return;
-                }
-            }
-            Member(name, x, y);
+        MemberPairs(a, b, [&](const auto& member, const auto& x, const auto& y) {
+            // The equality view skips the members operator== skips; IParameter's == is followed
+            // by Parameter(), not member by member.
+            if (m_exact || !(member.facts & detail::kSkippedByEquality))
+                RecordMember(a, b, member.name, x, y);
         });
     }
 
@@ -239,6 +205,22 @@ private:
         Changed(a.Value, b.Value);
         m_found.back().DisplayBefore = a.GetDisplayValue();
         m_found.back().DisplayAfter = b.GetDisplayValue();
+    }
+
+    // One member of two records: a parameter's Value with the values as shown.
+    template <typename T, typename M>
+    void RecordMember(const T& a, const T& b, const char* name, const M& x, const M& y)
+    {
+        if constexpr (std::is_same_v<T, IParameter>) {
+            if (static_cast<const void*>(&x) == &a.Value) {
+                if (a.Value != b.Value) {
+                    const Into into(*this, name);
+                    ValueChanged(a, b);
+                }
+                return;
+            }
+        }
+        Member(name, x, y);
     }
 
     // A map entry on one side only.
@@ -529,25 +511,13 @@ private:
     std::unordered_map<const void*, std::wstring> m_seenAfter;
 };
 
-// Records whose operator== the equality view follows; every other record is compared member by
-// member in both views, sharing only in the second.
-template <typename T>
+// Records whose operator== the equality view follows: those that declare one. Every other record
+// is compared member by member in both views, sharing only in the second.
+template <typename T, typename = void>
 struct HasEquality : std::false_type {
 };
-template <>
-struct HasEquality<IParameterDefinition> : std::true_type {
-};
-template <>
-struct HasEquality<IParameter> : std::true_type {
-};
-template <>
-struct HasEquality<ISpecification> : std::true_type {
-};
-template <>
-struct HasEquality<IEditingProjectComponent> : std::true_type {
-};
-template <>
-struct HasEquality<ILegend> : std::true_type {
+template <typename T>
+struct HasEquality<T, std::void_t<decltype(std::declval<T&>() == std::declval<const T&>())>> : std::true_type {
 };
 
 // The equality view of a record with ==; a parameter is compared by its value rule.
