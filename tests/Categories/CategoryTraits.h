@@ -12,7 +12,6 @@
 
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace kestrel_test {
@@ -28,16 +27,6 @@ using Texts = std::vector<std::wstring>;
 template <>
 struct RecordTraits<ICategory> {
     using T = ICategory;
-    static auto Tie(const T& r)
-    {
-        return std::make_tuple(r.Number1, r.Text1, r.Text2, r.Number2, r.Text3, r.Value, r.Number3, r.Text4, r.Text5,
-                               r.TextList, r.Number4, r.m_IsLeaf);
-    }
-    static auto Defaults()
-    {
-        const std::wstring empty;
-        return std::make_tuple(0, empty, empty, 0, empty, 0.0, 0, empty, empty, Texts(), -1, true);
-    }
     static T Make(const std::wstring& tag, bool isLeaf)
     {
         T r;
@@ -77,8 +66,6 @@ template <>
 struct RecordTraits<ICategoryMapping> {
     using T = ICategoryMapping;
     using Category = RecordTraits<ICategory>;
-    static auto Tie(const T& r) { return std::tuple_cat(Category::Tie(r.Category), std::make_tuple(r.Text1)); }
-    static auto Defaults() { return std::tuple_cat(Category::Defaults(), std::make_tuple(std::wstring())); }
     static T Make(const ICategory& category, const std::wstring& text)
     {
         T r;
@@ -97,8 +84,6 @@ struct RecordTraits<ICategoryMapping> {
 template <>
 struct RecordTraits<ICategoryProperty> {
     using T = ICategoryProperty;
-    static auto Tie(const T& r) { return std::make_tuple(r.Text1, r.Text2, r.ParameterDefinitions); }
-    static auto Defaults() { return std::make_tuple(std::wstring(), std::wstring(), ParameterDefinitionMap()); }
     // The same definition objects on every call, so that two Filled() properties compare equal.
     static T Filled()
     {

@@ -20,7 +20,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -33,13 +32,6 @@ using kestrel::IEditingProjectComponent;
 using kestrel::IProjectComponent;
 using kestrel::IPublicComponent;
 using kestrel::ProjectComponentExistingCheck;
-
-inline std::uint64_t BitsOf(double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 // A quiet NaN with a payload: equal to nothing, so only its bits show that it was copied as is.
 inline double NaNWithPayload()
@@ -92,15 +84,6 @@ T OtherComponent()
 // IComponent and IPublicComponent: the seven texts. Neither has moves of its own: a move copies.
 template <typename T>
 struct ComponentTextTraits {
-    static auto Tie(const IComponent& r)
-    {
-        return std::make_tuple(r.Text1, r.Name, r.Text2, r.Text3, r.Text4, r.Text5, r.Text6);
-    }
-    static auto Defaults()
-    {
-        const std::wstring empty;
-        return std::make_tuple(empty, empty, empty, empty, empty, empty, empty);
-    }
     static T Filled() { return FilledComponent<T>(); }
     static T Other() { return OtherComponent<T>(); }
     static T MovedFrom() { return Filled(); }
@@ -114,24 +97,9 @@ template <>
 struct RecordTraits<IPublicComponent> : ComponentTextTraits<IPublicComponent> {
 };
 
-// The inherited texts first; Value by its bits, so that a NaN compares equal to its copy.
 template <>
 struct RecordTraits<IProjectComponent> {
     using T = IProjectComponent;
-    static auto Tie(const T& r)
-    {
-        return std::tuple_cat(RecordTraits<IComponent>::Tie(r),
-                              std::make_tuple(r.Number1, r.Number2, r.Text7, r.Text8, r.Status, r.Text9,
-                                              BitsOf(r.Value), r.IsSyncable, r.IsUpdatable, r.VersionInLocalDb,
-                                              r.VersionInDocument));
-    }
-    static auto Defaults()
-    {
-        const std::wstring empty;
-        return std::tuple_cat(
-            RecordTraits<IComponent>::Defaults(),
-            std::make_tuple(-1, -1, empty, empty, empty, empty, BitsOf(0.0), false, false, empty, empty));
-    }
     static T Filled() { return FilledComponent<T>(); }
     static T Other() { return OtherComponent<T>(); }
     static T MovedFrom() { return Filled(); } // no moves of its own: a move copies
@@ -141,8 +109,6 @@ struct RecordTraits<IProjectComponent> {
 template <>
 struct RecordTraits<ProjectComponentExistingCheck> {
     using T = ProjectComponentExistingCheck;
-    static auto Tie(const T& r) { return std::make_tuple(r.Flag, r.Number); }
-    static auto Defaults() { return std::make_tuple(false, -1); }
     static T Make(bool flag, int number)
     {
         T r;
@@ -160,19 +126,6 @@ struct RecordTraits<ProjectComponentExistingCheck> {
 template <>
 struct RecordTraits<IDetailedProjectComponent> {
     using T = IDetailedProjectComponent;
-    static auto Tie(const T& r)
-    {
-        return std::tuple_cat(RecordTraits<IProjectComponent>::Tie(r),
-                              std::make_tuple(r.TextList, r.TextListMap, r.TextPair1, r.TextPair2, r.TextPair3));
-    }
-    static auto Defaults()
-    {
-        const std::pair<std::wstring, std::wstring> empty;
-        return std::tuple_cat(RecordTraits<IProjectComponent>::Defaults(),
-                              std::make_tuple(std::vector<std::wstring>(),
-                                              std::map<std::wstring, std::vector<std::wstring>>(), empty, empty,
-                                              empty));
-    }
     // Texts short and long, a map whose keys were inserted out of order, an entry with an empty
     // list, and pairs with one empty side.
     static T Filled()
@@ -205,18 +158,6 @@ struct RecordTraits<IDetailedProjectComponent> {
 template <>
 struct RecordTraits<IEditingProjectComponent> {
     using T = IEditingProjectComponent;
-    static auto Tie(const T& r)
-    {
-        return std::make_tuple(r.Text1, r.Text2, r.Text3, r.Number, r.Text4, r.Text5,
-                               TieEntries(r.ParameterDefinitions), TieEntries(r.Specifications), TieEntries(r.Legends));
-    }
-    static auto Defaults()
-    {
-        const std::wstring empty;
-        return std::make_tuple(empty, empty, empty, 0, empty, empty, TieEntries(ParameterDefinitionMap()),
-                               TieEntries(std::map<std::wstring, std::shared_ptr<ISpecification>>()),
-                               TieEntries(std::map<int, std::shared_ptr<ILegend>>()));
-    }
     // The texts and Number of Filled(), also those of the editing-component tests' sample.
     static void FillTexts(T& c)
     {

@@ -7,7 +7,6 @@
 #include "Support/ValueRecordTest.h"
 
 #include <string>
-#include <tuple>
 
 namespace kestrel_test {
 
@@ -16,8 +15,6 @@ using kestrel::ILegend;
 template <>
 struct RecordTraits<ILegend> {
     using T = ILegend;
-    static auto Tie(const T& r) { return std::make_tuple(r.Id, r.Text1, r.Number, r.Text2, r.Text3); }
-    static auto Defaults() { return std::make_tuple(-1LL, std::wstring(), 0, std::wstring(), std::wstring()); }
     // Every member away from its default.
     static T Make(long long id, const std::wstring& tag)
     {

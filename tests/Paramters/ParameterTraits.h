@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <utility>
 
 namespace kestrel_test {
@@ -23,18 +22,6 @@ using kestrel::ParameterDefinitionMap;
 template <>
 struct RecordTraits<IParameterDefinition> {
     using T = IParameterDefinition;
-    static auto Tie(const T& r)
-    {
-        return std::make_tuple(r.Text1, r.Text2, r.Text3, r.Text4, r.Flag1, r.Flag2, r.Flag3, r.Flag4, r.Flag5, r.Flag6,
-                               r.Name, r.UnitType, r.StorageType, r.Text5, r.Text6, r.ValueType, r.EnumValues, r.Flag7,
-                               r.Flag8, r.Flag9);
-    }
-    static auto Defaults()
-    {
-        const std::wstring empty;
-        return std::make_tuple(empty, empty, empty, empty, false, false, false, false, false, false, empty, empty,
-                               empty, empty, empty, empty, std::map<std::wstring, std::wstring>(), false, false, false);
-    }
     static T Make(const std::wstring& name, const std::wstring& valueType)
     {
         T r;
@@ -106,14 +93,6 @@ inline std::shared_ptr<IParameter> Parameter(std::shared_ptr<IParameterDefinitio
 template <>
 struct RecordTraits<IParameter> {
     using T = IParameter;
-    static auto Tie(const T& r)
-    {
-        return std::make_tuple(r.Value, TiePointer(r.ParameterDefinition), r.ValueSpecified);
-    }
-    static auto Defaults()
-    {
-        return std::make_tuple(std::wstring(), TiePointer(std::shared_ptr<IParameterDefinition>()), false);
-    }
     // The same definition object on every call, so that two Filled() parameters compare equal.
     static T Filled()
     {

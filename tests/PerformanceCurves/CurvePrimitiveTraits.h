@@ -13,7 +13,6 @@
 #include "Support/ValueRecordTest.h"
 
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace kestrel_test {
@@ -29,8 +28,6 @@ using kestrel::IXYPoint;
 // The three-text records: an axis and a condition definition.
 template <typename T>
 struct ThreeTextTraits {
-    static auto Tie(const T& r) { return std::make_tuple(r.Text1, r.Text2, r.Text3); }
-    static auto Defaults() { return std::make_tuple(std::wstring(), std::wstring(), std::wstring()); }
     static T Make(const std::wstring& tag)
     {
         T r;
@@ -56,8 +53,6 @@ struct RecordTraits<IConditionDefinition> : ThreeTextTraits<IConditionDefinition
 template <>
 struct RecordTraits<ICoefficientDefinition> {
     using T = ICoefficientDefinition;
-    static auto Tie(const T& r) { return std::make_tuple(r.Text1, r.Text2); }
-    static auto Defaults() { return std::make_tuple(std::wstring(), std::wstring()); }
     static T Make(const std::wstring& tag)
     {
         T r;
@@ -76,8 +71,6 @@ struct RecordTraits<ICoefficientDefinition> {
 template <typename T>
 struct ValuedTraits {
     using Definition = RecordTraits<decltype(T::Definition)>;
-    static auto Tie(const T& r) { return std::tuple_cat(Definition::Tie(r.Definition), std::make_tuple(r.Value)); }
-    static auto Defaults() { return std::tuple_cat(Definition::Defaults(), std::make_tuple(0.0)); }
     static T Make(decltype(T::Definition) definition, double value)
     {
         T r;
@@ -102,8 +95,6 @@ struct RecordTraits<ICondition> : ValuedTraits<ICondition> {
 // The two-number aggregates: a move is a copy and leaves the source as it was.
 template <typename T, double T::*First, double T::*Second>
 struct PairTraits {
-    static auto Tie(const T& r) { return std::make_tuple(r.*First, r.*Second); }
-    static auto Defaults() { return std::make_tuple(0.0, 0.0); }
     static T Filled() { return T{1.5, -2.75}; }
     static T Other() { return T{1e-300, 42.0}; }
     static T MovedFrom() { return Filled(); }

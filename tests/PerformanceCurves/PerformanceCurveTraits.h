@@ -9,7 +9,6 @@
 #include "CurvePrimitiveTraits.h"
 
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace kestrel_test {
@@ -20,20 +19,6 @@ using kestrel::IPerformanceCurveDefinition;
 template <>
 struct RecordTraits<IPerformanceCurveDefinition> {
     using T = IPerformanceCurveDefinition;
-    static auto Tie(const T& r)
-    {
-        return std::make_tuple(r.Value, r.Text1, r.Number, r.Text2, r.Text3, r.Text4,
-                               kestrel_test::Tie(r.CoefficientDefinitions), kestrel_test::Tie(r.XAxis),
-                               kestrel_test::Tie(r.YAxis), kestrel_test::Tie(r.ConditionDefinition));
-    }
-    static auto Defaults()
-    {
-        const std::wstring empty;
-        const auto axis = RecordTraits<IAxis>::Defaults();
-        return std::make_tuple(0.0, empty, 0, empty, empty, empty,
-                               kestrel_test::Tie(std::vector<ICoefficientDefinition>()), axis, axis,
-                               RecordTraits<IConditionDefinition>::Defaults());
-    }
     static T Make(const std::wstring& tag, int coefficients, double value, int number)
     {
         T r;
@@ -90,16 +75,6 @@ struct RecordTraits<IPerformanceCurveDefinition> {
 template <>
 struct RecordTraits<IPerformanceCurve> {
     using T = IPerformanceCurve;
-    static auto Tie(const T& r)
-    {
-        return std::make_tuple(r.Value1, r.Value2, kestrel_test::Tie(r.Coefficients), kestrel_test::Tie(r.Points),
-                               kestrel_test::Tie(r.Limit));
-    }
-    static auto Defaults()
-    {
-        return std::make_tuple(0.0, 0.0, kestrel_test::Tie(std::vector<ICoefficient>()),
-                               kestrel_test::Tie(std::vector<IXYPoint>()), RecordTraits<ILimit>::Defaults());
-    }
     static T Make(const std::wstring& tag, int coefficients, int points, double base)
     {
         T r;

@@ -7,7 +7,6 @@
 #include "Support/ValueRecordTest.h"
 
 #include <string>
-#include <tuple>
 
 namespace kestrel_test {
 
@@ -15,8 +14,6 @@ using kestrel::IProject;
 
 template <>
 struct RecordTraits<IProject> {
-    static auto Tie(const IProject& r) { return std::make_tuple(r.Text1, r.Text2); }
-    static auto Defaults() { return std::make_tuple(std::wstring(), std::wstring()); }
     static IProject Make(const std::wstring& id, const std::wstring& name)
     {
         IProject r;

@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 
 namespace kestrel_test {
 
@@ -37,12 +36,6 @@ inline ISpecification SpecificationOf(const Definitions& d, const std::wstring& 
 template <>
 struct RecordTraits<ISpecification> {
     using T = ISpecification;
-    static auto Tie(const T& r) { return std::make_tuple(r.Text1, r.Text2, TieEntries(r.Parameters)); }
-    static auto Defaults()
-    {
-        return std::make_tuple(std::wstring(), std::wstring(),
-                               TieEntries(std::map<std::wstring, std::shared_ptr<IParameter>>()));
-    }
     // The same parameter objects on every call, so that two Filled() compare equal; built member by
     // member, so that Filled() does not rest on the copy it serves to test.
     static T Filled()

@@ -71,11 +71,11 @@ TYPED_TEST(JsonRecordTest, MissingMembersTakeTheirDefaults)
                               R"(","version":1,"format":"KestrelCore"})";
     JsonError error;
     ASSERT_TRUE(kestrel::ReadJson(empty, read, &error)) << error.message;
-    EXPECT_TRUE(Tie(read) == RecordTraits<TypeParam>::Defaults());
+    EXPECT_TRUE(Tie(read) == Defaults<TypeParam>());
 
     TypeParam again = RecordTraits<TypeParam>::Filled();
     ASSERT_TRUE(kestrel::ReadJson(Written(TypeParam()), again, &error)) << error.message;
-    EXPECT_TRUE(Tie(again) == RecordTraits<TypeParam>::Defaults());
+    EXPECT_TRUE(Tie(again) == Defaults<TypeParam>());
 }
 
 // The compact layout has no whitespace at all; the indented one is the compact one laid out.

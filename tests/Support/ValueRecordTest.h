@@ -4,9 +4,10 @@
 // the *Traits.h beside its tests, whose test file instantiates the suites below with it; the
 // allocation suite uses the same traits.
 //
+// Tie(record) gives every member of a record as a comparable tuple and Defaults<T>() the tuple a
+// default-constructed T must give, both from the tests' list of members (Support/RecordMembers.h).
+//
 // RecordTraits<T> provides:
-//   Tie(const T&)   every member, nested ones flattened, as a comparable tuple;
-//   Defaults()      the tuple a default-constructed T must give, written out literally;
 //   Filled()        a T with every member away from its default (texts too long for a
 //                   short-string buffer, so that their storage can be followed);
 //   Other()         a different filled T, to assign over;
@@ -17,14 +18,19 @@
 //                   contents: short texts where Filled()'s are long, so that a copy over it
 //                   allocates part way through a list;
 //   Storage(const T&) (moving records only) the buffers of its texts and lists.
-//
-// Tie is how the suites compare every member of a record.
+
+#include "Support/RecordMembers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -40,26 +46,33 @@ inline std::wstring LongText(const std::wstring& tag)
 template <typename T>
 struct RecordTraits;
 
+inline std::uint64_t BitsOf(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// A double as Tie holds it: compared by its bits, so that a NaN equals its copy and -0.0 is not 0.0.
+struct ExactDouble {
+    ExactDouble(double number) : value(number) {}
+    double value;
+    friend bool operator==(ExactDouble a, ExactDouble b) { return BitsOf(a.value) == BitsOf(b.value); }
+    friend bool operator!=(ExactDouble a, ExactDouble b) { return !(a == b); }
+    friend std::ostream& operator<<(std::ostream& out, ExactDouble number) { return out << number.value; }
+};
+
+template <typename T, typename = void>
+struct IsListedRecord : std::false_type {
+};
 template <typename T>
-auto Tie(const T& record)
-{
-    return RecordTraits<T>::Tie(record);
-}
+struct IsListedRecord<T, std::void_t<decltype(RecordMembers<T>::List())>> : std::true_type {
+};
 
-// `count` short texts, "o0", "o1", ...: a longer text copied over one of them allocates.
-inline std::vector<std::wstring> ShortTexts(std::size_t count)
-{
-    std::vector<std::wstring> texts;
-    for (std::size_t i = 0; i < count; ++i)
-        texts.push_back(L"o" + std::to_wstring(i));
-    return texts;
-}
-
-// Filled()'s count of entries `filled` with `extra` more, for a Sized() target.
-inline std::size_t SizedCount(std::size_t filled, int extra)
-{
-    return static_cast<std::size_t>(static_cast<long long>(filled) + extra);
-}
+template <typename T>
+auto Tie(const T& record);
+template <typename T>
+auto Defaults();
 
 // The Tie of every element, in order.
 template <typename T>
@@ -91,6 +104,94 @@ auto TieEntries(const Map& entries)
     return tied;
 }
 
+template <typename T>
+struct IsShared : std::false_type {
+};
+template <typename T>
+struct IsShared<std::shared_ptr<T>> : std::true_type {
+};
+
+template <typename T>
+struct IsMapOfShared : std::false_type {
+};
+template <typename Key, typename T>
+struct IsMapOfShared<std::map<Key, std::shared_ptr<T>>> : std::true_type {
+};
+
+template <typename T>
+struct IsListOfRecords : std::false_type {
+};
+template <typename T>
+struct IsListOfRecords<std::vector<T>> : IsListedRecord<T> {
+};
+
+// One member as Tie holds it: a record by its own Tie, a double by its bits, a shared object by its address and content, a map of them entry by
+// entry; anything else as it is.
+template <typename M>
+auto TieMember(const M& member)
+{
+    if constexpr (IsListedRecord<M>::value || IsListOfRecords<M>::value)
+        return Tie(member);
+    else if constexpr (std::is_same_v<M, double>)
+        return ExactDouble(member);
+    else if constexpr (IsShared<M>::value)
+        return TiePointer(member);
+    else if constexpr (IsMapOfShared<M>::value)
+        return TieEntries(member);
+    else
+        return member;
+}
+
+// Every member of `record`, the base's first.
+template <typename T>
+auto Tie(const T& record)
+{
+    auto own =
+        std::apply([&record](const auto&... member) { return std::make_tuple(TieMember(record.*member.pointer)...); },
+                   RecordMembers<T>::List());
+    using Base = typename RecordMembers<T>::Base;
+    if constexpr (std::is_void_v<Base>)
+        return own;
+    else
+        return std::tuple_cat(Tie<Base>(record), own);
+}
+
+// The Tie of a default-constructed T, from the defaults the list writes out.
+template <typename T>
+auto Defaults()
+{
+    const auto tied = [](const auto& member) {
+        using Listed = std::decay_t<decltype(member)>;
+        using M = typename Listed::Type;
+        if constexpr (std::is_same_v<typename Listed::Initial, NestedDefaults>)
+            return Defaults<M>();
+        else
+            return TieMember(M(member.initial));
+    };
+    auto own = std::apply([&tied](const auto&... member) { return std::make_tuple(tied(member)...); },
+                          RecordMembers<T>::List());
+    using Base = typename RecordMembers<T>::Base;
+    if constexpr (std::is_void_v<Base>)
+        return own;
+    else
+        return std::tuple_cat(Defaults<Base>(), own);
+}
+
+// `count` short texts, "o0", "o1", ...: a longer text copied over one of them allocates.
+inline std::vector<std::wstring> ShortTexts(std::size_t count)
+{
+    std::vector<std::wstring> texts;
+    for (std::size_t i = 0; i < count; ++i)
+        texts.push_back(L"o" + std::to_wstring(i));
+    return texts;
+}
+
+// Filled()'s count of entries `filled` with `extra` more, for a Sized() target.
+inline std::size_t SizedCount(std::size_t filled, int extra)
+{
+    return static_cast<std::size_t>(static_cast<long long>(filled) + extra);
+}
+
 // The addresses of a record's text and list buffers, as RecordTraits<T>::Storage gives them.
 using Buffers = std::vector<const void*>;
 
@@ -105,8 +206,8 @@ TYPED_TEST_SUITE_P(ValueRecordTest);
 TYPED_TEST_P(ValueRecordTest, DefaultConstructionGivesTheDocumentedDefaults)
 {
     const TypeParam record;
-    EXPECT_EQ(Tie(record), TestFixture::Traits::Defaults());
-    EXPECT_NE(Tie(TestFixture::Traits::Filled()), TestFixture::Traits::Defaults());
+    EXPECT_EQ(Tie(record), Defaults<TypeParam>());
+    EXPECT_NE(Tie(TestFixture::Traits::Filled()), Defaults<TypeParam>());
 }
 
 TYPED_TEST_P(ValueRecordTest, CopiesAreEqualAndIndependent)
