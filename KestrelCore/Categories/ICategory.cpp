@@ -1,6 +1,6 @@
 #include <KestrelCore/Categories/ICategory.h>
 
-#include <KestrelCore/Library/Internal/CopyWhole.h>
+#include <KestrelCore/Library/Internal/RecordTable.h>
 
 namespace kestrel {
 
@@ -8,19 +8,7 @@ ICategory::ICategory() = default;
 ICategory::ICategory(const ICategory& other) = default;
 ICategory& ICategory::operator=(const ICategory& other)
 {
-    Number1 = other.Number1;
-    Text1 = other.Text1;
-    Text2 = other.Text2;
-    Number2 = other.Number2;
-    Text3 = other.Text3;
-    Value = other.Value;
-    Number3 = other.Number3;
-    Text4 = other.Text4;
-    Text5 = other.Text5;
-    detail::CopyWhole(TextList, other.TextList);
-    Number4 = other.Number4;
-    m_IsLeaf = other.m_IsLeaf;
-    return *this;
+    return detail::CopyAssigned(*this, other);
 }
 ICategory::~ICategory() = default;
 

@@ -1,12 +1,10 @@
 #include <KestrelCore/PerformanceCurves/IAxis.h>
 
-#include <KestrelCore/Library/Internal/MoveOut.h>
+#include <KestrelCore/Library/Internal/RecordTable.h>
 
 #include <utility>
 
 namespace kestrel {
-
-using detail::MoveOut;
 
 IAxis::IAxis() = default;
 IAxis::IAxis(const IAxis& other) = default;
@@ -21,12 +19,7 @@ IAxis& IAxis::operator=(const IAxis& other) = default;
 
 IAxis& IAxis::operator=(IAxis&& other) noexcept
 {
-    if (this != &other) {
-        Text1 = MoveOut(other.Text1);
-        Text2 = MoveOut(other.Text2);
-        Text3 = MoveOut(other.Text3);
-    }
-    return *this;
+    return detail::MoveAssigned(*this, other);
 }
 
 IAxis::~IAxis() = default;

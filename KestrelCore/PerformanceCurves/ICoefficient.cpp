@@ -1,5 +1,7 @@
 #include <KestrelCore/PerformanceCurves/ICoefficient.h>
 
+#include <KestrelCore/Library/Internal/RecordTable.h>
+
 #include <utility>
 
 namespace kestrel {
@@ -17,9 +19,7 @@ ICoefficient& ICoefficient::operator=(const ICoefficient& other) = default;
 
 ICoefficient& ICoefficient::operator=(ICoefficient&& other) noexcept
 {
-    Definition = std::move(other.Definition); // a no-op on itself
-    Value = other.Value;
-    return *this;
+    return detail::MoveAssigned(*this, other);
 }
 
 ICoefficient::~ICoefficient() = default;

@@ -1,12 +1,10 @@
 #include <KestrelCore/PerformanceCurves/ICoefficientDefinition.h>
 
-#include <KestrelCore/Library/Internal/MoveOut.h>
+#include <KestrelCore/Library/Internal/RecordTable.h>
 
 #include <utility>
 
 namespace kestrel {
-
-using detail::MoveOut;
 
 ICoefficientDefinition::ICoefficientDefinition() = default;
 ICoefficientDefinition::ICoefficientDefinition(const ICoefficientDefinition& other) = default;
@@ -21,11 +19,7 @@ ICoefficientDefinition& ICoefficientDefinition::operator=(const ICoefficientDefi
 
 ICoefficientDefinition& ICoefficientDefinition::operator=(ICoefficientDefinition&& other) noexcept
 {
-    if (this != &other) {
-        Text1 = MoveOut(other.Text1);
-        Text2 = MoveOut(other.Text2);
-    }
-    return *this;
+    return detail::MoveAssigned(*this, other);
 }
 
 ICoefficientDefinition::~ICoefficientDefinition() = default;

@@ -1,5 +1,7 @@
 #include <KestrelCore/PerformanceCurves/ICondition.h>
 
+#include <KestrelCore/Library/Internal/RecordTable.h>
+
 #include <utility>
 
 namespace kestrel {
@@ -17,9 +19,7 @@ ICondition& ICondition::operator=(const ICondition& other) = default;
 
 ICondition& ICondition::operator=(ICondition&& other) noexcept
 {
-    Definition = std::move(other.Definition); // a no-op on itself
-    Value = other.Value;
-    return *this;
+    return detail::MoveAssigned(*this, other);
 }
 
 ICondition::~ICondition() = default;

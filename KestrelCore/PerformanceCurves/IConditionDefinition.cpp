@@ -1,12 +1,10 @@
 #include <KestrelCore/PerformanceCurves/IConditionDefinition.h>
 
-#include <KestrelCore/Library/Internal/MoveOut.h>
+#include <KestrelCore/Library/Internal/RecordTable.h>
 
 #include <utility>
 
 namespace kestrel {
-
-using detail::MoveOut;
 
 IConditionDefinition::IConditionDefinition() = default;
 IConditionDefinition::IConditionDefinition(const IConditionDefinition& other) = default;
@@ -21,12 +19,7 @@ IConditionDefinition& IConditionDefinition::operator=(const IConditionDefinition
 
 IConditionDefinition& IConditionDefinition::operator=(IConditionDefinition&& other) noexcept
 {
-    if (this != &other) {
-        Text1 = MoveOut(other.Text1);
-        Text2 = MoveOut(other.Text2);
-        Text3 = MoveOut(other.Text3);
-    }
-    return *this;
+    return detail::MoveAssigned(*this, other);
 }
 
 IConditionDefinition::~IConditionDefinition() = default;

@@ -1,13 +1,10 @@
 #include <KestrelCore/PerformanceCurves/IPerformanceCurve.h>
 
-#include <KestrelCore/Library/Internal/CopyWhole.h>
-#include <KestrelCore/Library/Internal/MoveOut.h>
+#include <KestrelCore/Library/Internal/RecordTable.h>
 
 #include <utility>
 
 namespace kestrel {
-
-using detail::MoveOut;
 
 IPerformanceCurve::IPerformanceCurve() = default;
 IPerformanceCurve::IPerformanceCurve(const IPerformanceCurve& other) = default;
@@ -20,24 +17,12 @@ IPerformanceCurve::IPerformanceCurve(IPerformanceCurve&& other) noexcept
 
 IPerformanceCurve& IPerformanceCurve::operator=(const IPerformanceCurve& other)
 {
-    Value1 = other.Value1;
-    Value2 = other.Value2;
-    detail::CopyWhole(Coefficients, other.Coefficients);
-    Points = other.Points;
-    Limit = other.Limit;
-    return *this;
+    return detail::CopyAssigned(*this, other);
 }
 
 IPerformanceCurve& IPerformanceCurve::operator=(IPerformanceCurve&& other) noexcept
 {
-    if (this != &other) {
-        Value1 = other.Value1;
-        Value2 = other.Value2;
-        Coefficients = MoveOut(other.Coefficients);
-        Points = MoveOut(other.Points);
-        Limit = other.Limit;
-    }
-    return *this;
+    return detail::MoveAssigned(*this, other);
 }
 
 IPerformanceCurve::~IPerformanceCurve() = default;

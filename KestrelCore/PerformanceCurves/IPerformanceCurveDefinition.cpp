@@ -1,13 +1,10 @@
 #include <KestrelCore/PerformanceCurves/IPerformanceCurveDefinition.h>
 
-#include <KestrelCore/Library/Internal/CopyWhole.h>
-#include <KestrelCore/Library/Internal/MoveOut.h>
+#include <KestrelCore/Library/Internal/RecordTable.h>
 
 #include <utility>
 
 namespace kestrel {
-
-using detail::MoveOut;
 
 IPerformanceCurveDefinition::IPerformanceCurveDefinition() = default;
 IPerformanceCurveDefinition::IPerformanceCurveDefinition(const IPerformanceCurveDefinition& other) = default;
@@ -20,34 +17,12 @@ IPerformanceCurveDefinition::IPerformanceCurveDefinition(IPerformanceCurveDefini
 
 IPerformanceCurveDefinition& IPerformanceCurveDefinition::operator=(const IPerformanceCurveDefinition& other)
 {
-    Value = other.Value;
-    Text1 = other.Text1;
-    Number = other.Number;
-    Text2 = other.Text2;
-    Text3 = other.Text3;
-    Text4 = other.Text4;
-    detail::CopyWhole(CoefficientDefinitions, other.CoefficientDefinitions);
-    XAxis = other.XAxis;
-    YAxis = other.YAxis;
-    ConditionDefinition = other.ConditionDefinition;
-    return *this;
+    return detail::CopyAssigned(*this, other);
 }
 
 IPerformanceCurveDefinition& IPerformanceCurveDefinition::operator=(IPerformanceCurveDefinition&& other) noexcept
 {
-    if (this != &other) {
-        Value = other.Value;
-        Text1 = MoveOut(other.Text1);
-        Number = other.Number;
-        Text2 = MoveOut(other.Text2);
-        Text3 = MoveOut(other.Text3);
-        Text4 = MoveOut(other.Text4);
-        CoefficientDefinitions = MoveOut(other.CoefficientDefinitions);
-        XAxis = std::move(other.XAxis);
-        YAxis = std::move(other.YAxis);
-        ConditionDefinition = std::move(other.ConditionDefinition);
-    }
-    return *this;
+    return detail::MoveAssigned(*this, other);
 }
 
 IPerformanceCurveDefinition::~IPerformanceCurveDefinition() = default;

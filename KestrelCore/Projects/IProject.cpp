@@ -1,12 +1,10 @@
 #include <KestrelCore/Projects/IProject.h>
 
-#include <KestrelCore/Library/Internal/MoveOut.h>
+#include <KestrelCore/Library/Internal/RecordTable.h>
 
 #include <utility>
 
 namespace kestrel {
-
-using detail::MoveOut;
 
 IProject::IProject() = default;
 IProject::IProject(const IProject& other) = default;
@@ -21,11 +19,7 @@ IProject& IProject::operator=(const IProject& other) = default;
 
 IProject& IProject::operator=(IProject&& other) noexcept
 {
-    if (this != &other) {
-        Text1 = MoveOut(other.Text1);
-        Text2 = MoveOut(other.Text2);
-    }
-    return *this;
+    return detail::MoveAssigned(*this, other);
 }
 
 IProject::~IProject() = default;

@@ -2,7 +2,7 @@
 // the same order as the tests' own list, a list that covers each record's layout, and the members
 // that == skips exactly those the table marks.
 
-#include <KestrelCore/Storage/Internal/RecordTable.h>
+#include <KestrelCore/Library/Internal/RecordTable.h>
 
 #include "Categories/CategoryTraits.h"
 #include "Components/ComponentTraits.h"

@@ -11,7 +11,7 @@
 // an example of the guide is not its golden document (tests/Storage/golden/).
 
 #include <KestrelCore/KestrelCore.h>
-#include <KestrelCore/Storage/Internal/RecordTable.h>
+#include <KestrelCore/Library/Internal/RecordTable.h>
 #include <KestrelCore/Storage/Internal/StoredRecords.h>
 
 #include <rapidjson/document.h>

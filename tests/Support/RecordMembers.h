@@ -21,8 +21,7 @@
 namespace kestrel_test {
 
 // The default of a member that holds a record: that record's own defaults.
-struct NestedDefaults {
-};
+struct NestedDefaults {};
 
 template <typename Record, typename Member, typename Default>
 struct ListedMember {
@@ -51,14 +50,13 @@ struct RecordMembers<kestrel::IParameterDefinition> {
     using Base = void;
     static auto List()
     {
-        return std::make_tuple(Listed(&T::Text1, L""), Listed(&T::Text2, L""), Listed(&T::Text3, L""),
-                               Listed(&T::Text4, L""), Listed(&T::Flag1, false), Listed(&T::Flag2, false),
-                               Listed(&T::Flag3, false), Listed(&T::Flag4, false), Listed(&T::Flag5, false),
-                               Listed(&T::Flag6, false), Listed(&T::Name, L""), Listed(&T::UnitType, L""),
-                               Listed(&T::StorageType, L""), Listed(&T::Text5, L""), Listed(&T::Text6, L""),
-                               Listed(&T::ValueType, L""),
-                               Listed(&T::EnumValues, std::map<std::wstring, std::wstring>()),
-                               Listed(&T::Flag7, false), Listed(&T::Flag8, false), Listed(&T::Flag9, false));
+        return std::make_tuple(
+            Listed(&T::Text1, L""), Listed(&T::Text2, L""), Listed(&T::Text3, L""), Listed(&T::Text4, L""),
+            Listed(&T::Flag1, false), Listed(&T::Flag2, false), Listed(&T::Flag3, false), Listed(&T::Flag4, false),
+            Listed(&T::Flag5, false), Listed(&T::Flag6, false), Listed(&T::Name, L""), Listed(&T::UnitType, L""),
+            Listed(&T::StorageType, L""), Listed(&T::Text5, L""), Listed(&T::Text6, L""), Listed(&T::ValueType, L""),
+            Listed(&T::EnumValues, std::map<std::wstring, std::wstring>()), Listed(&T::Flag7, false),
+            Listed(&T::Flag8, false), Listed(&T::Flag9, false));
     }
 };
 
@@ -80,7 +78,8 @@ struct RecordMembers<kestrel::ISpecification> {
     using Base = void;
     static auto List()
     {
-        return std::make_tuple(Listed(&T::Text1, L""), Listed(&T::Text2, L""), Listed(&T::Parameters, decltype(T::Parameters)()));
+        return std::make_tuple(Listed(&T::Text1, L""), Listed(&T::Text2, L""),
+                               Listed(&T::Parameters, decltype(T::Parameters)()));
     }
 };
 
@@ -128,8 +127,7 @@ struct RecordMembers<kestrel::IDetailedProjectComponent> {
     using Base = kestrel::IProjectComponent;
     static auto List()
     {
-        return std::make_tuple(Listed(&T::TextList, Texts()),
-                               Listed(&T::TextListMap, std::map<std::wstring, Texts>()),
+        return std::make_tuple(Listed(&T::TextList, Texts()), Listed(&T::TextListMap, std::map<std::wstring, Texts>()),
                                Listed(&T::TextPair1, TextPair()), Listed(&T::TextPair2, TextPair()),
                                Listed(&T::TextPair3, TextPair()));
     }

@@ -7,7 +7,7 @@
 // Members(visit, record) calls visit(name, member) once per member; `record` may be const (for
 // writing) or not (for reading). JsonRecord<T> has no kName for a type without a stored form.
 
-#include <KestrelCore/Storage/Internal/RecordTable.h>
+#include <KestrelCore/Library/Internal/RecordTable.h>
 
 #include <type_traits>
 

@@ -1,18 +1,25 @@
 #pragma once
 
-// The one description of every record with a stored form: its name, its base and its members in
-// declaration order, with the facts that the stored form, the differences, the schema and the
-// guide need of a member beyond its name and type. Internal to KestrelCore; not installed.
+// The one description of every record: its name, its base and its members in declaration order,
+// with the facts that the stored form, the differences, the schema and the guide need of a member
+// beyond its name and type. Internal to KestrelCore; not installed.
 //
-// A member added to a record is added here too, in its place; the stored form, the differences,
-// the JSON Schema and the member tables of docs/stored-form.md follow from this entry. The tests
-// keep their own list of every member (tests/Support/RecordMembers.h) and fail while the two differ.
+// A member added to a record is added here too, in its place; the member-wise copy and move
+// assignments, the stored form, the differences, the JSON Schema and the member tables of
+// docs/stored-form.md follow from this entry. The tests keep their own list of every member
+// (tests/Support/RecordMembers.h) and fail while the two differ.
 
 #include <KestrelCore/KestrelCore.h>
+#include <KestrelCore/Library/Internal/CopyWhole.h>
+#include <KestrelCore/Library/Internal/MoveOut.h>
 
 #include <cstddef>
+#include <map>
+#include <string>
 #include <tuple>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace kestrel {
 namespace detail {
@@ -82,6 +89,71 @@ constexpr std::size_t MemberCount()
         return own;
     else
         return MemberCount<Base>() + own;
+}
+
+template <typename T>
+struct IsListOrMap : std::false_type {
+};
+template <typename T>
+struct IsListOrMap<std::vector<T>> : std::true_type {
+};
+template <typename Key, typename T>
+struct IsListOrMap<std::map<Key, T>> : std::true_type {
+};
+
+// Copy-assigns every member of `source` to `target`, in declaration order: a list or a map whole
+// or not at all (CopyWhole), every other member by its own assignment.
+template <typename T>
+void CopyMembers(T& target, const T& source)
+{
+    ForEachMember<T>([&target, &source](const auto& member) {
+        auto& to = target.*member.pointer;
+        const auto& from = source.*member.pointer;
+        if constexpr (IsListOrMap<std::decay_t<decltype(to)>>::value)
+            CopyWhole(to, from);
+        else
+            to = from;
+    });
+}
+
+// Moves every member of `source` into `target`, in declaration order: a text, list, map or pair
+// is taken over and left empty in `source` (MoveOut), a record held by value moves as its own
+// move assignment says, a number or flag is copied. Not for a record assigned to itself.
+template <typename T>
+void MoveMembers(T& target, T& source) noexcept
+{
+    ForEachMember<T>([&target, &source](const auto& member) {
+        auto& to = target.*member.pointer;
+        auto& from = source.*member.pointer;
+        using Member = std::decay_t<decltype(to)>;
+        if constexpr (std::is_arithmetic<Member>::value) {
+            to = from;
+        } else if constexpr (std::is_same<Member, std::wstring>::value || IsListOrMap<Member>::value ||
+                             std::is_same<Member, std::pair<std::wstring, std::wstring>>::value) {
+            to = MoveOut(from);
+        } else {
+            static_assert(std::is_nothrow_move_assignable<Member>::value, "a record that moves without throwing");
+            to = std::move(from);
+        }
+    });
+}
+
+// The member-wise copy assignment of a record whose rule is CopyMembers.
+template <typename T>
+T& CopyAssigned(T& target, const T& source)
+{
+    CopyMembers(target, source);
+    return target;
+}
+
+// The member-wise move assignment of a record whose rule is MoveMembers; a record moved into
+// itself keeps every member.
+template <typename T>
+T& MoveAssigned(T& target, T& source) noexcept
+{
+    if (&target != &source)
+        MoveMembers(target, source);
+    return target;
 }
 
 // clang-format off
