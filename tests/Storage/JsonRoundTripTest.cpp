@@ -4,8 +4,10 @@
 #include "JsonSupport.h"
 #include "Support/StoredRecords.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace kestrel_test {
 namespace {
@@ -76,6 +78,49 @@ TYPED_TEST(JsonRecordTest, MissingMembersTakeTheirDefaults)
     TypeParam again = RecordTraits<TypeParam>::Filled();
     ASSERT_TRUE(kestrel::ReadJson(Written(TypeParam()), again, &error)) << error.message;
     EXPECT_TRUE(Tie(again) == Defaults<TypeParam>());
+}
+
+// A value of a member's type away from `value`, where the type is one a test can make up
+// (texts, numbers, flags, lists and maps of texts); false for the others.
+template <typename M>
+bool Perturbed(M& value)
+{
+    if constexpr (std::is_same_v<M, std::wstring>) {
+        value += L"改 changed";
+    } else if constexpr (std::is_same_v<M, bool>) {
+        value = !value;
+    } else if constexpr (std::is_integral_v<M> || std::is_floating_point_v<M>) {
+        value = value + 3;
+    } else if constexpr (std::is_same_v<M, TextPair>) {
+        Perturbed(value.first);
+        Perturbed(value.second);
+    } else if constexpr (std::is_same_v<M, Texts>) {
+        value.push_back(L"added");
+    } else if constexpr (std::is_same_v<M, std::map<std::wstring, std::wstring>> ||
+                         std::is_same_v<M, std::map<std::wstring, Texts>>) {
+        value[L"added"];
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Each member the tests list, alone away from its default in a default record, comes back: the
+// writer and the reader take every member the tests know of, whatever Filled() sets.
+TYPED_TEST(JsonRecordTest, EachListedMemberRoundTripsOnItsOwn)
+{
+    int changed = 0;
+    ForEachListedMember<TypeParam>([&](const auto& member) {
+        TypeParam record;
+        if (!Perturbed(record.*member.pointer))
+            return;
+        ++changed;
+        TypeParam read;
+        JsonError error;
+        ASSERT_TRUE(kestrel::ReadJson(Written(record), read, &error)) << error.message;
+        EXPECT_TRUE(Tie(read) == Tie(record)) << "listed member " << changed << "\n" << Written(record);
+    });
+    EXPECT_GT(changed, 0);
 }
 
 // The compact layout has no whitespace at all; the indented one is the compact one laid out.

@@ -5,6 +5,6 @@
 //
 // The library defines WriteJson, ReadJson and GetDifferences through it, and the tests list the
 // records through it; a record added there also needs its exported declarations in Storage/Json.h
-// and Storage/Differences.h and its detail::JsonRecord in JsonRecords.h.
+// and Storage/Differences.h and its entry in the record table (Library/Internal/RecordTable.h).
 
 #include <KestrelCore/Storage/RecordTypes.h>
