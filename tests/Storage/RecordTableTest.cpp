@@ -126,6 +126,26 @@ TYPED_TEST(RecordTableTest, MarksSkippedMembersOnlyWhereThereIsEquality)
     }
 }
 
+// A member the table says an accessor reads is what that accessor returns: in a filled record,
+// and in one where only that member is set back to its default.
+TYPED_TEST(RecordTableTest, AccessorsReadTheMembersTheTableNames)
+{
+    TypeParam filled = RecordTraits<TypeParam>::Filled();
+    TypeParam defaults;
+    kestrel::detail::ForEachMember<TypeParam>([&](const auto& member) {
+        if constexpr (!std::is_same_v<decltype(member.getter), std::nullptr_t>) {
+            SCOPED_TRACE(member.name);
+            EXPECT_NE(member.accessor, nullptr);
+            EXPECT_TRUE(member.facts & kestrel::detail::kBehindAccessor);
+            EXPECT_NE(filled.*member.pointer, defaults.*member.pointer) << "Filled() holds the default";
+            EXPECT_EQ(member.getter(filled), filled.*member.pointer);
+            TypeParam changed = filled;
+            changed.*member.pointer = defaults.*member.pointer;
+            EXPECT_EQ(member.getter(changed), defaults.*member.pointer);
+        }
+    });
+}
+
 // The records whose == skips members, each with a filled sample equal to itself.
 template <typename T>
 class SkippedMembersTest : public testing::Test {

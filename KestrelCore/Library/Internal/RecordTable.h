@@ -32,30 +32,30 @@ enum MemberFact : unsigned {
 };
 
 // One member of `Owner` (the record that declares it) of type `Type`; its name is kept as the
-// literal it is, so that a visitor knows its length.
-template <typename Owner, typename Type, std::size_t N>
+// literal it is, so that a visitor knows its length. `Getter` reads the member through the
+// record's accessor (a function object taking the record), std::nullptr_t for none: a lambda
+// rather than the accessor's address, which is no constant where the record is imported from a DLL.
+template <typename Owner, typename Type, std::size_t N, typename Getter = std::nullptr_t>
 struct MemberEntry {
     using Member = Type;
     const char (&name)[N];
     Type Owner::*pointer;
     unsigned facts;
-    const char* accessor; // the accessor that reads it, with kBehindAccessor; else nullptr
+    const char* accessor; // the accessor's name, with kBehindAccessor; else nullptr
+    Getter getter;
 };
 
 template <typename Owner, typename Type, std::size_t N>
 constexpr MemberEntry<Owner, Type, N> MakeMember(const char (&name)[N], Type Owner::*pointer, unsigned facts)
 {
-    return {name, pointer, facts, nullptr};
+    return {name, pointer, facts, nullptr, nullptr};
 }
 
-// `getter`, a lambda that calls the accessor, is taken only so that a misspelled accessor does
-// not compile.
 template <typename Owner, typename Type, std::size_t N, typename Getter>
-constexpr MemberEntry<Owner, Type, N> MakeAccessedMember(const char (&name)[N], Type Owner::*pointer, Getter getter,
-                                                         const char* accessor)
+constexpr MemberEntry<Owner, Type, N, Getter> MakeAccessedMember(const char (&name)[N], Type Owner::*pointer,
+                                                                 Getter getter, const char* accessor)
 {
-    static_cast<void>(getter);
-    return {name, pointer, kBehindAccessor, accessor};
+    return {name, pointer, kBehindAccessor, accessor, getter};
 }
 
 template <typename... Entries>
