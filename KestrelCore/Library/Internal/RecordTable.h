@@ -58,6 +58,7 @@ constexpr MemberEntry<Owner, Type, N, Getter> MakeAccessedMember(const char (&na
     return {name, pointer, kBehindAccessor, accessor, getter};
 }
 
+// The members of an entry; the leading int lets every member line of the table bring its own comma.
 template <typename... Entries>
 constexpr std::tuple<Entries...> MemberList(int, Entries... entries)
 {
@@ -156,6 +157,10 @@ T& MoveAssigned(T& target, T& source) noexcept
     return target;
 }
 
+// An entry: KESTREL_RECORD(the record, its base or void), one line per member it declares, in
+// declaration order, then KESTREL_END_RECORD. A member line is KESTREL_MEMBER(name),
+// KESTREL_UNCOMPARED_MEMBER(name) for a member the record's operator== skips, or
+// KESTREL_ACCESSED_MEMBER(name, accessor) for a member callers read through `accessor`.
 // clang-format off
 #define KESTREL_RECORD(Type, BaseType) \
   template <> \
