@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -146,35 +147,74 @@ TYPED_TEST(RecordTableTest, AccessorsReadTheMembersTheTableNames)
     });
 }
 
-// The records whose == skips members, each with a filled sample equal to itself.
+// A filled sample equal to itself: Filled(), but for the specifications, whose parameters without
+// a definition make them unequal to everything, themselves included; those parameters are left out.
 template <typename T>
-class SkippedMembersTest : public testing::Test {
+T EqualSample()
+{
+    return RecordTraits<T>::Filled();
+}
+
+kestrel::ISpecification WithDefinedParameters(const kestrel::ISpecification& specification)
+{
+    kestrel::ISpecification defined = specification;
+    for (auto entry = defined.Parameters.begin(); entry != defined.Parameters.end();) {
+        if (entry->second && !entry->second->ParameterDefinition)
+            entry = defined.Parameters.erase(entry);
+        else
+            ++entry;
+    }
+    return defined;
+}
+
+template <>
+kestrel::ISpecification EqualSample()
+{
+    return WithDefinedParameters(RecordTraits<kestrel::ISpecification>::Filled());
+}
+
+template <>
+kestrel::IEditingProjectComponent EqualSample()
+{
+    static const auto specifications = [] {
+        auto defined = RecordTraits<kestrel::IEditingProjectComponent>::Filled().Specifications;
+        for (auto& entry : defined)
+            if (entry.second)
+                entry.second = std::make_shared<kestrel::ISpecification>(WithDefinedParameters(*entry.second));
+        return defined;
+    }();
+    auto component = RecordTraits<kestrel::IEditingProjectComponent>::Filled();
+    component.Specifications = specifications;
+    return component;
+}
+
+// The records with an operator==.
+template <typename T>
+class EqualityTest : public testing::Test {
 };
 
-using RecordsWithSkippedMembers = testing::Types<kestrel::IParameterDefinition, kestrel::IParameter, kestrel::ILegend>;
-TYPED_TEST_SUITE(SkippedMembersTest, RecordsWithSkippedMembers);
+using RecordsWithEquality = testing::Types<kestrel::IParameterDefinition, kestrel::IParameter, kestrel::ISpecification,
+                                           kestrel::IEditingProjectComponent, kestrel::ILegend>;
+TYPED_TEST_SUITE(EqualityTest, RecordsWithEquality);
 
-// Each member in turn set back to its default in one of two filled samples: == still holds
+// Each member in turn set back to its default in one of two equal samples: == still holds
 // exactly for the members the table says it skips (the list the differences read as well).
-TYPED_TEST(SkippedMembersTest, EqualityIgnoresExactlyTheMembersTheTableMarks)
+TYPED_TEST(EqualityTest, IgnoresExactlyTheMembersTheTableMarksSkipped)
 {
     using T = TypeParam;
     const T defaults;
-    int skipped = 0;
     kestrel::detail::ForEachMember<T>([&](const auto& member) {
         SCOPED_TRACE(member.name);
-        T left = RecordTraits<T>::Filled();
-        T right = RecordTraits<T>::Filled();
+        T left = EqualSample<T>();
+        T right = EqualSample<T>();
         ASSERT_TRUE(left == right);
         right.*member.pointer = defaults.*member.pointer;
-        ASSERT_NE(Tie(left), Tie(right)) << "the filled sample holds the default";
+        ASSERT_NE(Tie(left), Tie(right)) << "the sample holds the default";
         const bool isSkipped = (member.facts & kestrel::detail::kSkippedByEquality) != 0;
-        skipped += isSkipped;
         EXPECT_EQ(left == right, isSkipped);
         EXPECT_EQ(right == left, isSkipped);
         EXPECT_EQ(left != right, !isSkipped);
     });
-    EXPECT_GT(skipped, 0);
 }
 
 } // namespace
