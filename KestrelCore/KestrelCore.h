@@ -57,4 +57,5 @@
 
 #include <KestrelCore/Storage/Differences.h>
 #include <KestrelCore/Storage/Json.h>
+#include <KestrelCore/Storage/Merge.h>
 #include <KestrelCore/Storage/RecordTypes.h>

@@ -2,11 +2,10 @@
 
 #include <KestrelCore/KestrelCore.h>
 #include <KestrelCore/Library/Internal/ParameterValues.h>
-#include <KestrelCore/Storage/Internal/JsonCommon.h>
 #include <KestrelCore/Storage/Internal/JsonRecords.h>
 #include <KestrelCore/Storage/Internal/JsonText.h>
-#include <KestrelCore/Storage/Internal/JsonWriter.h>
 #include <KestrelCore/Storage/Internal/StoredRecords.h>
+#include <KestrelCore/Storage/Internal/ValueText.h>
 
 #include <charconv>
 #include <cmath>
@@ -27,51 +26,12 @@ namespace kestrel {
 
 namespace {
 
-std::uint64_t BitsOf(double value)
-{
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-// A double as the stored form writes it (detail::AppendJsonDouble): the shortest number text
-// that reads back to the same bits, or "NaN", "NaN:0x...", "Infinity" and "-Infinity", here
-// without the quotes the stored form puts around those.
-std::wstring DoubleText(double value)
-{
-    std::string stored;
-    detail::AppendJsonDouble(stored, value);
-    if (stored.front() == '"')
-        stored = stored.substr(1, stored.size() - 2);
-    return std::wstring(stored.begin(), stored.end()); // ASCII
-}
-
-std::wstring BoolText(bool value)
-{
-    return value ? L"true" : L"false";
-}
-
 // Calls `visit(member, member of a, member of b)` for each member of two records of one kind, in
 // the order of the stored form, `member` the record table's entry of it.
 template <typename T, typename Visit>
 void MemberPairs(const T& a, const T& b, Visit&& visit)
 {
     detail::ForEachMember<T>([&](const auto& member) { visit(member, a.*member.pointer, b.*member.pointer); });
-}
-
-using detail::IsRecord;
-
-// The compact text of one value: what an entry holds for a map entry or list element present on
-// one side only, or for a record behind a pointer empty on the other side.
-template <typename T>
-std::wstring TextOf(const T& value)
-{
-    return detail::JsonTextOf(value);
-}
-
-std::wstring TextOf(const std::wstring& text)
-{
-    return text;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -123,7 +83,7 @@ public:
             }
             const Into into(*this, "ParameterDefinition");
             if (a.ParameterDefinition || b.ParameterDefinition) {
-                Changed(TextOf(a.ParameterDefinition), TextOf(b.ParameterDefinition));
+                Changed(detail::TextOf(a.ParameterDefinition), detail::TextOf(b.ParameterDefinition));
             } else {
                 Emit(Difference::Unequal, L"null", L"null");
                 m_found.back().Reason = L"a parameter without a definition equals no parameter, itself included";
@@ -228,15 +188,13 @@ private:
     void Removed(const Entry& entry)
     {
         const Into at(*this, entry.first);
-        Emit(Difference::Removed, TextOf(entry.second), std::wstring());
-        Seen(entry.second, m_seenBefore);
+        Emit(Difference::Removed, SideText(entry.second, m_seenBefore), std::wstring());
     }
     template <typename Entry>
     void Added(const Entry& entry)
     {
         const Into at(*this, entry.first);
-        Emit(Difference::Added, std::wstring(), TextOf(entry.second));
-        Seen(entry.second, m_seenAfter);
+        Emit(Difference::Added, std::wstring(), SideText(entry.second, m_seenAfter));
     }
 
     // One member: a scalar is compared before its name joins the place.
@@ -249,7 +207,7 @@ private:
                 Element(a, b);
             }
         } else if constexpr (std::is_same_v<M, double>) {
-            if (BitsOf(a) != BitsOf(b)) {
+            if (detail::BitsOf(a) != detail::BitsOf(b)) {
                 const Into into(*this, name);
                 Element(a, b);
             }
@@ -273,7 +231,7 @@ private:
     void Element(bool a, bool b)
     {
         if (a != b)
-            Changed(BoolText(a), BoolText(b));
+            Changed(detail::BoolText(a), detail::BoolText(b));
     }
     void Element(int a, int b)
     {
@@ -287,15 +245,15 @@ private:
     }
     void Element(double a, double b)
     {
-        if (BitsOf(a) != BitsOf(b))
-            Changed(DoubleText(a), DoubleText(b));
+        if (detail::BitsOf(a) != detail::BitsOf(b))
+            Changed(detail::DoubleText(a), detail::DoubleText(b));
     }
     void Element(const std::pair<std::wstring, std::wstring>& a, const std::pair<std::wstring, std::wstring>& b)
     {
         Member("first", a.first, b.first);
         Member("second", a.second, b.second);
     }
-    template <typename T, typename = std::enable_if_t<IsRecord<T>::value>>
+    template <typename T, typename = std::enable_if_t<detail::IsRecord<T>::value>>
     void Element(const T& a, const T& b)
     {
         Record(a, b);
@@ -311,11 +269,11 @@ private:
         }
         for (std::size_t i = common; i < a.size(); ++i) {
             const Into at(*this, static_cast<long long>(i));
-            Emit(Difference::Removed, TextOf(a[i]), std::wstring());
+            Emit(Difference::Removed, detail::TextOf(a[i]), std::wstring());
         }
         for (std::size_t i = common; i < b.size(); ++i) {
             const Into at(*this, static_cast<long long>(i));
-            Emit(Difference::Added, std::wstring(), TextOf(b[i]));
+            Emit(Difference::Added, std::wstring(), detail::TextOf(b[i]));
         }
     }
     // Both maps are ordered by key, so one walk side by side finds every key of one side only.
@@ -415,9 +373,7 @@ private:
     {
         if (!a || !b) {
             if (a || b) {
-                Changed(TextOf(a), TextOf(b));
-                Seen(a, m_seenBefore);
-                Seen(b, m_seenAfter);
+                Changed(SideText(a, m_seenBefore), SideText(b, m_seenAfter));
             }
             return;
         }
@@ -430,8 +386,15 @@ private:
                 // at one place, where their members were compared.
                 const std::wstring& firstBefore = before.first->second;
                 const std::wstring& firstAfter = after.first->second;
-                if (firstBefore != firstAfter)
-                    Changed(SharingText(*a, before.second, firstBefore), SharingText(*b, after.second, firstAfter));
+                if (firstBefore != firstAfter) {
+                    // Where one side meets its object first here, the object is written in full
+                    // and what it holds is met here too.
+                    if (before.second)
+                        m_seenBefore.erase(a.get());
+                    if (after.second)
+                        m_seenAfter.erase(b.get());
+                    Changed(SideText(a, m_seenBefore), SideText(b, m_seenAfter));
+                }
                 return;
             }
         }
@@ -451,50 +414,17 @@ private:
         Record(a, b);
     }
 
+    // A value at the current place as one side holds it: member by member, with the sharing
+    // the stored form writes (an object met before on that side as a reference), every object met
+    // first here noted in `seen`; otherwise in full.
     template <typename T>
-    static std::wstring SharingText(const T& object, bool firstHere, const std::wstring& firstPlace)
+    std::wstring SideText(const T& value, std::unordered_map<const void*, std::wstring>& seen)
     {
-        if (firstHere)
-            return TextOf(object);
-        return detail::JsonReferenceTextOf(firstPlace);
-    }
-
-    // Notes, for the member-by-member view, that the objects an entry on one side only holds were
-    // met at this place, so that pointers to them further on compare as sharing them.
-    template <typename T>
-    void Seen(const T&, std::unordered_map<const void*, std::wstring>&)
-    {
-    }
-    template <typename T>
-    void Seen(const std::shared_ptr<T>& pointer, std::unordered_map<const void*, std::wstring>& seen)
-    {
-        if (m_sharing && pointer)
-            Note(*pointer, Place(), seen);
-    }
-    // A definition or a legend holds no pointer of its own.
-    template <typename T>
-    void Note(const T& object, const std::wstring& place, std::unordered_map<const void*, std::wstring>& seen)
-    {
-        seen.emplace(&object, place);
-    }
-    void Note(const IParameter& parameter, const std::wstring& place,
-              std::unordered_map<const void*, std::wstring>& seen)
-    {
-        if (seen.emplace(&parameter, place).second && parameter.ParameterDefinition)
-            seen.emplace(parameter.ParameterDefinition.get(), place + L"/ParameterDefinition");
-    }
-    void Note(const ISpecification& specification, const std::wstring& place,
-              std::unordered_map<const void*, std::wstring>& seen)
-    {
-        if (!seen.emplace(&specification, place).second)
-            return;
-        for (const auto& entry : specification.Parameters) {
-            if (entry.second) {
-                std::wstring at = place + L"/Parameters";
-                detail::AppendPointerSegment(at, entry.first);
-                Note(*entry.second, at, seen);
-            }
-        }
+        if (!m_sharing || std::is_same_v<T, std::wstring>)
+            return detail::TextOf(value);
+        std::wstring out;
+        detail::CompactText(out, &seen, Place()).Value(value);
+        return out;
     }
 
     static constexpr bool m_exact = kExact;

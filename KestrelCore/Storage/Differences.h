@@ -49,11 +49,12 @@ struct Difference {
     /// it (a double in its shortest exact form, "NaN", "Infinity"), "true" or "false", "null" for
     /// an empty pointer, and for anything else (a record behind a pointer empty on the other side,
     /// a map entry or list element on one side only) its compact JSON as the stored form writes
-    /// it, but with shared objects in full, map entries in the map's order and every code unit
-    /// other than a quote, a backslash or a control character as it is (a lone surrogate
-    /// included); member by member, a pointer that shares differently is the object's JSON where
-    /// it is first met and `{"$ref":"<place first met>"}` where it was met before. Empty when What
-    /// is Added.
+    /// it, with map entries in the map's order and every code unit other than a quote, a
+    /// backslash or a control character as it is (a lone surrogate included). In the equality
+    /// view shared objects are written in full; member by member, sharing is written as the stored
+    /// form writes it: an object of that record met before (at an earlier place, or earlier in the
+    /// same value) is `{"$ref":"<place first met>"}`, so that the list says everything that
+    /// ApplyDifferences needs. Empty when What is Added.
     std::wstring Before;
     /// The value in the second record, as Before gives it. Empty when What is Removed.
     std::wstring After;

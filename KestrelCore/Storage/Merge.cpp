@@ -1,0 +1,1293 @@
+#include <KestrelCore/Storage/Merge.h>
+
+#include <KestrelCore/KestrelCore.h>
+#include <KestrelCore/Library/Internal/RecordTable.h>
+#include <KestrelCore/Storage/Internal/JsonText.h>
+#include <KestrelCore/Storage/Internal/StoredRecords.h>
+#include <KestrelCore/Storage/Internal/ValueText.h>
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <cwchar>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace kestrel {
+
+namespace {
+
+template <typename T>
+struct IsPointer : std::false_type {
+};
+template <typename T>
+struct IsPointer<std::shared_ptr<T>> : std::true_type {
+};
+template <typename T>
+struct IsList : std::false_type {
+};
+template <typename T>
+struct IsList<std::vector<T>> : std::true_type {
+};
+template <typename T>
+struct IsMap : std::false_type {
+};
+template <typename Key, typename T>
+struct IsMap<std::map<Key, T>> : std::true_type {
+};
+
+using TextPair = std::pair<std::wstring, std::wstring>;
+
+// Whether two values hold the same stored bytes, sharing aside: every member, every text exactly
+// and every double bit for bit.
+template <typename M>
+bool Same(const M& a, const M& b)
+{
+    if constexpr (std::is_same_v<M, double>) {
+        return detail::BitsOf(a) == detail::BitsOf(b);
+    } else if constexpr (std::is_arithmetic_v<M> || std::is_same_v<M, std::wstring>) {
+        return a == b;
+    } else if constexpr (IsPointer<M>::value) {
+        if (!a || !b)
+            return !a && !b;
+        return a == b || Same(*a, *b);
+    } else if constexpr (IsList<M>::value) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!Same(a[i], b[i]))
+                return false;
+        }
+        return true;
+    } else if constexpr (IsMap<M>::value) {
+        if (a.size() != b.size())
+            return false;
+        for (auto l = a.begin(), r = b.begin(); l != a.end(); ++l, ++r) {
+            if (l->first != r->first || !Same(l->second, r->second))
+                return false;
+        }
+        return true;
+    } else if constexpr (std::is_same_v<M, TextPair>) {
+        return a == b;
+    } else {
+        bool same = true;
+        detail::ForEachMember<M>(
+            [&](const auto& member) { same = same && Same(a.*member.pointer, b.*member.pointer); });
+        return same;
+    }
+}
+
+// A value's text, as a conflict gives it.
+template <typename M>
+std::wstring ValueText(const M& value)
+{
+    if constexpr (std::is_same_v<M, std::wstring>)
+        return value;
+    else if constexpr (std::is_same_v<M, bool>)
+        return detail::BoolText(value);
+    else if constexpr (std::is_same_v<M, double>)
+        return detail::DoubleText(value);
+    else if constexpr (std::is_integral_v<M>)
+        return std::to_wstring(value);
+    else
+        return detail::TextOf(value);
+}
+
+// One step of a place: a member name, a map key or a list index; spelled out only when a place
+// is named (a conflict, a refusal), so that a walk costs no text where nothing happens.
+struct Step {
+    const char* name = nullptr;
+    const std::wstring* key = nullptr;
+    long long number = 0;
+};
+
+class Places {
+public:
+    Places() { m_steps.push_back(Step{"record", nullptr, 0}); }
+
+    class Into {
+    public:
+        Into(Places& places, const char* name) : m_places(places)
+        {
+            m_places.m_steps.push_back(Step{name, nullptr, 0});
+        }
+        Into(Places& places, const std::wstring& key) : m_places(places)
+        {
+            m_places.m_steps.push_back(Step{nullptr, &key, 0});
+        }
+        Into(Places& places, long long number) : m_places(places)
+        {
+            m_places.m_steps.push_back(Step{nullptr, nullptr, number});
+        }
+        Into(const Into&) = delete;
+        Into& operator=(const Into&) = delete;
+        ~Into() { m_places.m_steps.pop_back(); }
+
+    private:
+        Places& m_places;
+    };
+
+    std::wstring Place() const
+    {
+        std::wstring place;
+        for (const Step& step : m_steps) {
+            if (step.name)
+                detail::AppendPointerSegment(place, std::string_view(step.name));
+            else if (step.key)
+                detail::AppendPointerSegment(place, *step.key);
+            else
+                detail::AppendPointerSegment(place, std::to_string(step.number));
+        }
+        return place;
+    }
+
+private:
+    std::vector<Step> m_steps;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The three-way merge. Each input is given at each place as a pointer to its value there, null
+// where that input has no such place (a map entry it lacks, or what lies below one). The walk
+// goes member by member, map entry by map entry, in the order of the stored form; a value of one
+// piece (a scalar, a text, a list) and a map entry present on some sides only are decided by the
+// rule of three; a record is merged member by member.
+
+enum Side : int { kBase = 0, kOurs = 1, kTheirs = 2 };
+
+class Merger {
+public:
+    explicit Merger(MergeChoice choice)
+        : m_choice(choice == MergeChoice::Base     ? kBase
+                   : choice == MergeChoice::Theirs ? kTheirs
+                                                   : kOurs)
+    {
+    }
+
+    std::vector<Conflict> Take() { return std::move(m_conflicts); }
+
+    template <typename M>
+    void Value(const M* const (&in)[3], M& out)
+    {
+        if constexpr (IsPointer<M>::value) {
+            Pointer(in, out);
+        } else if constexpr (IsMap<M>::value) {
+            Map(in, out);
+        } else if constexpr (std::is_same_v<M, TextPair>) {
+            {
+                const Places::Into into(m_places, "first");
+                const std::wstring* parts[3] = {Part(in[0], &TextPair::first), Part(in[1], &TextPair::first),
+                                                Part(in[2], &TextPair::first)};
+                Value(parts, out.first);
+            }
+            const Places::Into into(m_places, "second");
+            const std::wstring* parts[3] = {Part(in[0], &TextPair::second), Part(in[1], &TextPair::second),
+                                            Part(in[2], &TextPair::second)};
+            Value(parts, out.second);
+        } else if constexpr (detail::IsRecord<M>::value) {
+            detail::ForEachMember<M>([&](const auto& member) {
+                using Member = std::decay_t<decltype(out.*member.pointer)>;
+                const Member* parts[3] = {Part(in[0], member.pointer), Part(in[1], member.pointer),
+                                          Part(in[2], member.pointer)};
+                const Places::Into into(m_places, member.name);
+                Value(parts, out.*member.pointer);
+            });
+        } else {
+            // A scalar, a text or a list: one value.
+            const Decision decision = Decide(in, [](const M& a, const M& b) { return Same(a, b); });
+            if (decision.conflict)
+                Record(in, L"both sides changed it differently");
+            if (const M* from = Chosen(in, decision.side))
+                out = *from;
+        }
+    }
+
+private:
+    struct Decision {
+        int side = kOurs;
+        bool conflict = false;
+    };
+
+    // The member of an input, or nothing where the input has nothing here.
+    template <typename Owner, typename Member>
+    static auto Part(const Owner* owner, Member member) -> const std::decay_t<decltype(owner->*member)>*
+    {
+        return owner ? &(owner->*member) : nullptr;
+    }
+
+    // The rule of three: the same on both edits, taken once; one edit the same as the base, the
+    // other's; otherwise a conflict, decided by the merge's choice. Absent equals absent only.
+    template <typename M, typename Equal>
+    Decision Decide(const M* const (&in)[3], Equal equal) const
+    {
+        if (m_active != kAllSides)
+            return Taken(in);
+        const auto eq = [&equal](const M* a, const M* b) { return a && b ? equal(*a, *b) : !a && !b; };
+        if (eq(in[kOurs], in[kTheirs]))
+            return {kOurs, false};
+        if (eq(in[kBase], in[kOurs]))
+            return {kTheirs, false};
+        if (eq(in[kBase], in[kTheirs]))
+            return {kOurs, false};
+        return {m_choice, true};
+    }
+
+    // Inside a value taken from some sides, which hold it alike: the first of them.
+    template <typename M>
+    Decision Taken(const M* const (&in)[3]) const
+    {
+        for (const int s : {kOurs, kTheirs, kBase}) {
+            if ((m_active & (1 << s)) && in[s])
+                return {s, false};
+        }
+        return {kOurs, false};
+    }
+
+    // The input a decision takes; where a conflict's choice has no value there (an entry the
+    // chosen side removed), nothing.
+    template <typename M>
+    static const M* Chosen(const M* const (&in)[3], int side)
+    {
+        return in[side];
+    }
+
+    // `whole`: a map entry on some sides only, its values written as the differences write such
+    // an entry (a text as a JSON string).
+    template <typename M>
+    void Record(const M* const (&in)[3], const wchar_t* reason, bool whole = false)
+    {
+        const auto text = [whole](const M& value) { return whole ? detail::TextOf(value) : ValueText(value); };
+        Conflict& c = m_conflicts.emplace_back();
+        c.Place = m_places.Place();
+        c.InBase = in[kBase] != nullptr;
+        c.InOurs = in[kOurs] != nullptr;
+        c.InTheirs = in[kTheirs] != nullptr;
+        if (in[kBase])
+            c.Base = text(*in[kBase]);
+        if (in[kOurs])
+            c.Ours = text(*in[kOurs]);
+        if (in[kTheirs])
+            c.Theirs = text(*in[kTheirs]);
+        c.Reason = reason;
+    }
+
+    // Maps by key, the three walked side by side in key order.
+    template <typename Key, typename V>
+    void Map(const std::map<Key, V>* const (&in)[3], std::map<Key, V>& out)
+    {
+        using Iterator = typename std::map<Key, V>::const_iterator;
+        Iterator at[3];
+        Iterator end[3];
+        for (int s = 0; s < 3; ++s) {
+            if (in[s]) {
+                at[s] = in[s]->begin();
+                end[s] = in[s]->end();
+            }
+        }
+        const auto live = [&](int s) { return in[s] && at[s] != end[s]; };
+        for (;;) {
+            const Key* key = nullptr;
+            for (int s = 0; s < 3; ++s) {
+                if (live(s) && (!key || at[s]->first < *key))
+                    key = &at[s]->first;
+            }
+            if (!key)
+                break;
+            const Key current = *key;
+            const V* values[3] = {nullptr, nullptr, nullptr};
+            for (int s = 0; s < 3; ++s) {
+                if (live(s) && !(current < at[s]->first)) {
+                    values[s] = &at[s]->second;
+                    ++at[s];
+                }
+            }
+            Entry(values, current, out);
+        }
+    }
+
+    template <typename Key, typename V>
+    void Entry(const V* const (&values)[3], const Key& key, std::map<Key, V>& out)
+    {
+        const Places::Into into = IntoKey(key);
+        if (values[kBase] && values[kOurs] && values[kTheirs]) {
+            Value(values, out.emplace_hint(out.end(), key, V())->second);
+            return;
+        }
+        // On some sides only: added, removed, or a conflict of the two.
+        const Decision decision = Decide(values, [](const V& a, const V& b) { return Same(a, b); });
+        if (decision.conflict) {
+            const bool removed = values[kBase] && (!values[kOurs] || !values[kTheirs]);
+            Record(values, removed ? L"one side removed what the other changed" : L"both sides added it differently",
+                   true);
+        }
+        const V* chosen = values[decision.side];
+        if (!chosen)
+            return;
+        // The value taken, walked with every input that holds the same, so that the objects
+        // they hold are known to be the merged ones.
+        const V* same[3] = {nullptr, nullptr, nullptr};
+        int active = 0;
+        for (int s = 0; s < 3; ++s) {
+            if (values[s] && (m_active & (1 << s)) && (s == decision.side || Same(*values[s], *chosen))) {
+                same[s] = values[s];
+                active |= 1 << s;
+            }
+        }
+        const int outer = m_active;
+        m_active = active;
+        Value(same, out.emplace_hint(out.end(), key, V())->second);
+        m_active = outer;
+    }
+
+    Places::Into IntoKey(const std::wstring& key) { return Places::Into(m_places, key); }
+    Places::Into IntoKey(int key) { return Places::Into(m_places, static_cast<long long>(key)); }
+
+    // How one input holds a pointer at a place: nothing there, an empty pointer, an object met
+    // first here, or an object met before at the place numbered `ordinal`, merged into `result`.
+    struct Held {
+        enum Kind { Absent, Empty, First, Met } kind = Absent;
+        std::size_t ordinal = 0;
+        const std::shared_ptr<void>* result = nullptr;
+    };
+    struct Meeting {
+        std::size_t ordinal;
+        std::shared_ptr<void> result;
+    };
+
+    template <typename T>
+    void Pointer(const std::shared_ptr<T>* const (&in)[3], std::shared_ptr<T>& out)
+    {
+        const std::size_t ordinal = ++m_ordinal;
+        Held held[3];
+        bool allFirst = true;
+        bool allEmpty = true;
+        bool oneMeeting = true;
+        std::size_t meeting = 0;
+        bool anyMet = false;
+        for (int s = 0; s < 3; ++s) {
+            if (!in[s])
+                continue;
+            Held& h = held[s];
+            if (!*in[s]) {
+                h.kind = Held::Empty;
+            } else {
+                const auto found = m_met[s].find(in[s]->get());
+                if (found == m_met[s].end()) {
+                    h.kind = Held::First;
+                } else {
+                    h.kind = Held::Met;
+                    h.ordinal = found->second.ordinal;
+                    h.result = &found->second.result;
+                }
+            }
+            allFirst = allFirst && h.kind == Held::First;
+            allEmpty = allEmpty && h.kind == Held::Empty;
+            if (h.kind == Held::Met) {
+                oneMeeting = oneMeeting && (!anyMet || h.ordinal == meeting);
+                meeting = h.ordinal;
+                anyMet = true;
+            } else {
+                oneMeeting = false;
+            }
+        }
+        if (allEmpty) {
+            out = nullptr;
+            return;
+        }
+        if (oneMeeting) {
+            for (const Held& h : held) {
+                if (h.kind == Held::Met) {
+                    out = std::static_pointer_cast<T>(*h.result);
+                    return;
+                }
+            }
+        }
+        const T* objects[3] = {nullptr, nullptr, nullptr};
+        if (allFirst) {
+            for (int s = 0; s < 3; ++s)
+                objects[s] = in[s] ? in[s]->get() : nullptr;
+            out = Object(objects, ordinal);
+            return;
+        }
+        // The sides hold or share it differently: the pointer is one value.
+        const auto equal = [&held, &in](int a, int b) {
+            if (held[a].kind != held[b].kind)
+                return false;
+            if (held[a].kind == Held::Met)
+                return held[a].ordinal == held[b].ordinal;
+            if (held[a].kind == Held::First)
+                return Same(**in[a], **in[b]);
+            return true;
+        };
+        Decision decision;
+        if (m_active != kAllSides)
+            decision = Taken(in);
+        else if (equal(kOurs, kTheirs))
+            decision = {kOurs, false};
+        else if (equal(kBase, kOurs))
+            decision = {kTheirs, false};
+        else if (equal(kBase, kTheirs))
+            decision = {kOurs, false};
+        else
+            decision = {m_choice, true};
+        if (decision.conflict) {
+            const bool shared =
+                held[kOurs].kind == Held::Met || held[kTheirs].kind == Held::Met || held[kBase].kind == Held::Met;
+            Record(in, shared ? L"the two sides share its object differently" : L"both sides changed it differently");
+        }
+        const Held& chosen = held[decision.side];
+        if (chosen.kind == Held::Met) {
+            out = std::static_pointer_cast<T>(*chosen.result);
+        } else if (chosen.kind == Held::First) {
+            for (int s = 0; s < 3; ++s)
+                objects[s] = held[s].kind == Held::First && equal(s, decision.side) ? in[s]->get() : nullptr;
+            out = Object(objects, ordinal);
+        } else {
+            out = nullptr;
+        }
+    }
+
+    // A new object merged from the objects given, each of which is known from now on to be it.
+    template <typename T>
+    std::shared_ptr<T> Object(const T* const (&objects)[3], std::size_t ordinal)
+    {
+        auto object = std::make_shared<T>();
+        int active = 0;
+        for (int s = 0; s < 3; ++s) {
+            if (objects[s]) {
+                m_met[s].emplace(objects[s], Meeting{ordinal, object});
+                active |= 1 << s;
+            }
+        }
+        // Merged from the three, or taken from those that hold it alike.
+        const int outer = m_active;
+        m_active = active;
+        Value(objects, *object);
+        m_active = outer;
+        return object;
+    }
+
+    static constexpr int kAllSides = 7;
+
+    int m_choice;
+    // The sides the walk decides between (a bit per side): all three, or inside a value taken
+    // from some sides, those that hold it alike.
+    int m_active = kAllSides;
+    Places m_places;
+    std::vector<Conflict> m_conflicts;
+    std::size_t m_ordinal = 0;
+    // For each input: each object met, with the place it was first met at and what it merged into.
+    std::unordered_map<const void*, Meeting> m_met[3];
+};
+
+template <typename T>
+std::vector<Conflict> MergeOf(const T& base, const T& ours, const T& theirs, T& merged, MergeChoice choice)
+{
+    Merger merger(choice);
+    T result;
+    const T* in[3] = {&base, &ours, &theirs};
+    merger.Value(in, result);
+    merged = std::move(result);
+    return merger.Take();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Patches. The record is first copied whole, sharing kept, so that the patched record shares
+// nothing with it; each entry is then applied to the copy at its place, its Before checked
+// against what the copy holds, and the copy replaces the record only once every entry applied.
+
+// A copy of a record with new objects throughout, shared where the source shares.
+class Copier {
+public:
+    template <typename M>
+    void Value(const M& in, M& out)
+    {
+        if constexpr (IsPointer<M>::value) {
+            if (!in) {
+                out = nullptr;
+                return;
+            }
+            const auto found = m_copies.find(in.get());
+            if (found != m_copies.end()) {
+                out = std::static_pointer_cast<typename M::element_type>(found->second);
+                return;
+            }
+            auto object = std::make_shared<typename M::element_type>();
+            m_copies.emplace(in.get(), object);
+            Value(*in, *object);
+            out = std::move(object);
+        } else if constexpr (IsMap<M>::value) {
+            out.clear();
+            for (const auto& entry : in)
+                Value(entry.second, out.emplace_hint(out.end(), entry.first, typename M::mapped_type())->second);
+        } else if constexpr (detail::IsRecord<M>::value) {
+            detail::ForEachMember<M>([&](const auto& member) { Value(in.*member.pointer, out.*member.pointer); });
+        } else {
+            out = in;
+        }
+    }
+
+private:
+    std::unordered_map<const void*, std::shared_ptr<void>> m_copies;
+};
+
+// A JSON value as a Difference's text writes it, read from the wide text itself so that every
+// code unit a text may hold (a lone surrogate among them) reads back as it was.
+struct WideJson {
+    enum Kind { Null, False, True, Number, String, Array, Object } kind = Null;
+    std::wstring text; // a number's or a string's
+    std::vector<WideJson> items;
+    std::vector<std::pair<std::wstring, WideJson>> members;
+};
+
+class WideJsonReader {
+public:
+    explicit WideJsonReader(const std::wstring& text) : m_text(text) {}
+
+    bool Read(WideJson& value, std::wstring& problem)
+    {
+        if (!Value(value, 0) || (Blank(), m_at != m_text.size())) {
+            problem = L"not a JSON value as the differences write one (at unit " + std::to_wstring(m_at) + L")";
+            return false;
+        }
+        return true;
+    }
+
+private:
+    static constexpr int kMaxDepth = 64;
+
+    // A sign, a point or an exponent's letter (not the NUL that ends the set).
+    static bool NumberUnit(wchar_t unit) { return unit != 0 && std::wcschr(L"+-.eE", unit) != nullptr; }
+
+    void Blank()
+    {
+        while (m_at < m_text.size() &&
+               (m_text[m_at] == L' ' || m_text[m_at] == L'\n' || m_text[m_at] == L'\r' || m_text[m_at] == L'\t'))
+            ++m_at;
+    }
+    bool Literal(const wchar_t* word)
+    {
+        const std::size_t length = std::wcslen(word);
+        if (m_text.compare(m_at, length, word) != 0)
+            return false;
+        m_at += length;
+        return true;
+    }
+    bool Value(WideJson& value, int depth)
+    {
+        if (depth > kMaxDepth)
+            return false;
+        Blank();
+        if (m_at >= m_text.size())
+            return false;
+        const wchar_t c = m_text[m_at];
+        if (c == L'n') {
+            value.kind = WideJson::Null;
+            return Literal(L"null");
+        }
+        if (c == L't') {
+            value.kind = WideJson::True;
+            return Literal(L"true");
+        }
+        if (c == L'f') {
+            value.kind = WideJson::False;
+            return Literal(L"false");
+        }
+        if (c == L'"') {
+            value.kind = WideJson::String;
+            return Text(value.text);
+        }
+        if (c == L'[') {
+            value.kind = WideJson::Array;
+            ++m_at;
+            Blank();
+            if (m_at < m_text.size() && m_text[m_at] == L']') {
+                ++m_at;
+                return true;
+            }
+            for (;;) {
+                if (!Value(value.items.emplace_back(), depth + 1))
+                    return false;
+                Blank();
+                if (m_at >= m_text.size())
+                    return false;
+                if (m_text[m_at++] == L']')
+                    return true;
+                if (m_text[m_at - 1] != L',')
+                    return false;
+            }
+        }
+        if (c == L'{') {
+            value.kind = WideJson::Object;
+            ++m_at;
+            Blank();
+            if (m_at < m_text.size() && m_text[m_at] == L'}') {
+                ++m_at;
+                return true;
+            }
+            for (;;) {
+                Blank();
+                auto& member = value.members.emplace_back();
+                if (m_at >= m_text.size() || m_text[m_at] != L'"' || !Text(member.first))
+                    return false;
+                Blank();
+                if (m_at >= m_text.size() || m_text[m_at++] != L':')
+                    return false;
+                if (!Value(member.second, depth + 1))
+                    return false;
+                Blank();
+                if (m_at >= m_text.size())
+                    return false;
+                if (m_text[m_at++] == L'}')
+                    return true;
+                if (m_text[m_at - 1] != L',')
+                    return false;
+            }
+        }
+        value.kind = WideJson::Number;
+        const std::size_t start = m_at;
+        while (m_at < m_text.size() && (NumberUnit(m_text[m_at]) || (m_text[m_at] >= L'0' && m_text[m_at] <= L'9')))
+            ++m_at;
+        value.text = m_text.substr(start, m_at - start);
+        return m_at != start;
+    }
+    bool Text(std::wstring& text)
+    {
+        ++m_at; // the quote
+        for (;;) {
+            if (m_at >= m_text.size())
+                return false;
+            const wchar_t c = m_text[m_at++];
+            if (c == L'"')
+                return true;
+            if (c != L'\\') {
+                text += c;
+                continue;
+            }
+            if (m_at >= m_text.size())
+                return false;
+            const wchar_t e = m_text[m_at++];
+            switch (e) {
+            case L'"':
+            case L'\\':
+            case L'/':
+                text += e;
+                break;
+            case L'n':
+                text += L'\n';
+                break;
+            case L'r':
+                text += L'\r';
+                break;
+            case L't':
+                text += L'\t';
+                break;
+            case L'b':
+                text += L'\b';
+                break;
+            case L'f':
+                text += L'\f';
+                break;
+            case L'u': {
+                unsigned unit = 0;
+                for (int i = 0; i < 4; ++i, ++m_at) {
+                    if (m_at >= m_text.size())
+                        return false;
+                    const wchar_t h = m_text[m_at];
+                    const int digit = h >= L'0' && h <= L'9'   ? h - L'0'
+                                      : h >= L'a' && h <= L'f' ? h - L'a' + 10
+                                      : h >= L'A' && h <= L'F' ? h - L'A' + 10
+                                                               : -1;
+                    if (digit < 0)
+                        return false;
+                    unit = unit * 16 + static_cast<unsigned>(digit);
+                }
+                text += static_cast<wchar_t>(unit);
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+    }
+
+    const std::wstring& m_text;
+    std::size_t m_at = 0;
+};
+
+// A place split into its segments, "~1" and "~0" read back as "/" and "~".
+bool SplitPlace(const std::wstring& place, std::vector<std::wstring>& segments)
+{
+    if (place.empty() || place[0] != L'/')
+        return false;
+    std::size_t at = 1;
+    for (;;) {
+        std::size_t next = place.find(L'/', at);
+        if (next == std::wstring::npos)
+            next = place.size();
+        std::wstring segment;
+        for (std::size_t i = at; i < next; ++i) {
+            if (place[i] == L'~') {
+                if (i + 1 >= next || (place[i + 1] != L'0' && place[i + 1] != L'1'))
+                    return false;
+                segment += place[i + 1] == L'0' ? L'~' : L'/';
+                ++i;
+            } else {
+                segment += place[i];
+            }
+        }
+        segments.push_back(std::move(segment));
+        if (next == place.size())
+            return true;
+        at = next + 1;
+    }
+}
+
+template <typename Integer>
+bool IntegerOf(const std::wstring& text, Integer& value)
+{
+    if (text.empty() || text.size() > 24)
+        return false;
+    std::string ascii;
+    for (const wchar_t unit : text) {
+        if (!(unit == L'-' || (unit >= L'0' && unit <= L'9')))
+            return false;
+        ascii += static_cast<char>(unit);
+    }
+    const auto read = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    return read.ec == std::errc() && read.ptr == ascii.data() + ascii.size() && std::to_string(value) == ascii;
+}
+
+bool DoubleOf(const std::wstring& text, double& value)
+{
+    if (detail::ParseJsonDoubleText(text, value))
+        return true;
+    std::string ascii;
+    for (const wchar_t unit : text) {
+        if (unit > 0x7F)
+            return false;
+        ascii += static_cast<char>(unit);
+    }
+    return !ascii.empty() && detail::ParseJsonDouble(ascii, value);
+}
+
+std::wstring Quoted(const std::wstring& text)
+{
+    std::wstring out = L"\"";
+    detail::AppendOneLine(out, text, true);
+    return out + L'"';
+}
+
+template <typename R>
+class Patcher {
+public:
+    explicit Patcher(R& work) : m_work(work)
+    {
+        // Where the stored form first writes each object of the record as it was.
+        std::wstring ignored;
+        detail::CompactText(ignored, &m_first, L"/record").Value(work);
+    }
+
+    bool Apply(const Difference& d, std::wstring& problem)
+    {
+        m_difference = &d;
+        std::vector<std::wstring> segments;
+        if (!SplitPlace(d.Place, segments) || segments[0] != L"record") {
+            problem = L"not a place in a record (a place starts with /record)";
+            return false;
+        }
+        if (d.What != Difference::Added && d.What != Difference::Removed && d.What != Difference::Changed &&
+            d.What != Difference::Unequal) {
+            problem = L"no such kind of difference (" + std::to_wstring(static_cast<int>(d.What)) + L")";
+            return false;
+        }
+        return Navigate(m_work, segments, 1, problem);
+    }
+
+    // Lists whose tail the patch removed, shortened once every entry has applied.
+    bool Finish(std::wstring& problem)
+    {
+        for (auto& cut : m_cuts) {
+            if (!cut.second.second(problem))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool NoPlace(std::wstring& problem, const std::wstring& segment) const
+    {
+        problem = L"the record has no " + Quoted(segment) + L" there";
+        return false;
+    }
+
+    template <typename M>
+    bool Navigate(M& value, const std::vector<std::wstring>& segments, std::size_t i, std::wstring& problem)
+    {
+        if (i == segments.size())
+            return At(value, problem);
+        const std::wstring& segment = segments[i];
+        if constexpr (IsPointer<M>::value) {
+            if (!value) {
+                problem = L"the record holds an empty pointer at " + Quoted(PlaceOf(segments, i));
+                return false;
+            }
+            return Navigate(*value, segments, i, problem);
+        } else if constexpr (IsMap<M>::value) {
+            typename M::key_type key;
+            if (!KeyOf(segment, key))
+                return NoPlace(problem, segment);
+            if (i + 1 == segments.size())
+                return Entry(value, key, problem);
+            const auto found = value.find(key);
+            if (found == value.end())
+                return NoPlace(problem, segment);
+            return Navigate(found->second, segments, i + 1, problem);
+        } else if constexpr (IsList<M>::value) {
+            std::size_t index = 0;
+            if (!IntegerOf(segment, index))
+                return NoPlace(problem, segment);
+            if (i + 1 == segments.size())
+                return Element(value, index, problem);
+            if (index >= value.size())
+                return NoPlace(problem, segment);
+            return Navigate(value[index], segments, i + 1, problem);
+        } else if constexpr (std::is_same_v<M, TextPair>) {
+            if (segment == L"first")
+                return Navigate(value.first, segments, i + 1, problem);
+            if (segment == L"second")
+                return Navigate(value.second, segments, i + 1, problem);
+            return NoPlace(problem, segment);
+        } else if constexpr (detail::IsRecord<M>::value) {
+            bool found = false;
+            bool applied = false;
+            detail::ForEachMember<M>([&](const auto& member) {
+                if (!found && NameIs(segment, member.name)) {
+                    found = true;
+                    applied = Navigate(value.*member.pointer, segments, i + 1, problem);
+                }
+            });
+            return found ? applied : NoPlace(problem, segment);
+        } else {
+            return NoPlace(problem, segment);
+        }
+    }
+
+    static std::wstring PlaceOf(const std::vector<std::wstring>& segments, std::size_t count)
+    {
+        std::wstring place;
+        for (std::size_t i = 0; i < count; ++i)
+            detail::AppendPointerSegment(place, segments[i]);
+        return place;
+    }
+
+    static bool NameIs(const std::wstring& segment, const char* name)
+    {
+        const std::size_t length = std::strlen(name);
+        if (segment.size() != length)
+            return false;
+        for (std::size_t i = 0; i < length; ++i) {
+            if (segment[i] != static_cast<wchar_t>(name[i]))
+                return false;
+        }
+        return true;
+    }
+    static bool KeyOf(const std::wstring& segment, std::wstring& key)
+    {
+        key = segment;
+        return true;
+    }
+    static bool KeyOf(const std::wstring& segment, int& key) { return IntegerOf(segment, key); }
+
+    // The value at the entry's place: changed, or only compared for an Unequal entry.
+    template <typename M>
+    bool At(M& value, std::wstring& problem)
+    {
+        const Difference& d = *m_difference;
+        if (d.What == Difference::Added || d.What == Difference::Removed) {
+            problem = L"an entry added or removed where no map entry or list element is";
+            return false;
+        }
+        if (!Holds(value, d.Before, problem))
+            return false;
+        if (d.What == Difference::Unequal)
+            return true;
+        M changed{};
+        if (!Read(d.After, changed, problem))
+            return false;
+        Keep(value);
+        value = std::move(changed);
+        return true;
+    }
+
+    template <typename Map>
+    bool Entry(Map& map, const typename Map::key_type& key, std::wstring& problem)
+    {
+        const Difference& d = *m_difference;
+        const auto found = map.find(key);
+        if (d.What == Difference::Added) {
+            if (found != map.end()) {
+                problem = L"the entry to add is there already, holding " + Quoted(TextAt(found->second));
+                return false;
+            }
+            typename Map::mapped_type added{};
+            if (!Read(d.After, added, problem, true))
+                return false;
+            map.emplace(key, std::move(added));
+            return true;
+        }
+        if (found == map.end()) {
+            problem = L"the record has no such entry";
+            return false;
+        }
+        if (d.What == Difference::Removed) {
+            if (!Holds(found->second, d.Before, problem, true))
+                return false;
+            Keep(found->second);
+            map.erase(found);
+            return true;
+        }
+        return At(found->second, problem);
+    }
+
+    template <typename T>
+    bool Element(std::vector<T>& list, std::size_t index, std::wstring& problem)
+    {
+        const Difference& d = *m_difference;
+        if (d.What == Difference::Added) {
+            if (index != list.size()) {
+                problem =
+                    L"an element added at " + std::to_wstring(index) + L" to a list of " + std::to_wstring(list.size());
+                return false;
+            }
+            T added{};
+            if (!Read(d.After, added, problem, true))
+                return false;
+            list.push_back(std::move(added));
+            return true;
+        }
+        if (index >= list.size()) {
+            problem = L"the list has no element " + std::to_wstring(index);
+            return false;
+        }
+        if (d.What != Difference::Removed)
+            return At(list[index], problem);
+        if (!Holds(list[index], d.Before, problem, true))
+            return false;
+        // Removed elements are the list's tail, from the first removed on, each named once.
+        auto& cut = m_cuts[&list];
+        if (!cut.first) {
+            cut.first = true;
+            const std::size_t from = index;
+            std::size_t* count = &m_cutCounts[&list];
+            cut.second = [&list, from, count, place = d.Place](std::wstring& problem) {
+                if (from + *count != list.size()) {
+                    problem = L"the removed elements from " + Quoted(place) + L" on are not the list's whole tail";
+                    return false;
+                }
+                list.resize(from);
+                return true;
+            };
+        }
+        ++m_cutCounts[&list];
+        return true;
+    }
+
+    // A value's text as an entry gives it; `whole` for an entry added or removed whole, whose
+    // value is JSON whatever its kind.
+    template <typename M>
+    std::wstring TextAt(const M& value, bool whole = false) const
+    {
+        if (whole && !IsPointer<M>::value)
+            return detail::TextOf(value);
+        if constexpr (std::is_same_v<M, std::wstring>) {
+            return value;
+        } else if constexpr (std::is_same_v<M, bool>) {
+            return detail::BoolText(value);
+        } else if constexpr (std::is_same_v<M, double>) {
+            return detail::DoubleText(value);
+        } else if constexpr (std::is_integral_v<M>) {
+            return std::to_wstring(value);
+        } else {
+            std::wstring out;
+            auto& known = const_cast<std::unordered_map<const void*, std::wstring>&>(m_first);
+            detail::CompactText(out, &known, m_difference->Place, true).Value(value);
+            return out;
+        }
+    }
+
+    template <typename M>
+    bool Holds(const M& value, const std::wstring& before, std::wstring& problem, bool whole = false) const
+    {
+        const std::wstring held = TextAt(value, whole);
+        if (held == before)
+            return true;
+        problem = L"the record holds " + Quoted(held) + L", the patch expects " + Quoted(before);
+        return false;
+    }
+
+    // A value of the member's type from an entry's text.
+    template <typename M>
+    bool Read(const std::wstring& text, M& value, std::wstring& problem, bool whole = false)
+    {
+        if (whole && !std::is_same_v<M, std::wstring>)
+            return ReadJson(text, value, problem);
+        if constexpr (std::is_same_v<M, std::wstring>) {
+            value = text;
+            return true;
+        } else if constexpr (std::is_same_v<M, bool>) {
+            if (text != L"true" && text != L"false") {
+                problem = Quoted(text) + L" is not true or false";
+                return false;
+            }
+            value = text == L"true";
+            return true;
+        } else if constexpr (std::is_same_v<M, double>) {
+            if (!DoubleOf(text, value)) {
+                problem = Quoted(text) + L" is not a number as the stored form writes one";
+                return false;
+            }
+            return true;
+        } else if constexpr (std::is_integral_v<M>) {
+            if (!IntegerOf(text, value)) {
+                problem = Quoted(text) + L" is not an integer of the member's range";
+                return false;
+            }
+            return true;
+        } else {
+            return ReadJson(text, value, problem);
+        }
+    }
+
+    template <typename M>
+    bool ReadJson(const std::wstring& text, M& value, std::wstring& problem)
+    {
+        WideJson json;
+        if (!WideJsonReader(text).Read(json, problem))
+            return false;
+        m_made.clear();
+        return FromJson(json, value, m_difference->Place, problem);
+    }
+
+    template <typename M>
+    bool FromJson(const WideJson& json, M& value, const std::wstring& place, std::wstring& problem)
+    {
+        const auto wrong = [&problem, &place](const wchar_t* what) {
+            problem = L"the value at " + Quoted(place) + L" is not " + what;
+            return false;
+        };
+        if constexpr (std::is_same_v<M, std::wstring>) {
+            if (json.kind != WideJson::String)
+                return wrong(L"a text");
+            value = json.text;
+            return true;
+        } else if constexpr (std::is_same_v<M, bool>) {
+            if (json.kind != WideJson::True && json.kind != WideJson::False)
+                return wrong(L"true or false");
+            value = json.kind == WideJson::True;
+            return true;
+        } else if constexpr (std::is_same_v<M, double>) {
+            if ((json.kind != WideJson::Number && json.kind != WideJson::String) || !DoubleOf(json.text, value))
+                return wrong(L"a number");
+            return true;
+        } else if constexpr (std::is_integral_v<M>) {
+            if (json.kind != WideJson::Number || !IntegerOf(json.text, value))
+                return wrong(L"an integer");
+            return true;
+        } else if constexpr (IsPointer<M>::value) {
+            using T = typename M::element_type;
+            if (json.kind == WideJson::Null) {
+                value = nullptr;
+                return true;
+            }
+            if (json.kind == WideJson::Object && json.members.size() == 1 && json.members[0].first == L"$ref") {
+                if (json.members[0].second.kind != WideJson::String)
+                    return wrong(L"a reference to a text place");
+                return Resolve(json.members[0].second.text, value, problem);
+            }
+            auto object = std::make_shared<T>();
+            m_made.emplace(place, object);
+            if (!FromJson(json, *object, place, problem))
+                return false;
+            value = std::move(object);
+            return true;
+        } else if constexpr (IsList<M>::value) {
+            if (json.kind != WideJson::Array)
+                return wrong(L"a list");
+            value.clear();
+            for (std::size_t i = 0; i < json.items.size(); ++i) {
+                std::wstring at = place;
+                detail::AppendPointerSegment(at, std::to_string(i));
+                if (!FromJson(json.items[i], value.emplace_back(), at, problem))
+                    return false;
+            }
+            return true;
+        } else if constexpr (IsMap<M>::value) {
+            if (json.kind != WideJson::Object)
+                return wrong(L"a map");
+            value.clear();
+            for (const auto& member : json.members) {
+                typename M::key_type key;
+                if (!KeyOf(member.first, key) || value.count(key) != 0)
+                    return wrong(L"a map of distinct keys of its type");
+                std::wstring at = place;
+                detail::AppendPointerSegment(at, member.first);
+                if (!FromJson(member.second, value[key], at, problem))
+                    return false;
+            }
+            return true;
+        } else if constexpr (std::is_same_v<M, TextPair>) {
+            if (json.kind != WideJson::Object || json.members.size() != 2 || json.members[0].first != L"first" ||
+                json.members[1].first != L"second")
+                return wrong(L"a pair of first and second");
+            return FromJson(json.members[0].second, value.first, place + L"/first", problem) &&
+                   FromJson(json.members[1].second, value.second, place + L"/second", problem);
+        } else {
+            if (json.kind != WideJson::Object || json.members.size() != detail::MemberCount<M>())
+                return wrong(L"a record of this kind, every member given");
+            std::size_t i = 0;
+            bool read = true;
+            detail::ForEachMember<M>([&](const auto& member) {
+                if (!read)
+                    return;
+                const auto& given = json.members[i++];
+                if (!NameIs(given.first, member.name)) {
+                    read = wrong(L"a record of this kind, its members in order");
+                    return;
+                }
+                std::wstring at = place;
+                detail::AppendPointerSegment(at, std::string_view(member.name));
+                read = FromJson(given.second, value.*member.pointer, at, problem);
+            });
+            return read;
+        }
+    }
+
+    // The object a reference names: one made from this entry, or one the record holds there.
+    template <typename T>
+    bool Resolve(const std::wstring& place, std::shared_ptr<T>& value, std::wstring& problem)
+    {
+        const auto made = m_made.find(place);
+        if (made != m_made.end()) {
+            value = std::static_pointer_cast<T>(made->second);
+            return true;
+        }
+        std::vector<std::wstring> segments;
+        if (!SplitPlace(place, segments) || segments[0] != L"record") {
+            problem = L"the reference " + Quoted(place) + L" is not a place in the record";
+            return false;
+        }
+        bool found = false;
+        Find(m_work, segments, 1, [&found, &value](const auto& pointer) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(pointer)>, std::shared_ptr<T>>) {
+                if (pointer) {
+                    value = pointer;
+                    found = true;
+                }
+            }
+        });
+        if (!found)
+            problem = L"the reference " + Quoted(place) + L" names no object of its kind in the record";
+        return found;
+    }
+
+    template <typename M, typename F>
+    static void Find(M& value, const std::vector<std::wstring>& segments, std::size_t i, F&& found)
+    {
+        if (i == segments.size()) {
+            found(value);
+            return;
+        }
+        const std::wstring& segment = segments[i];
+        if constexpr (IsPointer<M>::value) {
+            if (value)
+                Find(*value, segments, i, found);
+        } else if constexpr (IsMap<M>::value) {
+            typename M::key_type key;
+            if (!KeyOf(segment, key))
+                return;
+            const auto at = value.find(key);
+            if (at != value.end())
+                Find(at->second, segments, i + 1, found);
+        } else if constexpr (IsList<M>::value) {
+            std::size_t index = 0;
+            if (IntegerOf(segment, index) && index < value.size())
+                Find(value[index], segments, i + 1, found);
+        } else if constexpr (detail::IsRecord<M>::value) {
+            detail::ForEachMember<M>([&](const auto& member) {
+                if (NameIs(segment, member.name))
+                    Find(value.*member.pointer, segments, i + 1, found);
+            });
+        }
+    }
+
+    // Keeps an object the patch takes out alive to the end, so that no object made later takes
+    // its address, which m_first may still name.
+    template <typename M>
+    void Keep(const M& value)
+    {
+        if constexpr (IsPointer<M>::value)
+            m_kept.push_back(value);
+        else if constexpr (!std::is_arithmetic_v<M> && !std::is_same_v<M, std::wstring>)
+            m_kept.push_back(std::make_shared<M>(value));
+    }
+
+    R& m_work;
+    std::vector<std::shared_ptr<const void>> m_kept;
+    const Difference* m_difference = nullptr;
+    std::unordered_map<const void*, std::wstring> m_first;
+    std::unordered_map<std::wstring, std::shared_ptr<void>> m_made;
+    std::map<const void*, std::pair<bool, std::function<bool(std::wstring&)>>> m_cuts;
+    std::map<const void*, std::size_t> m_cutCounts;
+};
+
+template <typename T>
+bool ApplyTo(T& record, const std::vector<Difference>& differences, PatchError* error)
+{
+    T work;
+    Copier().Value(record, work);
+    Patcher<T> patcher(work);
+    std::wstring problem;
+    for (const Difference& d : differences) {
+        if (!patcher.Apply(d, problem)) {
+            if (error)
+                *error = PatchError{d.Place, problem};
+            return false;
+        }
+    }
+    if (!patcher.Finish(problem)) {
+        if (error)
+            *error = PatchError{L"", problem};
+        return false;
+    }
+    record = std::move(work);
+    if (error)
+        *error = PatchError();
+    return true;
+}
+
+} // namespace
+
+#define KESTREL_MERGE_OF(Record) \
+  bool ApplyDifferences(Record& record, const std::vector<Difference>& differences, PatchError* error) \
+  { \
+    return ApplyTo(record, differences, error); \
+  } \
+  std::vector<Conflict> Merge(const Record& base, const Record& ours, const Record& theirs, Record& merged, \
+                              MergeChoice choice) \
+  { \
+    return MergeOf(base, ours, theirs, merged, choice); \
+  }
+
+KESTREL_STORED_RECORDS(KESTREL_MERGE_OF)
+
+#undef KESTREL_MERGE_OF
+
+} // namespace kestrel
