@@ -23,16 +23,6 @@ using kestrel::IParameter;
 
 enum class Edit { None, OneParameter, OnePercent };
 
-// Every parameter of `component` in the order a walk over it meets them.
-std::vector<IParameter*> ParametersInOrder(IEditingProjectComponent& component)
-{
-    std::vector<IParameter*> parameters;
-    for (auto& specification : component.Specifications)
-        for (auto& parameter : specification.second->Parameters)
-            parameters.push_back(parameter.second.get());
-    return parameters;
-}
-
 // The source's clone, with the parameters `edit` names given a value of another text.
 std::shared_ptr<IEditingProjectComponent> Edited(IEditingProjectComponent& source, Edit edit)
 {

@@ -447,4 +447,13 @@ std::shared_ptr<IEditingProjectComponent> CopyBuild(const IEditingProjectCompone
     return copy;
 }
 
+std::vector<kestrel::IParameter*> ParametersInOrder(kestrel::IEditingProjectComponent& component)
+{
+    std::vector<kestrel::IParameter*> parameters;
+    for (auto& specification : component.Specifications)
+        for (auto& parameter : specification.second->Parameters)
+            parameters.push_back(parameter.second.get());
+    return parameters;
+}
+
 } // namespace kestrel_bench

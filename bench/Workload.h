@@ -51,6 +51,9 @@ long long MinimumCloneAllocations(const kestrel::IEditingProjectComponent& compo
 // shared object once), and returns a sum of them that the compiler cannot drop.
 unsigned long long ReadEveryText(const kestrel::IEditingProjectComponent& component);
 
+// Every parameter of `component` in the order a walk over it meets them.
+std::vector<kestrel::IParameter*> ParametersInOrder(kestrel::IEditingProjectComponent& component);
+
 // Every parameter of the component whose definition is of `kind`, in map order. The list does not
 // own them, so that they keep the one owner that the workload gives them: the writer of the
 // stored form takes a parameter with a second owner for a shared object.

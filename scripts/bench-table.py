@@ -23,7 +23,9 @@ TARGETS = [("Clone/", "", "baseline", 1.12), ("Equal/", "", "baseline", 1.2),
            ("ReadJson/", "", "baseline", 1.3),
            ("Differences/equal/", "", "baseline", 1.2), ("Differences/one/", "", "baseline", 1.2),
            # == stops at the first of the 1% it meets; the walk to the end is held to == on the equal pair.
-           ("Differences/percent/", "", "== equal pair", 1.2)]
+           ("Differences/percent/", "", "== equal pair", 1.2),
+           # Two member-by-member GetDifferences from the base and one Clone.
+           ("Merge/percent/", "", "floor", 1.5)]
 ORDER = list(dict.fromkeys(target[0] for target in TARGETS))
 SIZES = ["small", "medium", "large", "xlarge"]
 # Blocks a clone may take beyond the fewest possible: the one block of its definitions index.

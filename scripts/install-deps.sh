@@ -11,9 +11,11 @@ set -euo pipefail
 # kestrel-json's options. make serves a consumer's CMake build with the default generator,
 # pkg-config one that links through the .pc file.
 packages=(cmake ninja-build make g++ pkg-config qtbase5-dev rapidjson-dev libcli11-dev)
-# The quick suite: GoogleTest, Google Benchmark (the benchmarks are compiled there), and
-# python3-jsonschema, which checks the documents the suites write against their schema.
-tests=(libgtest-dev libbenchmark-dev python3-jsonschema)
+# The quick suite: GoogleTest, Google Benchmark (the benchmarks are compiled there),
+# python3-jsonschema, which checks the documents the suites write against their schema,
+# python3-jsonpatch, which applies the JSON Patches they write, and git, which runs kestrel-json
+# as a merge driver.
+tests=(libgtest-dev libbenchmark-dev python3-jsonschema python3-jsonpatch git)
 # The full run: Qt 6 and clang are built with too; mingw-w64 builds Qt Core (from Debian's
 # sources, with dpkg-dev, the Qt 6 host tools and Debian's GoogleTest sources) and the suites for
 # Windows, which wine64 runs; Doxygen builds the API reference; clang-format checks the layout of

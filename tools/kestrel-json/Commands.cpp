@@ -1,4 +1,4 @@
-// check, format and diff, each reading its documents once.
+// check, format, diff and merge, each reading its documents once.
 
 #include "Commands.h"
 
@@ -61,19 +61,36 @@ int RunFormat(const std::string& input, const std::string& output, kestrel::Json
     return Save(output, formatted) ? kGood : kUsage;
 }
 
-int RunDiff(const std::string& before, const std::string& after, kestrel::DifferenceView view)
+namespace {
+
+// Reads the two documents of a comparison and what differs between them; false, with the
+// message printed and `status` set, when a file or a document is refused.
+bool ReadPair(const std::string& before, const std::string& after, kestrel::DifferenceView view,
+              std::string& beforeBytes, std::string& afterBytes, std::vector<kestrel::Difference>& differences,
+              int& status)
 {
-    std::string beforeBytes;
-    std::string afterBytes;
+    status = kUsage;
     if (!Load(before, beforeBytes) || !Load(after, afterBytes))
-        return kUsage;
-    std::vector<kestrel::Difference> differences;
+        return false;
     kestrel::JsonError error;
     const Refused refused = DiffDocuments(beforeBytes, afterBytes, view, differences, error);
     if (refused != Refused::None) {
         Report(refused == Refused::Before ? before : after, error);
-        return kUsage;
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+int RunDiff(const std::string& before, const std::string& after, kestrel::DifferenceView view)
+{
+    std::string beforeBytes;
+    std::string afterBytes;
+    std::vector<kestrel::Difference> differences;
+    int status = kGood;
+    if (!ReadPair(before, after, view, beforeBytes, afterBytes, differences, status))
+        return status;
     // The rendering escapes every unit UTF-8 cannot hold, so the conversion fails only on a fault.
     std::string lines;
     if (!kestrel::ToUtf8(kestrel::RenderDifferences(differences), lines)) {
@@ -83,6 +100,51 @@ int RunDiff(const std::string& before, const std::string& after, kestrel::Differ
     if (!Print(lines))
         return kUsage;
     return differences.empty() ? kGood : kRefused;
+}
+
+int RunDiffPatch(const std::string& before, const std::string& after)
+{
+    std::string beforeBytes;
+    std::string afterBytes;
+    std::vector<kestrel::Difference> differences;
+    int status = kGood;
+    if (!ReadPair(before, after, kestrel::DifferenceView::MemberByMember, beforeBytes, afterBytes, differences, status))
+        return status;
+    std::string patch;
+    kestrel::JsonError error;
+    if (!kestrel::WriteJsonPatch(beforeBytes, afterBytes, patch, &error)) {
+        Report(after, error);
+        return kUsage;
+    }
+    if (!Print(patch))
+        return kUsage;
+    return patch == "[]\n" ? kGood : kRefused;
+}
+
+int RunMerge(const std::string& base, const std::string& ours, const std::string& theirs, const std::string& output,
+             const std::string& report, kestrel::MergeChoice choice, kestrel::JsonLayout layout)
+{
+    std::string baseBytes;
+    std::string oursBytes;
+    std::string theirsBytes;
+    if (!Load(base, baseBytes) || !Load(ours, oursBytes) || !Load(theirs, theirsBytes))
+        return kUsage;
+    std::string merged;
+    std::vector<kestrel::Conflict> conflicts;
+    kestrel::JsonError error;
+    const MergeRefused refused =
+        MergeDocuments(baseBytes, oursBytes, theirsBytes, choice, layout, merged, conflicts, error);
+    if (refused != MergeRefused::None) {
+        Report(refused == MergeRefused::Base ? base : refused == MergeRefused::Ours ? ours : theirs, error);
+        return kUsage;
+    }
+    if (!Save(output, merged))
+        return kUsage;
+    if (!report.empty() && !Save(report, ConflictReport(conflicts)))
+        return kUsage;
+    if (!Print(ConflictLines(conflicts)))
+        return kUsage;
+    return conflicts.empty() ? kGood : kRefused;
 }
 
 } // namespace kestrel_json

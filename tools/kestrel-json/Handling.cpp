@@ -1,5 +1,6 @@
 #include "Handling.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <type_traits>
 
@@ -29,6 +30,108 @@ Refused DiffDocuments(std::string_view before, std::string_view after, kestrel::
         },
         &error);
     return !beforeRead ? Refused::Before : !afterRead ? Refused::After : Refused::None;
+}
+
+MergeRefused MergeDocuments(std::string_view base, std::string_view ours, std::string_view theirs,
+                            kestrel::MergeChoice choice, kestrel::JsonLayout layout, std::string& merged,
+                            std::vector<kestrel::Conflict>& conflicts, kestrel::JsonError& error)
+{
+    MergeRefused refused = MergeRefused::None;
+    const bool baseRead = kestrel::ReadJsonRecord(
+        base,
+        [&](const auto& first) {
+            using Record = std::remove_const_t<std::remove_reference_t<decltype(first)>>;
+            Record second;
+            Record third;
+            if (!kestrel::ReadJson(ours, second, &error)) {
+                refused = MergeRefused::Ours;
+                return;
+            }
+            if (!kestrel::ReadJson(theirs, third, &error)) {
+                refused = MergeRefused::Theirs;
+                return;
+            }
+            Record result;
+            std::vector<kestrel::Conflict> found = kestrel::Merge(first, second, third, result, choice);
+            std::string written;
+            if (!kestrel::WriteJson(result, written, layout, &error)) {
+                refused = MergeRefused::Ours;
+                return;
+            }
+            merged.swap(written);
+            conflicts.swap(found);
+        },
+        &error);
+    return baseRead ? refused : MergeRefused::Base;
+}
+
+std::string JsonString(std::wstring_view text)
+{
+    std::string out = "\"";
+    std::string piece;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::uint32_t unit = static_cast<std::uint32_t>(text[i]);
+        char escape[16];
+        if (unit == '"' || unit == '\\') {
+            out += '\\';
+            out += static_cast<char>(unit);
+            continue;
+        }
+        if (unit < 0x20 || unit == 0x7F || unit == 0x2028 || unit == 0x2029) {
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(unit));
+            out += escape;
+            continue;
+        }
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        if (high && kestrel::ToUtf8(text.substr(i, 2), piece)) {
+            out += piece; // a surrogate pair, with 16-bit units
+            ++i;
+        } else if (kestrel::ToUtf8(text.substr(i, 1), piece)) {
+            out += piece;
+        } else {
+            std::snprintf(escape, sizeof escape, "\\u%04lx", static_cast<unsigned long>(unit & 0xFFFF));
+            out += escape;
+        }
+    }
+    return out + '"';
+}
+
+namespace {
+
+std::string Unquoted(const std::string& quoted)
+{
+    return quoted.substr(1, quoted.size() - 2);
+}
+
+std::string SideValue(bool present, const std::wstring& value, const char* none)
+{
+    return present ? JsonString(value) : std::string(none);
+}
+
+} // namespace
+
+std::string ConflictLines(const std::vector<kestrel::Conflict>& conflicts)
+{
+    std::string out;
+    for (const kestrel::Conflict& c : conflicts) {
+        out += Unquoted(JsonString(c.Place)) + ": conflict (" + Unquoted(JsonString(c.Reason)) + "): base " +
+               SideValue(c.InBase, c.Base, "none") + ", ours " + SideValue(c.InOurs, c.Ours, "none") + ", theirs " +
+               SideValue(c.InTheirs, c.Theirs, "none") + '\n';
+    }
+    return out;
+}
+
+std::string ConflictReport(const std::vector<kestrel::Conflict>& conflicts)
+{
+    std::string out = "{\"conflicts\":[";
+    for (std::size_t i = 0; i < conflicts.size(); ++i) {
+        const kestrel::Conflict& c = conflicts[i];
+        out += i == 0 ? "\n" : ",\n";
+        out += "{\"place\":" + JsonString(c.Place) + ",\"reason\":" + JsonString(c.Reason) +
+               ",\"base\":" + SideValue(c.InBase, c.Base, "null") + ",\"ours\":" + SideValue(c.InOurs, c.Ours, "null") +
+               ",\"theirs\":" + SideValue(c.InTheirs, c.Theirs, "null") + '}';
+    }
+    return out + "\n]}\n";
 }
 
 std::string ErrorLine(std::string_view path, const kestrel::JsonError& error)

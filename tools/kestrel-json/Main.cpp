@@ -1,5 +1,6 @@
 // kestrel-json: checks documents of the library's stored form, writes them in their canonical
-// form and compares two, for a person looking at a stored record and a script validating one.
+// form, compares two and merges two edits of a third, for a person looking at a stored record, a
+// script validating one and git merging one.
 
 #include "Commands.h"
 
@@ -25,7 +26,7 @@
 namespace kestrel_json {
 namespace {
 
-const char* const kCommands[] = {"check", "format", "diff"};
+const char* const kCommands[] = {"check", "format", "diff", "merge"};
 
 std::string Version()
 {
@@ -93,8 +94,36 @@ int Run(std::vector<std::string> arguments)
         "--equality", equality,
         "Compare as the record's == does (numbers within its tolerance, skipped members, a parameter without a "
         "definition unequal to itself): no differences exactly when == is true");
-    diff->add_flag("--members", members, "Member by member, the default (kept for scripts that give it)")
-        ->excludes(equalityOption);
+    CLI::Option* membersOption =
+        diff->add_flag("--members", members, "Member by member, the default (kept for scripts that give it)")
+            ->excludes(equalityOption);
+    bool patch = false;
+    diff->add_flag("--patch", patch,
+                   "Print the RFC 6902 JSON Patch from BEFORE's document to AFTER's instead, one operation a line")
+        ->excludes(equalityOption)
+        ->excludes(membersOption);
+
+    std::string base;
+    std::string ours;
+    std::string theirs;
+    std::string mergeOutput;
+    std::string report;
+    std::string prefer = "ours";
+    bool mergeCompact = false;
+    CLI::App* merge = app.add_subcommand(
+        "merge", "Merges OURS and THEIRS, two edits of BASE, and writes the result over OURS (as a git merge "
+                 "driver's %A) unless -o: member by member, a change on one side is taken, the same change on both "
+                 "taken once, different changes a conflict, each printed on one line. Exit status 0 a clean merge, 1 "
+                 "conflicts (the result holds the --prefer side there), 2 a bad document or a usage or file error, "
+                 "which writes nothing.");
+    merge->add_option("BASE", base, "The document both edits started from (git's %O)")->required();
+    merge->add_option("OURS", ours, "The first edit (%A), replaced by the result unless -o")->required();
+    merge->add_option("THEIRS", theirs, "The second edit (%B)")->required();
+    merge->add_option("-o,--output", mergeOutput, "Where to write the result instead; replaced whole or not at all");
+    merge->add_option("--prefer", prefer, "What the result holds at a conflict (default: ours)")
+        ->check(CLI::IsMember({"ours", "theirs", "base"}));
+    merge->add_option("--report", report, "Also write the conflicts there as JSON (place, reason, base, ours, theirs)");
+    merge->add_flag("--compact", mergeCompact, "Write the result on one line (default: indented)");
 
     if (arguments.empty()) {
         std::cerr << app.help();
@@ -130,8 +159,21 @@ int Run(std::vector<std::string> arguments)
         const auto layout = compact ? kestrel::JsonLayout::Compact : kestrel::JsonLayout::Indented;
         return RunFormat(input, inPlace ? input : output, layout);
     }
+    if (merge->parsed()) {
+        if (NamesStandardInputTwice({base, ours, theirs}))
+            return Usage("merge: standard input (\"-\") can be read once; name it once");
+        if (mergeOutput.empty() && ours == "-")
+            return Usage("merge: OURS is standard input (\"-\"), which cannot be replaced; give -o");
+        const auto choice = prefer == "theirs" ? kestrel::MergeChoice::Theirs
+                            : prefer == "base" ? kestrel::MergeChoice::Base
+                                               : kestrel::MergeChoice::Ours;
+        return RunMerge(base, ours, theirs, mergeOutput.empty() ? ours : mergeOutput, report, choice,
+                        mergeCompact ? kestrel::JsonLayout::Compact : kestrel::JsonLayout::Indented);
+    }
     if (NamesStandardInputTwice({before, after}))
         return Usage("diff: standard input (\"-\") can be read once; name it once");
+    if (patch)
+        return RunDiffPatch(before, after);
     return RunDiff(before, after,
                    equality ? kestrel::DifferenceView::Equality : kestrel::DifferenceView::MemberByMember);
 }
