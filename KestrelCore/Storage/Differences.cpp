@@ -4,8 +4,8 @@
 #include <KestrelCore/Library/Internal/ParameterValues.h>
 #include <KestrelCore/Storage/Internal/JsonRecords.h>
 #include <KestrelCore/Storage/Internal/JsonText.h>
+#include <KestrelCore/Storage/Internal/JsonWriter.h>
 #include <KestrelCore/Storage/Internal/StoredRecords.h>
-#include <KestrelCore/Storage/Internal/ValueText.h>
 
 #include <charconv>
 #include <cmath>
@@ -422,9 +422,7 @@ private:
     {
         if (!m_sharing || std::is_same_v<T, std::wstring>)
             return detail::TextOf(value);
-        std::wstring out;
-        detail::CompactText(out, &seen, Place()).Value(value);
-        return out;
+        return detail::JsonTextOf(value, &seen, Place());
     }
 
     static constexpr bool m_exact = kExact;

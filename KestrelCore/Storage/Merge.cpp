@@ -3,8 +3,8 @@
 #include <KestrelCore/KestrelCore.h>
 #include <KestrelCore/Library/Internal/RecordTable.h>
 #include <KestrelCore/Storage/Internal/JsonText.h>
+#include <KestrelCore/Storage/Internal/JsonWriter.h>
 #include <KestrelCore/Storage/Internal/StoredRecords.h>
-#include <KestrelCore/Storage/Internal/ValueText.h>
 
 #include <charconv>
 #include <cstddef>
@@ -791,8 +791,7 @@ public:
     explicit Patcher(R& work) : m_work(work)
     {
         // Where the stored form first writes each object of the record as it was.
-        std::wstring ignored;
-        detail::CompactText(ignored, &m_first, L"/record").Value(work);
+        detail::JsonTextOf(work, &m_first, L"/record");
     }
 
     bool Apply(const Difference& d, std::wstring& problem)
@@ -1016,10 +1015,8 @@ private:
         } else if constexpr (std::is_integral_v<M>) {
             return std::to_wstring(value);
         } else {
-            std::wstring out;
-            auto& known = const_cast<std::unordered_map<const void*, std::wstring>&>(m_first);
-            detail::CompactText(out, &known, m_difference->Place, true).Value(value);
-            return out;
+            auto& known = const_cast<detail::PlacesMet&>(m_first);
+            return detail::JsonTextOf(value, &known, m_difference->Place, true);
         }
     }
 

@@ -2,14 +2,14 @@
 
 // The one JSON emitter of the library: records walked in the canonical order and written as JSON,
 // compact or indented, by the stored form's writer (JsonWriter.cpp) into UTF-8, and by the
-// differences (Differences.cpp) into a std::wstring for a value's text. Internal to KestrelCore;
-// not installed.
+// differences and the merges (Differences.cpp, Merge.cpp) into a std::wstring for a value's text.
+// Internal to KestrelCore; not installed.
 //
 // The two kinds of output differ only where the stored form must: it writes each shared object
 // met again as a reference, a map's entries in the code point order of their keys, and every text
 // as UTF-8 (a lone surrogate as an escape, a text it cannot hold refused); a text of the
-// differences holds every object in full, a map's entries in its own order, and each unit of a
-// text as it is.
+// differences holds every object in full unless given the places of the objects met before (see
+// JsonTextOf), a map's entries in its own order, and each unit of a text as it is.
 
 #include <KestrelCore/Storage/Internal/JsonCommon.h>
 #include <KestrelCore/Storage/Internal/JsonRecords.h>
@@ -26,11 +26,15 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace kestrel {
 namespace detail {
+
+// The places (JSON Pointers) where a text of the differences met each object, by address.
+using PlacesMet = std::unordered_map<const void*, std::wstring>;
 
 // The JSON of one document or value, written straight into `Units` (std::string for the stored
 // form's UTF-8, std::wstring for the differences): each text converted once, in place. The
@@ -371,6 +375,18 @@ public:
         Write(value);
     }
 
+    // For a text of the differences: sharing written as the stored form writes it, an object
+    // met before (in `met`) as a reference to where it was met, and every object met first noted
+    // in `met` at its place, the value written being at `place`. With `known`, `met` holds where
+    // the stored form first writes each object already and is not changed: an object is written
+    // in full at that place and as a reference anywhere else.
+    void ShareThrough(PlacesMet& met, const std::wstring& place, bool known)
+    {
+        m_Met = &met;
+        m_Prefix = place;
+        m_MetKnown = known;
+    }
+
     // A reference to the place `pointer` (a JSON Pointer), as the stored form writes one.
     void ReferenceTo(const std::wstring& pointer)
     {
@@ -517,7 +533,23 @@ private:
             return;
         }
         if constexpr (!Out::kStoredForm) {
-            Write(*pointer); // every object in full
+            if (m_Met) {
+                const std::wstring& here = Path();
+                if (m_MetKnown) {
+                    const auto met = m_Met->find(pointer.get());
+                    if (met != m_Met->end() && met->second != here) {
+                        ReferenceTo(met->second);
+                        return;
+                    }
+                } else {
+                    const auto met = m_Met->emplace(pointer.get(), here);
+                    if (!met.second) {
+                        ReferenceTo(met.first->second);
+                        return;
+                    }
+                }
+            }
+            Write(*pointer); // in full where it is met first, or with no places met
             return;
         }
         // An object met before is found by its address alone: its use count, which sits with
@@ -598,7 +630,7 @@ private:
     // pointers of the shared objects take no block each).
     const std::wstring& Path()
     {
-        m_Path.clear();
+        m_Path = m_Prefix;
         AppendPath(m_Path, m_Here);
         return m_Path;
     }
@@ -627,28 +659,62 @@ private:
     bool m_Failed = false;
     std::string m_Problem;
     std::wstring m_ProblemPointer;
+    PlacesMet* m_Met = nullptr; ///< See ShareThrough; only for the texts of the differences.
+    bool m_MetKnown = false;
+    std::wstring m_Prefix; ///< The place of the value written, before every path.
 };
 
-// `value`'s JSON as a text of the differences (see the top of this file), compact.
+// `value`'s JSON as a text of the differences (see the top of this file), compact; with `met`,
+// its sharing written as RecordWriter::ShareThrough says, `value` being at `place`.
 template <typename T>
-std::wstring JsonTextOf(const T& value)
+std::wstring JsonTextOf(const T& value, PlacesMet* met = nullptr, const std::wstring& place = std::wstring(),
+                        bool known = false)
 {
     std::wstring text;
     JsonOut<std::wstring, false> out(text);
     RecordWriter<JsonOut<std::wstring, false>> writer(out);
+    if (met)
+        writer.ShareThrough(*met, place, known);
     writer.Value(value);
     out.Finish();
     return text;
 }
 
-// A reference to the place `pointer` as a text of the differences.
-inline std::wstring JsonReferenceTextOf(const std::wstring& pointer)
+// The texts of values as the differences and the merges give them (Difference::Before,
+// Conflict::Base): a text as it is, a number as the stored form writes it, anything else its
+// compact JSON.
+template <typename T>
+std::wstring TextOf(const T& value)
 {
-    std::wstring text;
-    JsonOut<std::wstring, false> out(text);
-    RecordWriter<JsonOut<std::wstring, false>>(out).ReferenceTo(pointer);
-    out.Finish();
+    return JsonTextOf(value);
+}
+
+inline std::wstring TextOf(const std::wstring& text)
+{
     return text;
+}
+
+inline std::uint64_t BitsOf(double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// A double as the stored form writes it: the shortest number text that reads back to the same
+// bits, or "NaN", "NaN:0x...", "Infinity" and "-Infinity", here without the quotes the stored form
+// puts around those.
+inline std::wstring DoubleText(double value)
+{
+    std::wstring text = JsonTextOf(value);
+    if (text.front() == L'"')
+        text = text.substr(1, text.size() - 2);
+    return text;
+}
+
+inline std::wstring BoolText(bool value)
+{
+    return value ? L"true" : L"false";
 }
 
 } // namespace detail
