@@ -42,7 +42,7 @@ def signature_of(function):
 def element_types(view):
     """The element types of a view, from the members that read as it."""
     for members in kestrelcore._members.values():
-        for _, reads_as, takes in members:
+        for _, reads_as, takes, _ in members:
             if reads_as == view.__name__:
                 return takes[takes.index("[") + 1 : -1]
     raise SystemExit(f"no member reads as {view.__name__}")
@@ -91,7 +91,7 @@ def record_stub(cls):
             for value in enum.__members__:
                 lines.append(f"    {value}: {cls.__name__}.{name}")
     lines.append("    def __init__(self, **members: Any) -> None: ...")
-    for name, reads_as, takes in members:
+    for name, reads_as, takes, _ in members:
         lines += [
             "    @property",
             f"    def {name}(self) -> {reads_as}: ...",

@@ -41,19 +41,39 @@ std::string PythonType()
         return "Dict[" + PythonType<typename T::key_type>() + ", " + PythonType<typename T::mapped_type>() + "]";
 }
 
-// What a member reads as and what it takes, for the stubs: a container member reads as its
-// view and takes any iterable or mapping.
+// The C++ type of an element, as the tests need it to choose values: an int's width.
+template <typename T>
+std::string ElementType()
+{
+    if constexpr (std::is_same_v<T, int>)
+        return "int32";
+    else if constexpr (std::is_same_v<T, long long>)
+        return "int64";
+    else if constexpr (IsPair<T>::value)
+        return "Tuple[" + ElementType<typename T::first_type>() + ", " + ElementType<typename T::second_type>() + "]";
+    else if constexpr (IsVector<T>::value)
+        return "List[" + ElementType<typename T::value_type>() + "]";
+    else if constexpr (IsMap<T>::value)
+        return "Dict[" + ElementType<typename T::key_type>() + ", " + ElementType<typename T::mapped_type>() + "]";
+    else
+        return PythonType<T>();
+}
+
+// What a member reads as and what it takes, for the stubs (a container member reads as its view
+// and takes any iterable or mapping), and its value's type with the widths of its ints.
 template <typename M>
 py::tuple MemberTypes(const char* name)
 {
     if constexpr (IsVector<M>::value)
-        return py::make_tuple(name, ViewName<M>(), "Iterable[" + PythonType<typename M::value_type>() + "]");
+        return py::make_tuple(name, ViewName<M>(), "Iterable[" + PythonType<typename M::value_type>() + "]",
+                              ElementType<M>());
     else if constexpr (IsMap<M>::value)
         return py::make_tuple(name, ViewName<M>(),
                               "Mapping[" + PythonType<typename M::key_type>() + ", " +
-                                  PythonType<typename M::mapped_type>() + "]");
+                                  PythonType<typename M::mapped_type>() + "]",
+                              ElementType<M>());
     else
-        return py::make_tuple(name, PythonType<M>(), PythonType<M>());
+        return py::make_tuple(name, PythonType<M>(), PythonType<M>(), ElementType<M>());
 }
 
 template <typename T, typename = void>
@@ -306,7 +326,15 @@ template <typename T>
 void BindRecord(py::module_& module, py::dict& members, py::dict& bases)
 {
     using Table = RecordTable<T>;
-    RecordClass<T> cls(module, Table::kName);
+    // A derived record may hold its base at an offset (a polymorphic IProjectComponent holds a
+    // plain IComponent after its vtable pointer), so pybind11 must cast to the base, not reuse the
+    // pointer: it does so for the classes it takes for multiple inheritance.
+    RecordClass<T> cls = [&module] {
+        if constexpr (std::is_void_v<typename Table::Base>)
+            return RecordClass<T>(module, Table::kName);
+        else
+            return RecordClass<T>(module, Table::kName, py::multiple_inheritance());
+    }();
     cls.def(py::init([](py::kwargs kwargs) {
         auto record = std::make_shared<T>();
         for (auto [name, value] : kwargs) {
@@ -343,7 +371,7 @@ void BindRecord(py::module_& module, py::dict& members, py::dict& bases)
 
 void BindRecords(py::module_& module)
 {
-    py::dict members; // record name -> [(member, reads as, takes)], read by the stub generator
+    py::dict members; // record name -> [(member, reads as, takes, value type)]: the stubs' and tests' source
     py::dict bases;   // record name -> its base's name
 #define KESTREL_PYTHON_RECORD(R) BindRecord<kestrel::R>(module, members, bases);
     KESTREL_STORED_RECORDS(KESTREL_PYTHON_RECORD)

@@ -204,6 +204,8 @@ py::object ReadJson(py::handle document, py::handle kindArgument)
                    std::string_view(" \t\r\n:").find(bytes.bytes[at]) != std::string_view::npos)
                 ++at;
             kestrel::detail::LocateJsonError(bytes.bytes, at, error);
+            error.message +=
+                " (at /type, line " + std::to_string(error.line) + ", column " + std::to_string(error.column) + ")";
             RaiseJsonError(error);
         }
     } else if (PyUnicode_Check(kindArgument.ptr())) {
