@@ -34,6 +34,7 @@ def signature_of(function):
                 arguments = re.sub(rf"\b{pybind}\b", python, arguments)
                 result = re.sub(rf"\b{pybind}\b", python, result)
             result = result.replace("kestrelcore.", "")
+            arguments = re.sub(r"= <[^>]*>", "= ...", arguments)  # a default shown by its repr
             arguments = arguments.replace("kestrelcore.", "")
             lines.append(f"def {name}{arguments} -> {result}: ...")
     return lines
