@@ -17,9 +17,12 @@ tests=(libgtest-dev libbenchmark-dev python3-jsonschema)
 # The full run: Qt 6 and clang are built with too; mingw-w64 builds Qt Core (from Debian's
 # sources, with dpkg-dev, the Qt 6 host tools and Debian's GoogleTest sources) and the suites for
 # Windows, which wine64 runs; Doxygen builds the API reference; clang-format checks the layout of
-# the files git lists; abigail-tools checks the ABI.
+# the files git lists; abigail-tools checks the ABI. The Python module builds with python3-dev and
+# pybind11-dev, is tested with pytest and Hypothesis, draws its example's figure with matplotlib and
+# installs with pip.
 all=(clang qt6-base-dev abigail-tools g++-mingw-w64-x86-64-posix doxygen clang-format git dpkg-dev
-    qt6-base-dev-tools googletest wine64 xz-utils)
+    qt6-base-dev-tools googletest wine64 xz-utils python3-dev pybind11-dev python3-pytest
+    python3-hypothesis python3-matplotlib python3-pip python3-setuptools python3-wheel)
 
 case ${1:-} in
 --tests) packages+=("${tests[@]}"); shift ;;
