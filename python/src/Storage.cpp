@@ -46,20 +46,23 @@ py::str DecodeUtf8(const std::string& text, const char* errors = "replace")
 struct Kind {
     const char* name;
     PyObject* type; // its class, alive as long as the module
-    py::str (*write)(py::handle record, kestrel::JsonLayout layout);
+    py::object (*write)(py::handle record, kestrel::JsonLayout layout, bool asBytes);
     py::object (*read)(std::string_view document, bool releaseGil);
     py::list (*differences)(py::handle before, py::handle after, kestrel::DifferenceView view);
 };
 
 std::vector<Kind> g_kinds; // in the order of KESTREL_STORED_RECORDS; plain data, nothing to destroy
 
+// A str, or the UTF-8 bytes themselves, which spares the decoding a str needs.
 template <typename R>
-py::str Write(py::handle record, kestrel::JsonLayout layout)
+py::object Write(py::handle record, kestrel::JsonLayout layout, bool asBytes)
 {
     std::string document;
     kestrel::JsonError error;
     if (!kestrel::WriteJson(record.cast<const R&>(), document, layout, &error))
         RaiseJsonError(error);
+    if (asBytes)
+        return py::bytes(document);
     return DecodeUtf8(document, "strict");
 }
 
@@ -256,12 +259,13 @@ void BindStorage(py::module_& module)
 
     module.def(
         "write_json",
-        [](py::handle record, bool indented) {
+        [](py::handle record, bool indented, bool asBytes) {
             return RecordKind(record, "write_json")
-                .write(record, indented ? kestrel::JsonLayout::Indented : kestrel::JsonLayout::Compact);
+                .write(record, indented ? kestrel::JsonLayout::Indented : kestrel::JsonLayout::Compact, asBytes);
         },
-        py::arg("record"), py::arg("indented") = false,
-        "The record's stored form, a str; indented puts every member on its own line.");
+        py::arg("record"), py::arg("indented") = false, py::kw_only(), py::arg("as_bytes") = false,
+        "The record's stored form, a str (bytes, UTF-8, with as_bytes); indented puts every member on its own "
+        "line.");
     module.def("read_json", &ReadJson, py::arg("document"), py::arg("kind") = py::none(),
                "A new record read from a document (str or bytes, UTF-8) of the stored form; kind is the record "
                "class or its name, or None for the kind the document names. Raises JsonError.");

@@ -125,6 +125,7 @@ def test_a_generated_record_round_trips_through_the_stored_form_exactly(record):
     back = kestrelcore.read_json(document)
     assert type(back) is type(record)
     assert kestrelcore.write_json(back) == document
+    assert kestrelcore.write_json(back, as_bytes=True) == document.encode("utf-8")
     assert kestrelcore.get_differences(record, back, kestrelcore.DifferenceView.MemberByMember) == []
     indented = kestrelcore.write_json(record, indented=True)
     assert kestrelcore.write_json(kestrelcore.read_json(indented.encode("utf-8"))) == document
