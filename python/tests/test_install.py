@@ -1,0 +1,33 @@
+"""cmake --install puts the module and its stubs where the prefix's Python finds them, and the
+installed module loads the libraries installed beside it, not the build's."""
+
+import os
+import pathlib
+import subprocess
+import sys
+
+import pytest
+
+BUILD = os.environ.get("KESTREL_BUILD_DIR")
+
+
+@pytest.mark.skipif(not BUILD, reason="needs KESTREL_BUILD_DIR, the build folder CTest runs in")
+def test_the_installed_module_is_found_and_loads_its_own_libraries(tmp_path):
+    prefix = tmp_path / "prefix"
+    subprocess.run(["cmake", "--install", BUILD, "--prefix", str(prefix)], check=True, capture_output=True)
+    [module] = prefix.glob("**/kestrelcore*.so")
+    assert module.with_name("kestrelcore.pyi").is_file()
+    relative = module.parent.relative_to(prefix)
+    # Where Debian's Python looks under /usr/local is where the module goes below the prefix.
+    assert str(pathlib.Path("/usr/local") / relative) in subprocess.run(
+        [sys.executable, "-c", "import sys; print('\\n'.join(sys.path))"], check=True, capture_output=True,
+        text=True).stdout.splitlines()
+    check = ("import kestrelcore, pathlib, sys; "
+             "maps = open('/proc/self/maps').read(); "
+             "print(pathlib.Path(kestrelcore.__file__).parent); "
+             "print([line.split()[-1] for line in maps.splitlines() if 'libKestrelCore' in line][0])")
+    environment = dict(os.environ, PYTHONPATH=str(module.parent))
+    found, library = subprocess.run([sys.executable, "-c", check], check=True, capture_output=True, text=True,
+                                    env=environment, cwd=tmp_path).stdout.splitlines()
+    assert pathlib.Path(found) == module.parent
+    assert pathlib.Path(library).resolve().parent == (prefix / "lib").resolve()
