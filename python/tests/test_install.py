@@ -31,3 +31,19 @@ def test_the_installed_module_is_found_and_loads_its_own_libraries(tmp_path):
                                     env=environment, cwd=tmp_path).stdout.splitlines()
     assert pathlib.Path(found) == module.parent
     assert pathlib.Path(library).resolve().parent == (prefix / "lib").resolve()
+
+
+@pytest.mark.skipif(not BUILD, reason="run by CTest, beside the build: it builds the library once more")
+def test_pip_installs_the_module_from_the_source_tree_with_nothing_downloaded(tmp_path):
+    root = pathlib.Path(__file__).resolve().parents[2]
+    target = tmp_path / "site"
+    subprocess.run([sys.executable, "-m", "pip", "install", "--no-build-isolation", "--no-index", "--no-deps",
+                    "--target", str(target), str(root)], check=True, capture_output=True)
+    assert (target / "kestrelcore.pyi").is_file()
+    check = ("import kestrelcore; "
+             "print(kestrelcore.__file__); "
+             "print(kestrelcore.write_json(kestrelcore.read_json(kestrelcore.write_json(kestrelcore.ILegend(Id=7)))))")
+    found, document = subprocess.run([sys.executable, "-c", check], check=True, capture_output=True, text=True,
+                                     env=dict(os.environ, PYTHONPATH=str(target)), cwd=tmp_path).stdout.splitlines()
+    assert pathlib.Path(found).parent == target
+    assert '"Id":7' in document
