@@ -4,9 +4,9 @@
 #include "Convert.h"
 #include "Module.h"
 
+#include <KestrelCore/Library/Internal/RecordTable.h>
 #include <KestrelCore/Storage/Differences.h>
 #include <KestrelCore/Storage/Internal/JsonText.h>
-#include <KestrelCore/Storage/Internal/RecordTable.h>
 #include <KestrelCore/Storage/Internal/StoredRecords.h>
 #include <KestrelCore/Storage/Json.h>
 
