@@ -81,6 +81,8 @@ def method_stubs(cls, record_members):
             if len(stubs) > 1:
                 stubs = [line for stub in stubs for line in ("@overload", stub)]
             lines += ["    " + line for line in stubs]
+        elif type(member).__name__ == "pybind11_static_property":  # a static member, IComponent.FileSuffix
+            lines.append(f"    {name}: {type(getattr(cls, name)).__name__}")
         elif isinstance(member, property):
             continue
         elif isinstance(member, type):
@@ -110,8 +112,6 @@ def record_stub(cls):
             f"    @{name}.setter",
             f"    def {name}(self, value: {takes}) -> None: ...",
         ]
-    if cls.__name__ == "IComponent":
-        lines.append("    FileSuffix: str")
     lines += [line for line in method_stubs(cls, {m[0] for m in members}) if "__init__" not in line]
     return lines
 
