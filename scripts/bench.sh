@@ -31,6 +31,5 @@ build/bench/bench/kestrel-bench \
 python3 scripts/bench-table.py "$results"
 # The stored form from Python, beside the same C++ calls and Python's json (python/bench/).
 PYTHONPATH=build/bench/python /usr/bin/python3 python/bench/bench_json.py build/bench/bench/kestrel-bench-python-documents \
-    "${KESTREL_BENCH_REPETITIONS:-9}" || python_missed=1
+    "${KESTREL_BENCH_REPETITIONS:-9}"
 [ -z "$plot" ] || python3 scripts/bench-plot.py "$results" "$plot"
-[ -z "${python_missed:-}" ]

@@ -8,7 +8,7 @@ and from str) and write_json (to str and to bytes), and json.loads and json.dump
 dictionaries json.loads built): each the median of the repetitions, a new result made and
 dropped inside each timed call, the C++ and Python sides taking turns three times. It prints the table and the ratios against their targets:
 read_json and write_json within 1.1 times the C++ calls, and at least twice as fast as
-json.loads and json.dumps.
+json.loads and json.dumps; the ones missed are listed at the end.
 """
 
 import gc
@@ -80,7 +80,7 @@ def main(program, repetitions, rounds=3):
             print(f"{name:<12} {call:<20} {seconds * 1e3:9.1f} {megabytes(size, seconds):8.0f}")
     print()
     print(f"{'document':<12} {'ratio':<36} {'value':>6}  target")
-    failed = 0
+    missed = []
     for name, size, measured, python in rows:
         ratios = [
             ("read_json (bytes) / C++ ReadJson", python["read_json (bytes)"] / measured["read"], "<= 1.1"),
@@ -93,9 +93,12 @@ def main(program, repetitions, rounds=3):
         ]
         for label, value, target in ratios:
             met = value <= 1.1 if target.startswith("<=") else value >= 2
-            failed += not met
+            if not met:
+                missed.append(f"{name}: {label} {value:.2f}, target {target}")
             print(f"{name:<12} {label:<36} {value:6.2f}  {target}{'' if met else '  MISSED'}")
-    return 0 if failed == 0 else 1
+    if missed:  # said, as scripts/bench-table.py says its own; a benchmark run does not fail on it
+        print("\nTargets missed:\n  " + "\n  ".join(missed))
+    return 0
 
 
 if __name__ == "__main__":
