@@ -19,10 +19,11 @@ tests=(libgtest-dev libbenchmark-dev python3-jsonschema)
 # Windows, which wine64 runs; Doxygen builds the API reference; clang-format checks the layout of
 # the files git lists; abigail-tools checks the ABI. The Python module builds with python3-dev and
 # pybind11-dev, is tested with pytest and Hypothesis, draws its example's figure with matplotlib and
-# installs with pip.
+# installs with pip (into a virtual environment, python3-venv).
 all=(clang qt6-base-dev abigail-tools g++-mingw-w64-x86-64-posix doxygen clang-format git dpkg-dev
     qt6-base-dev-tools googletest wine64 xz-utils python3-dev pybind11-dev python3-pytest
-    python3-hypothesis python3-matplotlib python3-pip python3-setuptools python3-wheel)
+    python3-hypothesis python3-matplotlib python3-pip python3-setuptools python3-wheel
+    python3-venv)
 
 case ${1:-} in
 --tests) packages+=("${tests[@]}"); shift ;;
