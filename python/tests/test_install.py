@@ -35,15 +35,21 @@ def test_the_installed_module_is_found_and_loads_its_own_libraries(tmp_path):
 
 @pytest.mark.skipif(not BUILD, reason="run by CTest, beside the build: it builds the library once more")
 def test_pip_installs_the_module_from_the_source_tree_with_nothing_downloaded(tmp_path):
+    # As the README says: a virtual environment that sees Debian's packages (setuptools, wheel),
+    # pip without build isolation and without an index.
     root = pathlib.Path(__file__).resolve().parents[2]
-    target = tmp_path / "site"
-    subprocess.run([sys.executable, "-m", "pip", "install", "--no-build-isolation", "--no-index", "--no-deps",
-                    "--target", str(target), str(root)], check=True, capture_output=True)
-    assert (target / "kestrelcore.pyi").is_file()
-    check = ("import kestrelcore; "
+    environment = tmp_path / "env"
+    subprocess.run([sys.executable, "-m", "venv", "--system-site-packages", str(environment)], check=True)
+    python = environment / "bin" / "python"
+    subprocess.run([str(python), "-m", "pip", "install", "--no-build-isolation", "--no-index", "--no-deps", str(root)],
+                   check=True, capture_output=True)
+    check = ("import kestrelcore, pathlib; "
+             "print(pathlib.Path(kestrelcore.__file__).with_name('kestrelcore.pyi').is_file()); "
              "print(kestrelcore.__file__); "
              "print(kestrelcore.write_json(kestrelcore.read_json(kestrelcore.write_json(kestrelcore.ILegend(Id=7)))))")
-    found, document = subprocess.run([sys.executable, "-c", check], check=True, capture_output=True, text=True,
-                                     env=dict(os.environ, PYTHONPATH=str(target)), cwd=tmp_path).stdout.splitlines()
-    assert pathlib.Path(found).parent == target
+    clean = {key: value for key, value in os.environ.items() if key != "PYTHONPATH"}
+    stubs, found, document = subprocess.run([str(python), "-c", check], check=True, capture_output=True, text=True,
+                                            env=clean, cwd=tmp_path).stdout.splitlines()
+    assert stubs == "True"
+    assert pathlib.Path(found).is_relative_to(environment)
     assert '"Id":7' in document
