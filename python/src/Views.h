@@ -10,8 +10,10 @@
 
 #include "Convert.h"
 
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kestrel_python {
 
@@ -141,6 +143,21 @@ inline std::size_t ListIndex(py::handle index, std::size_t size, const Where& wh
     return static_cast<std::size_t>(at);
 }
 
+// The elements a Python slice names in a list of `size` elements.
+struct Slice {
+    Py_ssize_t start = 0, step = 1;
+    std::size_t length = 0;
+};
+
+inline Slice SliceOf(py::handle index, std::size_t size)
+{
+    Py_ssize_t start = 0, stop = 0, step = 0;
+    if (PySlice_Unpack(index.ptr(), &start, &stop, &step) < 0)
+        throw py::error_already_set();
+    const Py_ssize_t length = PySlice_AdjustIndices(static_cast<Py_ssize_t>(size), &start, &stop, step);
+    return Slice{start, step, static_cast<std::size_t>(length)};
+}
+
 template <typename List>
 void RegisterListView(py::module_& module)
 {
@@ -164,13 +181,49 @@ void RegisterListView(py::module_& module)
              })
         .def("__setitem__",
              [](View& view, py::handle index, py::handle value) {
-                 Element element = FromPython<Element>(value, view.where);
-                 (*view.container)[ListIndex(index, view.container->size(), view.where)] = std::move(element);
+                 List& list = *view.container;
+                 if (!PySlice_Check(index.ptr())) {
+                     Element element = FromPython<Element>(value, view.where);
+                     list[ListIndex(index, list.size(), view.where)] = std::move(element);
+                     return;
+                 }
+                 List items = FromPython<List>(value, view.where); // whole before anything changes
+                 const Slice slice = SliceOf(index, list.size());
+                 if (slice.step == 1) {
+                     const auto first = list.begin() + static_cast<std::ptrdiff_t>(slice.start);
+                     const auto last = first + static_cast<std::ptrdiff_t>(slice.length);
+                     list.insert(list.erase(first, last), std::make_move_iterator(items.begin()),
+                                 std::make_move_iterator(items.end()));
+                     return;
+                 }
+                 if (items.size() != slice.length)
+                     Raise(PyExc_ValueError, "attempt to assign a sequence of size " + std::to_string(items.size()) +
+                                                 " to an extended slice of size " + std::to_string(slice.length));
+                 for (std::size_t i = 0; i < slice.length; ++i)
+                     list[static_cast<std::size_t>(slice.start + static_cast<Py_ssize_t>(i) * slice.step)] =
+                         std::move(items[i]);
              })
         .def("__delitem__",
              [](View& view, py::handle index) {
-                 const std::size_t at = ListIndex(index, view.container->size(), view.where);
-                 view.container->erase(view.container->begin() + static_cast<std::ptrdiff_t>(at));
+                 List& list = *view.container;
+                 if (!PySlice_Check(index.ptr())) {
+                     const std::size_t at = ListIndex(index, list.size(), view.where);
+                     list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+                     return;
+                 }
+                 const Slice slice = SliceOf(index, list.size());
+                 std::vector<bool> removed(list.size(), false);
+                 for (std::size_t i = 0; i < slice.length; ++i)
+                     removed[static_cast<std::size_t>(slice.start + static_cast<Py_ssize_t>(i) * slice.step)] = true;
+                 std::size_t kept = 0;
+                 for (std::size_t i = 0; i < list.size(); ++i) {
+                     if (removed[i])
+                         continue;
+                     if (kept != i) // never an element moved onto itself, which would empty it
+                         list[kept] = std::move(list[i]);
+                     ++kept;
+                 }
+                 list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
              })
         .def(
             "insert",

@@ -5,6 +5,7 @@ import copy
 
 import pytest
 from hypothesis import given
+from hypothesis import strategies as st
 
 import kestrelcore
 from records import CLASSES, reachable, records
@@ -159,3 +160,48 @@ def test_records_without_equality_compare_by_identity():
     assert legend == kestrelcore.ILegend(Id=3, Text1="b")  # legends are equal by Id alone
     parameter = kestrelcore.IParameter()
     assert parameter != parameter  # without a definition a parameter is unequal even to itself
+
+
+INDICES = st.integers(-6, 6)
+SLICES = st.builds(slice, st.none() | INDICES, st.none() | INDICES, st.none() | st.sampled_from([-2, -1, 1, 2]))
+WORDS = st.lists(st.text(max_size=2), max_size=4)
+OPERATIONS = st.lists(st.one_of(
+    st.tuples(st.just("append"), st.text(max_size=2)),
+    st.tuples(st.just("insert"), INDICES, st.text(max_size=2)),
+    st.tuples(st.just("setitem"), INDICES | SLICES, st.text(max_size=2) | WORDS),
+    st.tuples(st.just("delitem"), INDICES | SLICES),
+    st.tuples(st.just("pop"), INDICES),
+    st.tuples(st.just("extend"), WORDS),
+    st.tuples(st.just("reverse"),),
+), max_size=12)
+
+
+def apply(target, operation):
+    """The operation on a list or a view; what it raised, as the exception's type."""
+    name, *arguments = operation
+    try:
+        if name == "setitem":
+            target[arguments[0]] = arguments[1]
+        elif name == "delitem":
+            del target[arguments[0]]
+        else:
+            getattr(target, name)(*arguments)
+    except (IndexError, ValueError, TypeError) as error:
+        return type(error)
+    return None
+
+
+@given(WORDS, OPERATIONS)
+def test_a_list_member_edited_as_a_python_list_is_that_list(start, operations):
+    expected = list(start)
+    view = kestrelcore.ICategory(TextList=start).TextList
+    for operation in operations:
+        # A text assigned to a slice is a list of characters to Python and a TypeError here.
+        if operation[0] == "setitem" and isinstance(operation[1], slice) and isinstance(operation[2], str):
+            assert apply(view, operation) is TypeError
+            continue
+        if operation[0] == "setitem" and not isinstance(operation[1], slice) and isinstance(operation[2], list):
+            assert apply(view, operation) is TypeError
+            continue
+        assert apply(view, operation) == apply(expected, operation), operation
+        assert list(view) == expected, operation
