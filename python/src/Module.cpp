@@ -31,6 +31,8 @@ def _adopt_views(views):
             for name in ("keys", "items", "values", "get", "pop", "popitem", "clear", "update",
                          "setdefault", "__eq__"):
                 setattr(cls, name, getattr(_abc.MutableMapping, name))
+            # pop's default is a private sentinel of the class it is defined in.
+            cls._MutableMapping__marker = _abc.MutableMapping._MutableMapping__marker
             _abc.MutableMapping.register(cls)
         else:
             for name in ("__iter__", "__contains__", "__reversed__", "index", "count", "append",

@@ -205,3 +205,43 @@ def test_a_list_member_edited_as_a_python_list_is_that_list(start, operations):
             continue
         assert apply(view, operation) == apply(expected, operation), operation
         assert list(view) == expected, operation
+
+
+KEYS = st.text(max_size=2)
+MAP_OPERATIONS = st.lists(st.one_of(
+    st.tuples(st.just("setitem"), KEYS, st.text(max_size=2)),
+    st.tuples(st.just("delitem"), KEYS),
+    st.tuples(st.just("pop"), KEYS),
+    st.tuples(st.just("setdefault"), KEYS, st.text(max_size=2)),
+    st.tuples(st.just("update"), st.dictionaries(KEYS, st.text(max_size=2), max_size=3)),
+    st.tuples(st.just("get"), KEYS),
+    st.tuples(st.just("popitem"),),
+    st.tuples(st.just("clear"),),
+), max_size=12)
+
+
+@given(st.dictionaries(KEYS, st.text(max_size=2), max_size=4), MAP_OPERATIONS)
+def test_a_map_member_edited_as_a_dict_is_that_dict_in_key_order(start, operations):
+    expected = dict(start)
+    view = kestrelcore.IParameterDefinition(EnumValues=start).EnumValues
+    for name, *arguments in operations:
+        if name == "popitem":  # a dict gives its last entry, a mapping its first: both remove the one given
+            if expected:
+                key, value = view.popitem()
+                assert expected.pop(key) == value
+            continue
+        results = []
+        for target in (view, expected):
+            try:
+                if name == "setitem":
+                    target[arguments[0]] = arguments[1]
+                    results.append(None)
+                elif name == "delitem":
+                    del target[arguments[0]]
+                    results.append(None)
+                else:
+                    results.append(getattr(target, name)(*arguments))
+            except KeyError:
+                results.append(KeyError)
+        assert results[0] == results[1], name
+        assert list(view.items()) == sorted(expected.items()), name
