@@ -7,7 +7,7 @@
 // comes back as the very Python object that wraps it while one does.
 
 #include <KestrelCore/KestrelCore.h>
-#include <KestrelCore/Storage/Internal/RecordTable.h>
+#include <KestrelCore/Library/Internal/RecordTable.h>
 
 #include <pybind11/pybind11.h>
 

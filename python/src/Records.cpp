@@ -5,7 +5,7 @@
 #include "Module.h"
 #include "Views.h"
 
-#include <KestrelCore/Storage/Internal/RecordTable.h>
+#include <KestrelCore/Library/Internal/RecordTable.h>
 #include <KestrelCore/Storage/Internal/StoredRecords.h>
 
 #include <string>
