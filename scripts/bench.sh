@@ -4,7 +4,8 @@
 # allocations per clone and per-element times. Arguments go to the benchmark program, e.g.
 # --benchmark_filter=Clone. KESTREL_BENCH_REPETITIONS sets the number of repetitions (default 9).
 # With --plot, also draws each path's time per element against the workload size beside its
-# floors, naming the CPU, as build/bench/scaling.svg (with gnuplot).
+# floors, naming the CPU, as build/bench/scaling.svg (with gnuplot). Then the Python module's
+# read_json and write_json beside the same C++ calls and json.loads and json.dumps.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,4 +29,7 @@ build/bench/bench/kestrel-bench \
     --benchmark_out="$results" --benchmark_out_format=json \
     "$@" >"$log" 2>&1 || { cat "$log"; exit 1; }
 python3 scripts/bench-table.py "$results"
+# The stored form from Python, beside the same C++ calls and Python's json (python/bench/).
+PYTHONPATH=build/bench/python /usr/bin/python3 python/bench/bench_json.py build/bench/bench/kestrel-bench-python-documents \
+    "${KESTREL_BENCH_REPETITIONS:-9}"
 [ -z "$plot" ] || python3 scripts/bench-plot.py "$results" "$plot"

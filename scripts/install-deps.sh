@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages KestrelCore builds with, when any is missing: by default those that
 # building the library, its examples and a program that uses it need; with --tests also those of
-# the quick suite (`cmake --workflow --preset default`); with --all those of every step of the full
+# the quick suite (`cmake --workflow --preset default`); with --python those of the Python module
+# and its suite (`cmake --workflow --preset python`); with --all those of every step of the full
 # test run (scripts/test.sh, which passes it).
-# Usage: scripts/install-deps.sh [--tests | --all] [extra-package ...]
+# Usage: scripts/install-deps.sh [--tests] [--python] [--all] [extra-package ...]
 set -euo pipefail
 
 # The library: Qt 5 Core (private; qtbase5-dev brings the run-time library) and RapidJSON
@@ -22,12 +23,22 @@ tests=(libgtest-dev libbenchmark-dev python3-jsonschema python3-jsonpatch git)
 # the files git lists; abigail-tools checks the ABI.
 all=(clang qt6-base-dev abigail-tools g++-mingw-w64-x86-64-posix doxygen clang-format git dpkg-dev
     qt6-base-dev-tools googletest wine64 xz-utils)
+# The Python module builds with python3-dev and pybind11-dev, is tested with pytest and Hypothesis,
+# draws its example's figure with matplotlib and installs with pip (into a virtual environment,
+# python3-venv).
+python=(python3-dev pybind11-dev python3-pytest python3-hypothesis python3-matplotlib python3-pip
+    python3-setuptools python3-wheel python3-venv)
 
-case ${1:-} in
---tests) packages+=("${tests[@]}"); shift ;;
---all) packages+=("${tests[@]}" "${all[@]}"); shift ;;
-esac
-packages+=("$@")
+while [ $# -gt 0 ]; do
+    case $1 in
+    --tests) packages+=("${tests[@]}") ;;
+    --python) packages+=("${python[@]}") ;;
+    --all) packages+=("${tests[@]}" "${python[@]}" "${all[@]}") ;;
+    -*) echo "install-deps.sh: unknown option $1 (--tests, --python, --all)" >&2; exit 2 ;;
+    *) packages+=("$1") ;;
+    esac
+    shift
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -27,6 +27,7 @@ windows-qt6 |         | scripts/check-windows.sh 6         | the same against Qt
 format    |           | scripts/check-format.sh            | the layout of every C++ file against .clang-format
 qt6       |           | cmake --workflow --preset qt6      | the suites against Qt 6, the library built as the package is
 default   |           | cmake --workflow --preset default  | the suites, GCC and Qt 5 (Debug); the examples and benchmarks compiled
+python    |           | cmake --workflow --preset python   | the Python module against /usr/bin/python3: its pytest and Hypothesis suite, stubs, plot example
 consumers | qt6       | scripts/check-consumers.sh         | tests/consumer built on the installed package and by add_subdirectory
 abi       | consumers | scripts/check-abi.sh               | the ABI of the Qt 5 and Qt 6 builds against the baseline under abi/
 memcheck  | default   | scripts/check-memory.sh            | the default build's suites under valgrind: no memory errors, no leaks

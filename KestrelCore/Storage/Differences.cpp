@@ -52,11 +52,11 @@ public:
     // records without ==). `sharing`: also compare which pointers share one object.
     Walk()
     {
-        m_steps.reserve(kStepsInPlace);
-        m_steps.push_back(Step{"record", nullptr, 0}); // where the stored form holds the record
+        m_Steps.reserve(kStepsInPlace);
+        m_Steps.push_back(Step{"record", nullptr, 0}); // where the stored form holds the record
     }
 
-    std::vector<Difference> Take() { return std::move(m_found); }
+    std::vector<Difference> Take() { return std::move(m_Found); }
 
     // Two records of one kind, member by member; in the equality view without the members their
     // operator== skips.
@@ -66,7 +66,7 @@ public:
         MemberPairs(a, b, [&](const auto& member, const auto& x, const auto& y) {
             // The equality view skips the members operator== skips; IParameter's == is followed
             // by Parameter(), not member by member.
-            if (m_exact || !(member.facts & detail::kSkippedByEquality))
+            if (kExact || !(member.facts & detail::kSkippedByEquality))
                 RecordMember(a, b, member.name, x, y);
         });
     }
@@ -86,7 +86,7 @@ public:
                 Changed(detail::TextOf(a.ParameterDefinition), detail::TextOf(b.ParameterDefinition));
             } else {
                 Emit(Difference::Unequal, L"null", L"null");
-                m_found.back().Reason = L"a parameter without a definition equals no parameter, itself included";
+                m_Found.back().Reason = L"a parameter without a definition equals no parameter, itself included";
             }
             return;
         }
@@ -107,15 +107,15 @@ private:
     // Adds a step to the place for as long as it lives.
     class Into {
     public:
-        Into(Walk& walk, const char* name) : m_walk(walk) { m_walk.m_steps.push_back(Step{name, nullptr, 0}); }
-        Into(Walk& walk, const std::wstring& key) : m_walk(walk) { m_walk.m_steps.push_back(Step{nullptr, &key, 0}); }
-        Into(Walk& walk, long long number) : m_walk(walk) { m_walk.m_steps.push_back(Step{nullptr, nullptr, number}); }
+        Into(Walk& walk, const char* name) : m_Walk(walk) { m_Walk.m_Steps.push_back(Step{name, nullptr, 0}); }
+        Into(Walk& walk, const std::wstring& key) : m_Walk(walk) { m_Walk.m_Steps.push_back(Step{nullptr, &key, 0}); }
+        Into(Walk& walk, long long number) : m_Walk(walk) { m_Walk.m_Steps.push_back(Step{nullptr, nullptr, number}); }
         Into(const Into&) = delete;
         Into& operator=(const Into&) = delete;
-        ~Into() { m_walk.m_steps.pop_back(); }
+        ~Into() { m_Walk.m_Steps.pop_back(); }
 
     private:
-        Walk& m_walk;
+        Walk& m_Walk;
     };
 
     // Made in one block of its length, written in place.
@@ -127,7 +127,7 @@ private:
             return std::string_view(digits, static_cast<std::size_t>(written.ptr - digits));
         };
         std::size_t length = 0;
-        for (const Step& step : m_steps) {
+        for (const Step& step : m_Steps) {
             if (step.name)
                 length += 1 + std::strlen(step.name);
             else if (step.key)
@@ -137,7 +137,7 @@ private:
         }
         std::wstring place(length, L'\0');
         wchar_t* out = &place[0];
-        for (const Step& step : m_steps) {
+        for (const Step& step : m_Steps) {
             if (step.name)
                 out = detail::WritePointerSegment(out, std::string_view(step.name));
             else if (step.key)
@@ -150,7 +150,7 @@ private:
 
     void Emit(Difference::Kind what, std::wstring before, std::wstring after)
     {
-        Difference& d = m_found.emplace_back(); // filled in place
+        Difference& d = m_Found.emplace_back(); // filled in place
         d.Place = Place();
         d.What = what;
         d.Before = std::move(before);
@@ -163,8 +163,8 @@ private:
     void ValueChanged(const IParameter& a, const IParameter& b)
     {
         Changed(a.Value, b.Value);
-        m_found.back().DisplayBefore = a.GetDisplayValue();
-        m_found.back().DisplayAfter = b.GetDisplayValue();
+        m_Found.back().DisplayBefore = a.GetDisplayValue();
+        m_Found.back().DisplayAfter = b.GetDisplayValue();
     }
 
     // One member of two records: a parameter's Value with the values as shown.
@@ -188,13 +188,13 @@ private:
     void Removed(const Entry& entry)
     {
         const Into at(*this, entry.first);
-        Emit(Difference::Removed, SideText(entry.second, m_seenBefore), std::wstring());
+        Emit(Difference::Removed, SideText(entry.second, m_SeenBefore), std::wstring());
     }
     template <typename Entry>
     void Added(const Entry& entry)
     {
         const Into at(*this, entry.first);
-        Emit(Difference::Added, std::wstring(), SideText(entry.second, m_seenAfter));
+        Emit(Difference::Added, std::wstring(), SideText(entry.second, m_SeenAfter));
     }
 
     // One member: a scalar is compared before its name joins the place.
@@ -312,29 +312,29 @@ private:
     bool SkipEqual(const std::shared_ptr<IParameterDefinition>& a, const std::shared_ptr<IParameterDefinition>& b) const
     {
         // A definition equals itself by content, whatever the view.
-        if (a == b && !m_sharing)
+        if (a == b && !kSharing)
             return true;
-        return !m_exact && a && b && !(*a != *b);
+        return !kExact && a && b && !(*a != *b);
     }
     bool SkipEqual(const std::shared_ptr<IParameter>& a, const std::shared_ptr<IParameter>& b) const
     {
         // The same parameter may still differ from itself (without a definition) when compared
         // through ==, so only its own operator!= may pass over it.
-        if (m_exact)
-            return a == b && !m_sharing;
+        if (kExact)
+            return a == b && !kSharing;
         return a && b && !(*a != *b);
     }
     bool SkipEqual(const std::shared_ptr<ILegend>& a, const std::shared_ptr<ILegend>& b) const
     {
-        if (m_exact)
-            return a == b && !m_sharing;
+        if (kExact)
+            return a == b && !kSharing;
         return a && b && !(*a != *b);
     }
     bool SkipEqual(const std::shared_ptr<ISpecification>& a, const std::shared_ptr<ISpecification>& b) const
     {
         // A specification is walked rather than compared first, so that its parameters are
         // compared once; in the exact view the same object holds the same members.
-        return m_exact && !m_sharing && a == b;
+        return kExact && !kSharing && a == b;
     }
 
     // Two pointers: empty on one side only is one change; in the member-by-member view, pointers
@@ -349,7 +349,7 @@ private:
     template <typename T>
     bool Skippable(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) const
     {
-        return !m_sharing && a && b && SkipEqual(a, b);
+        return !kSharing && a && b && SkipEqual(a, b);
     }
     template <typename T>
     void Unskipped(const T& a, const T& b)
@@ -373,14 +373,14 @@ private:
     {
         if (!a || !b) {
             if (a || b) {
-                Changed(SideText(a, m_seenBefore), SideText(b, m_seenAfter));
+                Changed(SideText(a, m_SeenBefore), SideText(b, m_SeenAfter));
             }
             return;
         }
-        if (m_sharing) {
+        if (kSharing) {
             const std::wstring place = Place();
-            const auto before = m_seenBefore.emplace(a.get(), place);
-            const auto after = m_seenAfter.emplace(b.get(), place);
+            const auto before = m_SeenBefore.emplace(a.get(), place);
+            const auto after = m_SeenAfter.emplace(b.get(), place);
             if (!before.second || !after.second) {
                 // At least one side was met before: the two agree only when both were first met
                 // at one place, where their members were compared.
@@ -390,10 +390,10 @@ private:
                     // Where one side meets its object first here, the object is written in full
                     // and what it holds is met here too.
                     if (before.second)
-                        m_seenBefore.erase(a.get());
+                        m_SeenBefore.erase(a.get());
                     if (after.second)
-                        m_seenAfter.erase(b.get());
-                    Changed(SideText(a, m_seenBefore), SideText(b, m_seenAfter));
+                        m_SeenAfter.erase(b.get());
+                    Changed(SideText(a, m_SeenBefore), SideText(b, m_SeenAfter));
                 }
                 return;
             }
@@ -403,7 +403,7 @@ private:
 
     void Contents(const IParameter& a, const IParameter& b)
     {
-        if (m_exact)
+        if (kExact)
             Record(a, b);
         else
             Parameter(a, b, true); // reached only once their operator!= has said they differ
@@ -420,23 +420,21 @@ private:
     template <typename T>
     std::wstring SideText(const T& value, std::unordered_map<const void*, std::wstring>& seen)
     {
-        if (!m_sharing || std::is_same_v<T, std::wstring>)
+        if (!kSharing || std::is_same_v<T, std::wstring>)
             return detail::TextOf(value);
         return detail::JsonTextOf(value, &seen, Place());
     }
 
-    static constexpr bool m_exact = kExact;
-    static constexpr bool m_sharing = kSharing;
     // The steps of the current place, in a block inside the walk for as deep as the records' places
     // commonly go, so that a walk makes no heap block for them; deeper ones take the heap.
     static constexpr std::size_t kStepsInPlace = 16;
-    alignas(Step) std::byte m_stepBytes[kStepsInPlace * sizeof(Step)];
-    std::pmr::monotonic_buffer_resource m_stepMemory{m_stepBytes, sizeof m_stepBytes};
-    std::pmr::vector<Step> m_steps{&m_stepMemory};
-    std::vector<Difference> m_found;
+    alignas(Step) std::byte m_StepBytes[kStepsInPlace * sizeof(Step)];
+    std::pmr::monotonic_buffer_resource m_StepMemory{m_StepBytes, sizeof m_StepBytes};
+    std::pmr::vector<Step> m_Steps{&m_StepMemory};
+    std::vector<Difference> m_Found;
     // Member by member: each object met, by address, with the place it was first met at.
-    std::unordered_map<const void*, std::wstring> m_seenBefore;
-    std::unordered_map<const void*, std::wstring> m_seenAfter;
+    std::unordered_map<const void*, std::wstring> m_SeenBefore;
+    std::unordered_map<const void*, std::wstring> m_SeenAfter;
 };
 
 // Records whose operator== the equality view follows: those that declare one. Every other record

@@ -39,18 +39,18 @@ public:
             const auto unit = static_cast<char32_t>(text[i]); // a negative wchar_t becomes large
             if (unit >= 0xD800)
                 return false;
-            m_units[i] = QChar(static_cast<char16_t>(unit));
+            m_Units[i] = QChar(static_cast<char16_t>(unit));
         }
-        m_size = static_cast<qsizetype>(text.size());
+        m_Size = static_cast<qsizetype>(text.size());
         return true;
     }
 
-    QChar* Units() { return m_units; }
-    qsizetype Size() const { return m_size; }
+    QChar* Units() { return m_Units; }
+    qsizetype Size() const { return m_Size; }
 
 private:
-    QChar m_units[kInPlaceUnits];
-    qsizetype m_size = 0;
+    QChar m_Units[kInPlaceUnits];
+    qsizetype m_Size = 0;
 };
 
 // The plain decimal form that most stored numbers take, narrowed to ASCII: a sign, then ASCII
@@ -69,7 +69,7 @@ public:
         std::size_t i = 0;
         if (!text.empty() && (text[0] == L'-' || text[0] == L'+')) {
             if (text[0] == L'-')
-                m_chars[m_size++] = '-';
+                m_Chars[m_Size++] = '-';
             ++i;
         }
         bool digitBefore = false;
@@ -83,7 +83,7 @@ public:
             } else {
                 return false;
             }
-            m_chars[m_size++] = static_cast<char>(unit);
+            m_Chars[m_Size++] = static_cast<char>(unit);
         }
         return digitBefore; // digits last, so no bare sign, no empty text and no trailing point
     }
@@ -92,14 +92,14 @@ public:
     Number Read(bool* ok) const
     {
         Number number = 0;
-        const auto read = std::from_chars(m_chars, m_chars + m_size, number);
-        *ok = read.ec == std::errc() && read.ptr == m_chars + m_size;
+        const auto read = std::from_chars(m_Chars, m_Chars + m_Size, number);
+        *ok = read.ec == std::errc() && read.ptr == m_Chars + m_Size;
         return *ok ? number : 0;
     }
 
 private:
-    char m_chars[kInPlaceUnits];
-    std::size_t m_size = 0;
+    char m_Chars[kInPlaceUnits];
+    std::size_t m_Size = 0;
 };
 
 #if QT_VERSION_MAJOR < 6

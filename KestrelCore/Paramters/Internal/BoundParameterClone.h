@@ -33,14 +33,14 @@ public:
         while (capacity < 2 * size) // at most half full: a probe rarely goes past its first slot
             capacity *= 2;
         if (capacity > kInlineSlots) {
-            m_heap.reset(new Slot[capacity]());
-            m_slots = m_heap.get();
+            m_Heap.reset(new Slot[capacity]());
+            m_Slots = m_Heap.get();
         } else {
-            m_slots = m_inline;
+            m_Slots = m_Inline;
         }
-        m_mask = capacity - 1;
-        while ((std::size_t(1) << m_bits) < capacity)
-            ++m_bits;
+        m_Mask = capacity - 1;
+        while ((std::size_t(1) << m_Bits) < capacity)
+            ++m_Bits;
     }
 
     ClonedDefinitionIndex(const ClonedDefinitionIndex&) = delete;
@@ -53,19 +53,19 @@ public:
         if (!source.second || source.first != source.second->Name)
             return;
         std::size_t i = Home(source.second.get());
-        while (m_slots[i].source)
-            i = (i + 1) & m_mask;
-        m_slots[i].source = source.second.get();
-        m_slots[i].bound = cloned.second;
+        while (m_Slots[i].source)
+            i = (i + 1) & m_Mask;
+        m_Slots[i].source = source.second.get();
+        m_Slots[i].bound = cloned.second;
     }
 
     // The clone's pointer recorded for `definition`, or null when it was not recorded.
     const std::shared_ptr<IParameterDefinition>* Find(const IParameterDefinition* definition) const
     {
-        for (std::size_t i = Home(definition);; i = (i + 1) & m_mask) {
-            if (m_slots[i].source == definition)
-                return &m_slots[i].bound;
-            if (!m_slots[i].source)
+        for (std::size_t i = Home(definition);; i = (i + 1) & m_Mask) {
+            if (m_Slots[i].source == definition)
+                return &m_Slots[i].bound;
+            if (!m_Slots[i].source)
                 return nullptr;
         }
     }
@@ -81,14 +81,14 @@ private:
     std::size_t Home(const IParameterDefinition* definition) const
     {
         const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(definition));
-        return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15u) >> (64 - m_bits));
+        return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15u) >> (64 - m_Bits));
     }
 
-    Slot* m_slots = nullptr;
-    std::size_t m_mask = 0;
-    int m_bits = 0;
-    std::unique_ptr<Slot[]> m_heap;
-    Slot m_inline[kInlineSlots];
+    Slot* m_Slots = nullptr;
+    std::size_t m_Mask = 0;
+    int m_Bits = 0;
+    std::unique_ptr<Slot[]> m_Heap;
+    Slot m_Inline[kInlineSlots];
 };
 
 // A clone of `source` bound to the entry `definitions` holds under its definition's Name: the

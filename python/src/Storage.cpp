@@ -1,0 +1,313 @@
+// The stored form and the differences from Python: write_json, read_json (of a named kind or of
+// the kind the document names), get_differences and render_differences, and JsonError.
+
+#include "Convert.h"
+#include "Module.h"
+
+#include <KestrelCore/Library/Internal/RecordTable.h>
+#include <KestrelCore/Storage/Differences.h>
+#include <KestrelCore/Storage/Internal/JsonText.h>
+#include <KestrelCore/Storage/Internal/StoredRecords.h>
+#include <KestrelCore/Storage/Json.h>
+
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrel_python {
+namespace {
+
+PyObject* g_jsonError = nullptr; // kestrelcore.JsonError, a ValueError
+
+py::str DecodeUtf8(const std::string& text, const char* errors = "replace")
+{
+    PyObject* object = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), errors);
+    if (object == nullptr)
+        throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(object);
+}
+
+[[noreturn]] void RaiseJsonError(const kestrel::JsonError& error)
+{
+    py::object exception = py::reinterpret_borrow<py::object>(g_jsonError)(DecodeUtf8(error.message));
+    exception.attr("message") = DecodeUtf8(error.message);
+    exception.attr("pointer") = DecodeUtf8(error.pointer);
+    exception.attr("line") = error.line;
+    exception.attr("column") = error.column;
+    exception.attr("offset") = error.offset;
+    PyErr_SetObject(g_jsonError, exception.ptr());
+    throw py::error_already_set();
+}
+
+// What the module does with one record kind.
+struct Kind {
+    const char* name;
+    PyObject* type; // its class, alive as long as the module
+    py::object (*write)(py::handle record, kestrel::JsonLayout layout, bool asBytes);
+    py::object (*read)(std::string_view document, bool releaseGil);
+    py::list (*differences)(py::handle before, py::handle after, kestrel::DifferenceView view);
+};
+
+std::vector<Kind> g_kinds; // in the order of KESTREL_STORED_RECORDS; plain data, nothing to destroy
+
+// A str, or the UTF-8 bytes themselves, which spares the decoding a str needs.
+template <typename R>
+py::object Write(py::handle record, kestrel::JsonLayout layout, bool asBytes)
+{
+    std::string document;
+    kestrel::JsonError error;
+    if (!kestrel::WriteJson(record.cast<const R&>(), document, layout, &error))
+        RaiseJsonError(error);
+    if (asBytes)
+        return py::bytes(document);
+    return DecodeUtf8(document, "strict");
+}
+
+template <typename R>
+py::object Read(std::string_view document, bool releaseGil)
+{
+    auto record = std::make_shared<R>();
+    kestrel::JsonError error;
+    bool read = false;
+    if (releaseGil) {
+        py::gil_scoped_release unlocked;
+        read = kestrel::ReadJson(document, *record, &error);
+    } else {
+        read = kestrel::ReadJson(document, *record, &error);
+    }
+    if (!read)
+        RaiseJsonError(error);
+    return py::cast(std::move(record));
+}
+
+template <typename R>
+py::list Differences(py::handle before, py::handle after, kestrel::DifferenceView view)
+{
+    std::vector<kestrel::Difference> differences =
+        kestrel::GetDifferences(before.cast<const R&>(), after.cast<const R&>(), view);
+    py::list list;
+    for (kestrel::Difference& difference : differences)
+        list.append(py::cast(std::move(difference)));
+    return list;
+}
+
+// The kind of a record object: the first class of its type's method resolution order that is a
+// record's, so that an IPublicComponent is written as one and not as an IComponent.
+const Kind* KindOfRecord(py::handle record)
+{
+    for (py::handle type : py::reinterpret_borrow<py::tuple>(Py_TYPE(record.ptr())->tp_mro))
+        for (const Kind& kind : g_kinds)
+            if (kind.type == type.ptr())
+                return &kind;
+    return nullptr;
+}
+
+const Kind& RecordKind(py::handle record, const char* function)
+{
+    const Kind* kind = KindOfRecord(record);
+    if (kind == nullptr)
+        Raise(PyExc_TypeError,
+              std::string(function) + " takes a record of kestrelcore, not " + Py_TYPE(record.ptr())->tp_name);
+    return *kind;
+}
+
+const Kind* KindNamed(std::string_view name)
+{
+    for (const Kind& kind : g_kinds)
+        if (name == kind.name)
+            return &kind;
+    return nullptr;
+}
+
+// Follows a document's parse only as far as its top-level "type" member's text.
+class EnvelopeTypeFinder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, EnvelopeTypeFinder> {
+public:
+    explicit EnvelopeTypeFinder(const rapidjson::MemoryStream& stream) : m_stream(stream) {}
+
+    bool Default() { return !m_inType; }
+    bool String(const char* text, rapidjson::SizeType length, bool)
+    {
+        if (m_inType)
+            found.assign(text, length);
+        return !m_inType;
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool)
+    {
+        m_inType = m_level == 1 && std::string_view(text, length) == "type";
+        afterKey = m_stream.Tell();
+        return true;
+    }
+    bool StartObject() { return Default() && ++m_level > 0; }
+    bool StartArray() { return Default() && ++m_level > 0; }
+    bool EndObject(rapidjson::SizeType) { return --m_level >= 0; }
+    bool EndArray(rapidjson::SizeType) { return --m_level >= 0; }
+
+    std::string found;
+    std::size_t afterKey = 0;
+
+private:
+    const rapidjson::MemoryStream& m_stream;
+    int m_level = 0;
+    bool m_inType = false;
+};
+
+// The document's bytes, UTF-8: a str's own UTF-8 form, or the bytes of a bytes-like object.
+struct DocumentBytes {
+    std::string_view bytes;
+    bool immutable = true; // a str or bytes: safe to read without the GIL
+    std::unique_ptr<py::buffer_info> buffer;
+};
+
+DocumentBytes BytesOf(py::handle document)
+{
+    DocumentBytes result;
+    PyObject* object = document.ptr();
+    if (PyUnicode_Check(object)) {
+        Py_ssize_t size = 0;
+        const char* data = PyUnicode_AsUTF8AndSize(object, &size); // a lone surrogate: UnicodeEncodeError
+        if (data == nullptr)
+            throw py::error_already_set();
+        result.bytes = std::string_view(data, static_cast<std::size_t>(size));
+    } else if (PyBytes_Check(object)) {
+        result.bytes = std::string_view(PyBytes_AS_STRING(object), static_cast<std::size_t>(PyBytes_GET_SIZE(object)));
+    } else if (PyObject_CheckBuffer(object)) {
+        result.buffer = std::make_unique<py::buffer_info>(py::reinterpret_borrow<py::buffer>(document).request());
+        if (result.buffer->itemsize != 1 || result.buffer->ndim != 1 || result.buffer->strides[0] != 1)
+            Raise(PyExc_TypeError, "read_json takes a contiguous buffer of bytes");
+        result.bytes = std::string_view(static_cast<const char*>(result.buffer->ptr),
+                                        static_cast<std::size_t>(result.buffer->size));
+        result.immutable = false;
+    } else {
+        Raise(PyExc_TypeError, std::string("read_json takes a str or bytes, not ") + Py_TYPE(object)->tp_name);
+    }
+    return result;
+}
+
+py::object ReadJson(py::handle document, py::handle kindArgument)
+{
+    const DocumentBytes bytes = BytesOf(document);
+    const Kind* kind = nullptr;
+    if (kindArgument.is_none()) {
+        rapidjson::MemoryStream stream(bytes.bytes.data(), bytes.bytes.size());
+        EnvelopeTypeFinder finder(stream);
+        rapidjson::Reader reader;
+        reader.Parse<rapidjson::kParseValidateEncodingFlag>(stream, finder);
+        if (finder.found.empty()) // malformed before the type, or none: the library says what is wrong
+            return g_kinds.front().read(bytes.bytes, bytes.immutable);
+        kind = KindNamed(finder.found);
+        if (kind == nullptr) {
+            kestrel::JsonError error;
+            error.message = "\"" + finder.found + "\" is not a record type of this library";
+            error.pointer = "/type";
+            std::size_t at = finder.afterKey;
+            while (at < bytes.bytes.size() &&
+                   std::string_view(" \t\r\n:").find(bytes.bytes[at]) != std::string_view::npos)
+                ++at;
+            kestrel::detail::LocateJsonError(bytes.bytes, at, error);
+            error.message +=
+                " (at /type, line " + std::to_string(error.line) + ", column " + std::to_string(error.column) + ")";
+            RaiseJsonError(error);
+        }
+    } else if (PyUnicode_Check(kindArgument.ptr())) {
+        const std::string name = kindArgument.cast<std::string>();
+        kind = KindNamed(name);
+        if (kind == nullptr)
+            Raise(PyExc_ValueError, "read_json: \"" + name + "\" is not a record type of this library");
+    } else {
+        for (const Kind& candidate : g_kinds)
+            if (candidate.type == kindArgument.ptr())
+                kind = &candidate;
+        if (kind == nullptr)
+            Raise(PyExc_TypeError, "read_json takes as kind a record class of kestrelcore, its name or None");
+    }
+    return kind->read(bytes.bytes, bytes.immutable);
+}
+
+const char* KindText(kestrel::Difference::Kind what)
+{
+    switch (what) {
+    case kestrel::Difference::Added:
+        return "added";
+    case kestrel::Difference::Removed:
+        return "removed";
+    default:
+        return "changed";
+    }
+}
+
+} // namespace
+
+void BindStorage(py::module_& module)
+{
+#define KESTREL_PYTHON_KIND(R) \
+  g_kinds.push_back( \
+      Kind{#R, py::type::of<kestrel::R>().ptr(), &Write<kestrel::R>, &Read<kestrel::R>, &Differences<kestrel::R>});
+    KESTREL_STORED_RECORDS(KESTREL_PYTHON_KIND)
+#undef KESTREL_PYTHON_KIND
+
+    g_jsonError = PyErr_NewExceptionWithDoc(
+        "kestrelcore.JsonError",
+        "A document that could not be read or a record that could not be written: message (what, the JSON "
+        "Pointer, line and column), pointer, line, column (1-based, in bytes) and offset.",
+        PyExc_ValueError, nullptr);
+    if (g_jsonError == nullptr)
+        throw py::error_already_set();
+    module.attr("JsonError") = py::handle(g_jsonError);
+
+    module.def(
+        "write_json",
+        [](py::handle record, bool indented, bool asBytes) {
+            return RecordKind(record, "write_json")
+                .write(record, indented ? kestrel::JsonLayout::Indented : kestrel::JsonLayout::Compact, asBytes);
+        },
+        py::arg("record"), py::arg("indented") = false, py::kw_only(), py::arg("as_bytes") = false,
+        "The record's stored form, a str (bytes, UTF-8, with as_bytes); indented puts every member on its own "
+        "line.");
+    module.def("read_json", &ReadJson, py::arg("document"), py::arg("kind") = py::none(),
+               "A new record read from a document (str or bytes, UTF-8) of the stored form; kind is the record "
+               "class or its name, or None for the kind the document names. Raises JsonError.");
+
+    py::enum_<kestrel::DifferenceView>(module, "DifferenceView")
+        .value("Equality", kestrel::DifferenceView::Equality)
+        .value("MemberByMember", kestrel::DifferenceView::MemberByMember);
+
+    using kestrel::Difference;
+    py::class_<Difference>(module, "Difference")
+        .def_property_readonly("place", [](const Difference& d) { return TextToPython(d.Place); })
+        .def_property_readonly("what", [](const Difference& d) { return py::str(KindText(d.What)); })
+        .def_property_readonly("before", [](const Difference& d) { return TextToPython(d.Before); })
+        .def_property_readonly("after", [](const Difference& d) { return TextToPython(d.After); })
+        .def_property_readonly("display_before", [](const Difference& d) { return TextToPython(d.DisplayBefore); })
+        .def_property_readonly("display_after", [](const Difference& d) { return TextToPython(d.DisplayAfter); })
+        .def("__repr__", [](const Difference& d) {
+            return py::str("kestrelcore.Difference({!r}, {!r}, before={!r}, after={!r})")
+                .format(TextToPython(d.Place), KindText(d.What), TextToPython(d.Before), TextToPython(d.After));
+        });
+
+    module.def(
+        "get_differences",
+        [](py::handle before, py::handle after, kestrel::DifferenceView view) {
+            const Kind& kind = RecordKind(before, "get_differences");
+            if (&RecordKind(after, "get_differences") != &kind)
+                Raise(PyExc_TypeError, std::string("get_differences takes two records of one kind, not ") + kind.name +
+                                           " and " + Py_TYPE(after.ptr())->tp_name);
+            return kind.differences(before, after, view);
+        },
+        py::arg("before"), py::arg("after"), py::arg("view") = kestrel::DifferenceView::Equality,
+        "What changed from before to after, ordered by place; empty exactly when == is true (Equality) or "
+        "when the stored forms are the same bytes (MemberByMember).");
+    module.def(
+        "render_differences",
+        [](py::iterable differences) {
+            std::vector<Difference> list;
+            for (py::handle difference : differences)
+                list.push_back(difference.cast<const Difference&>());
+            return py::str(TextToPython(kestrel::RenderDifferences(list)));
+        },
+        py::arg("differences"), "The differences for people, one line each.");
+}
+
+} // namespace kestrel_python

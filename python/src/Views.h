@@ -1,0 +1,258 @@
+#pragma once
+
+// The live views of a record's list and map members. `component.Specifications` is a view of the
+// component's own map: what is set or deleted through it is set or deleted in the record, and
+// it keeps the record alive while it is held. An element that is not a shared record comes out
+// as a copy (a text, a point, the list of texts of a TextListMap entry); a shared record comes out
+// as itself. Maps iterate in the map's order and survive edits made while iterating (each step
+// finds the entry after the last one given); the mixin methods of collections.abc
+// (keys, items, values, get, pop, update, append, extend, ...) are added by the module.
+
+#include "Convert.h"
+
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrel_python {
+
+// The name of a type in the views' names: "Text", "Int", a record's name, "TextList".
+template <typename T>
+std::string PartName()
+{
+    if constexpr (std::is_same_v<T, std::wstring>)
+        return "Text";
+    else if constexpr (std::is_same_v<T, int>)
+        return "Int";
+    else if constexpr (IsSharedRecord<T>::value)
+        return kestrel::detail::RecordTable<typename T::element_type>::kName;
+    else if constexpr (IsRecord<T>::value)
+        return kestrel::detail::RecordTable<T>::kName;
+    else {
+        static_assert(IsVector<T>::value, "a list or map element without a name");
+        return PartName<typename T::value_type>() + "List";
+    }
+}
+
+// The Python class name of the view of a container: "TextList", "TextToILegendMap".
+template <typename Container>
+std::string ViewName()
+{
+    if constexpr (IsVector<Container>::value)
+        return PartName<typename Container::value_type>() + "List";
+    else
+        return PartName<typename Container::key_type>() + "To" + PartName<typename Container::mapped_type>() + "Map";
+}
+
+// The key `key` names, or nothing when it is of a type no key of the map can have.
+template <typename Key>
+std::optional<Key> KeyFromPython(py::handle key)
+{
+    if constexpr (std::is_same_v<Key, std::wstring>) {
+        if (!PyUnicode_Check(key.ptr()))
+            return std::nullopt;
+        return TextFromPython(key, Where{"", ""});
+    } else {
+        static_assert(std::is_same_v<Key, int>, "map keys are texts or ints");
+        if (PyBool_Check(key.ptr()) || !PyLong_Check(key.ptr()))
+            return std::nullopt;
+        int overflow = 0;
+        const long long number = PyLong_AsLongLongAndOverflow(key.ptr(), &overflow);
+        if (overflow != 0 || number < INT_MIN || number > INT_MAX)
+            return std::nullopt;
+        return static_cast<int>(number);
+    }
+}
+
+[[noreturn]] inline void RaiseKeyError(py::handle key)
+{
+    PyErr_SetObject(PyExc_KeyError, key.ptr());
+    throw py::error_already_set();
+}
+
+template <typename Map>
+struct MapKeyIterator {
+    py::object view; // keeps the map's record alive
+    Map* map;
+    std::optional<typename Map::key_type> last;
+};
+
+template <typename Map>
+void RegisterMapView(py::module_& module)
+{
+    using View = ContainerView<Map>;
+    using Key = typename Map::key_type;
+    using Value = typename Map::mapped_type;
+    using Iterator = MapKeyIterator<Map>;
+    const std::string name = ViewName<Map>();
+
+    py::class_<Iterator>(module, ("_" + name + "Iterator").c_str())
+        .def("__iter__", [](py::object self) { return self; })
+        .def("__next__", [](Iterator& iterator) {
+            auto next = iterator.last ? iterator.map->upper_bound(*iterator.last) : iterator.map->begin();
+            if (next == iterator.map->end())
+                throw py::stop_iteration();
+            iterator.last = next->first;
+            return ToPython(next->first);
+        });
+
+    py::class_<View>(module, name.c_str())
+        .def("__len__", [](const View& view) { return view.container->size(); })
+        .def("__contains__",
+             [](const View& view, py::handle key) {
+                 const std::optional<Key> found = KeyFromPython<Key>(key);
+                 return found && view.container->count(*found) > 0;
+             })
+        .def("__getitem__",
+             [](const View& view, py::handle key) {
+                 const std::optional<Key> found = KeyFromPython<Key>(key);
+                 auto entry = found ? view.container->find(*found) : view.container->end();
+                 if (entry == view.container->end())
+                     RaiseKeyError(key);
+                 return ToPython(entry->second);
+             })
+        .def("__setitem__",
+             [](View& view, py::handle key, py::handle value) {
+                 Key converted = FromPython<Key>(key, view.where);
+                 Value item = FromPython<Value>(value, view.where);
+                 view.container->insert_or_assign(std::move(converted), std::move(item));
+             })
+        .def("__delitem__",
+             [](View& view, py::handle key) {
+                 const std::optional<Key> found = KeyFromPython<Key>(key);
+                 auto entry = found ? view.container->find(*found) : view.container->end();
+                 if (entry == view.container->end())
+                     RaiseKeyError(key);
+                 view.container->erase(entry);
+             })
+        .def("__iter__", [](py::object self) {
+            View& view = self.cast<View&>();
+            return Iterator{self, view.container, std::nullopt};
+        });
+}
+
+// A Python index into a list of `size` elements: negative ones count from the end.
+inline std::size_t ListIndex(py::handle index, std::size_t size, const Where& where)
+{
+    long long at = IntegerFromPython(index, LLONG_MIN, LLONG_MAX, where);
+    if (at < 0)
+        at += static_cast<long long>(size);
+    if (at < 0 || at >= static_cast<long long>(size))
+        Raise(PyExc_IndexError, where.Text() + ": list index out of range");
+    return static_cast<std::size_t>(at);
+}
+
+// The elements a Python slice names in a list of `size` elements.
+struct Slice {
+    Py_ssize_t start = 0, step = 1;
+    std::size_t length = 0;
+};
+
+inline Slice SliceOf(py::handle index, std::size_t size)
+{
+    Py_ssize_t start = 0, stop = 0, step = 0;
+    if (PySlice_Unpack(index.ptr(), &start, &stop, &step) < 0)
+        throw py::error_already_set();
+    const Py_ssize_t length = PySlice_AdjustIndices(static_cast<Py_ssize_t>(size), &start, &stop, step);
+    return Slice{start, step, static_cast<std::size_t>(length)};
+}
+
+template <typename List>
+void RegisterListView(py::module_& module)
+{
+    using View = ContainerView<List>;
+    using Element = typename List::value_type;
+    py::class_<View>(module, ViewName<List>().c_str())
+        .def("__len__", [](const View& view) { return view.container->size(); })
+        .def("__getitem__",
+             [](const View& view, py::handle index) -> py::object {
+                 if (PySlice_Check(index.ptr())) {
+                     const py::slice slice = py::reinterpret_borrow<py::slice>(index);
+                     std::size_t start = 0, stop = 0, step = 0, length = 0;
+                     if (!slice.compute(view.container->size(), &start, &stop, &step, &length))
+                         throw py::error_already_set();
+                     py::list items;
+                     for (std::size_t i = 0; i < length; ++i, start += step)
+                         items.append(ToPython((*view.container)[start]));
+                     return std::move(items);
+                 }
+                 return ToPython((*view.container)[ListIndex(index, view.container->size(), view.where)]);
+             })
+        .def("__setitem__",
+             [](View& view, py::handle index, py::handle value) {
+                 List& list = *view.container;
+                 if (!PySlice_Check(index.ptr())) {
+                     Element element = FromPython<Element>(value, view.where);
+                     list[ListIndex(index, list.size(), view.where)] = std::move(element);
+                     return;
+                 }
+                 List items = FromPython<List>(value, view.where); // whole before anything changes
+                 const Slice slice = SliceOf(index, list.size());
+                 if (slice.step == 1) {
+                     const auto first = list.begin() + static_cast<std::ptrdiff_t>(slice.start);
+                     const auto last = first + static_cast<std::ptrdiff_t>(slice.length);
+                     list.insert(list.erase(first, last), std::make_move_iterator(items.begin()),
+                                 std::make_move_iterator(items.end()));
+                     return;
+                 }
+                 if (items.size() != slice.length)
+                     Raise(PyExc_ValueError, "attempt to assign a sequence of size " + std::to_string(items.size()) +
+                                                 " to an extended slice of size " + std::to_string(slice.length));
+                 for (std::size_t i = 0; i < slice.length; ++i)
+                     list[static_cast<std::size_t>(slice.start + static_cast<Py_ssize_t>(i) * slice.step)] =
+                         std::move(items[i]);
+             })
+        .def("__delitem__",
+             [](View& view, py::handle index) {
+                 List& list = *view.container;
+                 if (!PySlice_Check(index.ptr())) {
+                     const std::size_t at = ListIndex(index, list.size(), view.where);
+                     list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+                     return;
+                 }
+                 const Slice slice = SliceOf(index, list.size());
+                 std::vector<bool> removed(list.size(), false);
+                 for (std::size_t i = 0; i < slice.length; ++i)
+                     removed[static_cast<std::size_t>(slice.start + static_cast<Py_ssize_t>(i) * slice.step)] = true;
+                 std::size_t kept = 0;
+                 for (std::size_t i = 0; i < list.size(); ++i) {
+                     if (removed[i])
+                         continue;
+                     if (kept != i) // never an element moved onto itself, which would empty it
+                         list[kept] = std::move(list[i]);
+                     ++kept;
+                 }
+                 list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+             })
+        .def(
+            "insert",
+            [](View& view, py::handle index, py::handle value) {
+                Element element = FromPython<Element>(value, view.where);
+                const long long size = static_cast<long long>(view.container->size());
+                long long at = IntegerFromPython(index, LLONG_MIN, LLONG_MAX, view.where);
+                if (at < 0)
+                    at = at + size < 0 ? 0 : at + size;
+                if (at > size)
+                    at = size;
+                view.container->insert(view.container->begin() + static_cast<std::ptrdiff_t>(at), std::move(element));
+            },
+            py::arg("index"), py::arg("value"));
+}
+
+// Registers the view class of `Container` once.
+template <typename Container>
+void RegisterView(py::module_& module)
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    if constexpr (IsVector<Container>::value)
+        RegisterListView<Container>(module);
+    else
+        RegisterMapView<Container>(module);
+    module.attr("_views")[py::type::of<ContainerView<Container>>()] = IsVector<Container>::value ? "list" : "map";
+}
+
+} // namespace kestrel_python
