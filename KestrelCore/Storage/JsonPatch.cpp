@@ -22,23 +22,23 @@ namespace {
 class PatchWriter {
 public:
     PatchWriter(const detail::JsonTree& before, const detail::JsonTree& after, std::string& out)
-        : m_before(before), m_after(after), m_out(out)
+        : m_Before(before), m_After(after), m_Out(out)
     {
     }
 
     void Value(std::uint32_t a, std::uint32_t b)
     {
-        const detail::JsonNode& x = m_before.nodes[a];
-        const detail::JsonNode& y = m_after.nodes[b];
+        const detail::JsonNode& x = m_Before.nodes[a];
+        const detail::JsonNode& y = m_After.nodes[b];
         if (x.type == detail::JsonNode::Object && y.type == detail::JsonNode::Object) {
             Object(a, b);
         } else if (x.type == detail::JsonNode::Array && y.type == detail::JsonNode::Array) {
             Array(a, b);
         } else if (!Equal(a, b)) {
             Operation("replace");
-            m_out += ",\"value\":";
-            Write(m_after, b);
-            m_out += '}';
+            m_Out += ",\"value\":";
+            Write(m_After, b);
+            m_Out += '}';
         }
     }
 
@@ -54,29 +54,29 @@ private:
     // objects whatever the order of their members.
     bool Equal(std::uint32_t a, std::uint32_t b) const
     {
-        const detail::JsonNode& x = m_before.nodes[a];
-        const detail::JsonNode& y = m_after.nodes[b];
+        const detail::JsonNode& x = m_Before.nodes[a];
+        const detail::JsonNode& y = m_After.nodes[b];
         if (x.type != y.type)
             return false;
         switch (x.type) {
         case detail::JsonNode::Number:
-            return m_before.Text(a) == m_after.Text(b);
+            return m_Before.Text(a) == m_After.Text(b);
         case detail::JsonNode::String:
-            return KeyText(m_before, a) == KeyText(m_after, b);
+            return KeyText(m_Before, a) == KeyText(m_After, b);
         case detail::JsonNode::Array: {
             std::uint32_t i = a + 1;
             std::uint32_t j = b + 1;
-            for (; i < x.end && j < y.end; i = m_before.nodes[i].end, j = m_after.nodes[j].end) {
+            for (; i < x.end && j < y.end; i = m_Before.nodes[i].end, j = m_After.nodes[j].end) {
                 if (!Equal(i, j))
                     return false;
             }
             return i == x.end && j == y.end;
         }
         case detail::JsonNode::Object: {
-            const auto members = Members(m_after, b);
+            const auto members = Members(m_After, b);
             std::size_t count = 0;
-            for (std::uint32_t k = a + 1; k < x.end; k = m_before.nodes[k + 1].end, ++count) {
-                const auto found = members.find(KeyText(m_before, k));
+            for (std::uint32_t k = a + 1; k < x.end; k = m_Before.nodes[k + 1].end, ++count) {
+                const auto found = members.find(KeyText(m_Before, k));
                 if (found == members.end() || !Equal(k + 1, found->second))
                     return false;
             }
@@ -101,30 +101,30 @@ private:
 
     void Object(std::uint32_t a, std::uint32_t b)
     {
-        const auto theirs = Members(m_after, b);
-        const auto ours = Members(m_before, a);
+        const auto theirs = Members(m_After, b);
+        const auto ours = Members(m_Before, a);
         for (const auto& member : ours) {
-            const std::size_t at = m_path.size();
-            detail::AppendPointerSegment(m_path, member.first);
+            const std::size_t at = m_Path.size();
+            detail::AppendPointerSegment(m_Path, member.first);
             const auto found = theirs.find(member.first);
             if (found == theirs.end()) {
                 Operation("remove");
-                m_out += '}';
+                m_Out += '}';
             } else {
                 Value(member.second, found->second);
             }
-            m_path.resize(at);
+            m_Path.resize(at);
         }
         for (const auto& member : theirs) {
             if (ours.count(member.first) != 0)
                 continue;
-            const std::size_t at = m_path.size();
-            detail::AppendPointerSegment(m_path, member.first);
+            const std::size_t at = m_Path.size();
+            detail::AppendPointerSegment(m_Path, member.first);
             Operation("add");
-            m_out += ",\"value\":";
-            Write(m_after, member.second);
-            m_out += '}';
-            m_path.resize(at);
+            m_Out += ",\"value\":";
+            Write(m_After, member.second);
+            m_Out += '}';
+            m_Path.resize(at);
         }
     }
 
@@ -133,43 +133,43 @@ private:
         std::uint32_t i = a + 1;
         std::uint32_t j = b + 1;
         std::size_t index = 0;
-        for (; i < m_before.nodes[a].end && j < m_after.nodes[b].end;
-             i = m_before.nodes[i].end, j = m_after.nodes[j].end, ++index) {
-            const std::size_t at = m_path.size();
-            detail::AppendPointerSegment(m_path, std::to_string(index));
+        for (; i < m_Before.nodes[a].end && j < m_After.nodes[b].end;
+             i = m_Before.nodes[i].end, j = m_After.nodes[j].end, ++index) {
+            const std::size_t at = m_Path.size();
+            detail::AppendPointerSegment(m_Path, std::to_string(index));
             Value(i, j);
-            m_path.resize(at);
+            m_Path.resize(at);
         }
         std::size_t extra = 0;
-        for (std::uint32_t k = i; k < m_before.nodes[a].end; k = m_before.nodes[k].end)
+        for (std::uint32_t k = i; k < m_Before.nodes[a].end; k = m_Before.nodes[k].end)
             ++extra;
         for (std::size_t last = index + extra; last > index; --last) {
-            const std::size_t at = m_path.size();
-            detail::AppendPointerSegment(m_path, std::to_string(last - 1));
+            const std::size_t at = m_Path.size();
+            detail::AppendPointerSegment(m_Path, std::to_string(last - 1));
             Operation("remove");
-            m_out += '}';
-            m_path.resize(at);
+            m_Out += '}';
+            m_Path.resize(at);
         }
-        for (; j < m_after.nodes[b].end; j = m_after.nodes[j].end, ++index) {
-            const std::size_t at = m_path.size();
-            detail::AppendPointerSegment(m_path, std::to_string(index));
+        for (; j < m_After.nodes[b].end; j = m_After.nodes[j].end, ++index) {
+            const std::size_t at = m_Path.size();
+            detail::AppendPointerSegment(m_Path, std::to_string(index));
             Operation("add");
-            m_out += ",\"value\":";
-            Write(m_after, j);
-            m_out += '}';
-            m_path.resize(at);
+            m_Out += ",\"value\":";
+            Write(m_After, j);
+            m_Out += '}';
+            m_Path.resize(at);
         }
     }
 
     // Starts an operation at the current path: `{"op":"<op>","path":"<path>"`.
     void Operation(const char* op)
     {
-        m_out += m_first ? "\n" : ",\n";
-        m_first = false;
-        m_out += "{\"op\":\"";
-        m_out += op;
-        m_out += "\",\"path\":";
-        detail::AppendJsonString(m_out, m_path, nullptr);
+        m_Out += m_First ? "\n" : ",\n";
+        m_First = false;
+        m_Out += "{\"op\":\"";
+        m_Out += op;
+        m_Out += "\",\"path\":";
+        detail::AppendJsonString(m_Out, m_Path, nullptr);
     }
 
     // A value of `tree`, compactly.
@@ -178,58 +178,58 @@ private:
         const detail::JsonNode& node = tree.nodes[index];
         switch (node.type) {
         case detail::JsonNode::Null:
-            m_out += "null";
+            m_Out += "null";
             break;
         case detail::JsonNode::True:
-            m_out += "true";
+            m_Out += "true";
             break;
         case detail::JsonNode::False:
-            m_out += "false";
+            m_Out += "false";
             break;
         case detail::JsonNode::Number:
-            m_out += tree.Text(index);
+            m_Out += tree.Text(index);
             break;
         case detail::JsonNode::String:
         case detail::JsonNode::Key: {
             std::wstring text;
             detail::NodeText(tree, index, text);
-            detail::AppendJsonString(m_out, text, nullptr);
+            detail::AppendJsonString(m_Out, text, nullptr);
             break;
         }
         case detail::JsonNode::Array: {
-            m_out += '[';
+            m_Out += '[';
             for (std::uint32_t i = index + 1; i < node.end; i = tree.nodes[i].end) {
                 if (i != index + 1)
-                    m_out += ',';
+                    m_Out += ',';
                 Write(tree, i);
             }
-            m_out += ']';
+            m_Out += ']';
             break;
         }
         case detail::JsonNode::Object: {
-            m_out += '{';
+            m_Out += '{';
             for (std::uint32_t k = index + 1; k < node.end; k = tree.nodes[k + 1].end) {
                 if (k != index + 1)
-                    m_out += ',';
+                    m_Out += ',';
                 Write(tree, k);
-                m_out += ':';
+                m_Out += ':';
                 Write(tree, k + 1);
             }
-            m_out += '}';
+            m_Out += '}';
             break;
         }
         }
     }
 
 public:
-    bool Empty() const { return m_first; }
+    bool Empty() const { return m_First; }
 
 private:
-    const detail::JsonTree& m_before;
-    const detail::JsonTree& m_after;
-    std::string& m_out;
-    std::wstring m_path;
-    bool m_first = true;
+    const detail::JsonTree& m_Before;
+    const detail::JsonTree& m_After;
+    std::string& m_Out;
+    std::wstring m_Path;
+    bool m_First = true;
 };
 
 } // namespace

@@ -111,34 +111,34 @@ struct Step {
 
 class Places {
 public:
-    Places() { m_steps.push_back(Step{"record", nullptr, 0}); }
+    Places() { m_Steps.push_back(Step{"record", nullptr, 0}); }
 
     class Into {
     public:
-        Into(Places& places, const char* name) : m_places(places)
+        Into(Places& places, const char* name) : m_Places(places)
         {
-            m_places.m_steps.push_back(Step{name, nullptr, 0});
+            m_Places.m_Steps.push_back(Step{name, nullptr, 0});
         }
-        Into(Places& places, const std::wstring& key) : m_places(places)
+        Into(Places& places, const std::wstring& key) : m_Places(places)
         {
-            m_places.m_steps.push_back(Step{nullptr, &key, 0});
+            m_Places.m_Steps.push_back(Step{nullptr, &key, 0});
         }
-        Into(Places& places, long long number) : m_places(places)
+        Into(Places& places, long long number) : m_Places(places)
         {
-            m_places.m_steps.push_back(Step{nullptr, nullptr, number});
+            m_Places.m_Steps.push_back(Step{nullptr, nullptr, number});
         }
         Into(const Into&) = delete;
         Into& operator=(const Into&) = delete;
-        ~Into() { m_places.m_steps.pop_back(); }
+        ~Into() { m_Places.m_Steps.pop_back(); }
 
     private:
-        Places& m_places;
+        Places& m_Places;
     };
 
     std::wstring Place() const
     {
         std::wstring place;
-        for (const Step& step : m_steps) {
+        for (const Step& step : m_Steps) {
             if (step.name)
                 detail::AppendPointerSegment(place, std::string_view(step.name));
             else if (step.key)
@@ -150,7 +150,7 @@ public:
     }
 
 private:
-    std::vector<Step> m_steps;
+    std::vector<Step> m_Steps;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -165,13 +165,13 @@ enum Side : int { kBase = 0, kOurs = 1, kTheirs = 2 };
 class Merger {
 public:
     explicit Merger(MergeChoice choice)
-        : m_choice(choice == MergeChoice::Base     ? kBase
+        : m_Choice(choice == MergeChoice::Base     ? kBase
                    : choice == MergeChoice::Theirs ? kTheirs
                                                    : kOurs)
     {
     }
 
-    std::vector<Conflict> Take() { return std::move(m_conflicts); }
+    std::vector<Conflict> Take() { return std::move(m_Conflicts); }
 
     template <typename M>
     void Value(const M* const (&in)[3], M& out)
@@ -182,12 +182,12 @@ public:
             Map(in, out);
         } else if constexpr (std::is_same_v<M, TextPair>) {
             {
-                const Places::Into into(m_places, "first");
+                const Places::Into into(m_Places, "first");
                 const std::wstring* parts[3] = {Part(in[0], &TextPair::first), Part(in[1], &TextPair::first),
                                                 Part(in[2], &TextPair::first)};
                 Value(parts, out.first);
             }
-            const Places::Into into(m_places, "second");
+            const Places::Into into(m_Places, "second");
             const std::wstring* parts[3] = {Part(in[0], &TextPair::second), Part(in[1], &TextPair::second),
                                             Part(in[2], &TextPair::second)};
             Value(parts, out.second);
@@ -196,7 +196,7 @@ public:
                 using Member = std::decay_t<decltype(out.*member.pointer)>;
                 const Member* parts[3] = {Part(in[0], member.pointer), Part(in[1], member.pointer),
                                           Part(in[2], member.pointer)};
-                const Places::Into into(m_places, member.name);
+                const Places::Into into(m_Places, member.name);
                 Value(parts, out.*member.pointer);
             });
         } else {
@@ -227,7 +227,7 @@ private:
     template <typename M, typename Equal>
     Decision Decide(const M* const (&in)[3], Equal equal) const
     {
-        if (m_active != kAllSides)
+        if (m_Active != kAllSides)
             return Taken(in);
         const auto eq = [&equal](const M* a, const M* b) { return a && b ? equal(*a, *b) : !a && !b; };
         if (eq(in[kOurs], in[kTheirs]))
@@ -236,7 +236,7 @@ private:
             return {kTheirs, false};
         if (eq(in[kBase], in[kTheirs]))
             return {kOurs, false};
-        return {m_choice, true};
+        return {m_Choice, true};
     }
 
     // Inside a value taken from some sides, which hold it alike: the first of them.
@@ -244,7 +244,7 @@ private:
     Decision Taken(const M* const (&in)[3]) const
     {
         for (const int s : {kOurs, kTheirs, kBase}) {
-            if ((m_active & (1 << s)) && in[s])
+            if ((m_Active & (1 << s)) && in[s])
                 return {s, false};
         }
         return {kOurs, false};
@@ -264,8 +264,8 @@ private:
     void Record(const M* const (&in)[3], const wchar_t* reason, bool whole = false)
     {
         const auto text = [whole](const M& value) { return whole ? detail::TextOf(value) : ValueText(value); };
-        Conflict& c = m_conflicts.emplace_back();
-        c.Place = m_places.Place();
+        Conflict& c = m_Conflicts.emplace_back();
+        c.Place = m_Places.Place();
         c.InBase = in[kBase] != nullptr;
         c.InOurs = in[kOurs] != nullptr;
         c.InTheirs = in[kTheirs] != nullptr;
@@ -335,19 +335,19 @@ private:
         const V* same[3] = {nullptr, nullptr, nullptr};
         int active = 0;
         for (int s = 0; s < 3; ++s) {
-            if (values[s] && (m_active & (1 << s)) && (s == decision.side || Same(*values[s], *chosen))) {
+            if (values[s] && (m_Active & (1 << s)) && (s == decision.side || Same(*values[s], *chosen))) {
                 same[s] = values[s];
                 active |= 1 << s;
             }
         }
-        const int outer = m_active;
-        m_active = active;
+        const int outer = m_Active;
+        m_Active = active;
         Value(same, out.emplace_hint(out.end(), key, V())->second);
-        m_active = outer;
+        m_Active = outer;
     }
 
-    Places::Into IntoKey(const std::wstring& key) { return Places::Into(m_places, key); }
-    Places::Into IntoKey(int key) { return Places::Into(m_places, static_cast<long long>(key)); }
+    Places::Into IntoKey(const std::wstring& key) { return Places::Into(m_Places, key); }
+    Places::Into IntoKey(int key) { return Places::Into(m_Places, static_cast<long long>(key)); }
 
     // How one input holds a pointer at a place: nothing there, an empty pointer, an object met
     // first here, or an object met before at the place numbered `ordinal`, merged into `result`.
@@ -364,7 +364,7 @@ private:
     template <typename T>
     void Pointer(const std::shared_ptr<T>* const (&in)[3], std::shared_ptr<T>& out)
     {
-        const std::size_t ordinal = ++m_ordinal;
+        const std::size_t ordinal = ++m_Ordinal;
         Held held[3];
         bool allFirst = true;
         bool allEmpty = true;
@@ -378,8 +378,8 @@ private:
             if (!*in[s]) {
                 h.kind = Held::Empty;
             } else {
-                const auto found = m_met[s].find(in[s]->get());
-                if (found == m_met[s].end()) {
+                const auto found = m_Met[s].find(in[s]->get());
+                if (found == m_Met[s].end()) {
                     h.kind = Held::First;
                 } else {
                     h.kind = Held::Met;
@@ -427,7 +427,7 @@ private:
             return true;
         };
         Decision decision;
-        if (m_active != kAllSides)
+        if (m_Active != kAllSides)
             decision = Taken(in);
         else if (equal(kOurs, kTheirs))
             decision = {kOurs, false};
@@ -436,7 +436,7 @@ private:
         else if (equal(kBase, kTheirs))
             decision = {kOurs, false};
         else
-            decision = {m_choice, true};
+            decision = {m_Choice, true};
         if (decision.conflict) {
             const bool shared =
                 held[kOurs].kind == Held::Met || held[kTheirs].kind == Held::Met || held[kBase].kind == Held::Met;
@@ -462,29 +462,29 @@ private:
         int active = 0;
         for (int s = 0; s < 3; ++s) {
             if (objects[s]) {
-                m_met[s].emplace(objects[s], Meeting{ordinal, object});
+                m_Met[s].emplace(objects[s], Meeting{ordinal, object});
                 active |= 1 << s;
             }
         }
         // Merged from the three, or taken from those that hold it alike.
-        const int outer = m_active;
-        m_active = active;
+        const int outer = m_Active;
+        m_Active = active;
         Value(objects, *object);
-        m_active = outer;
+        m_Active = outer;
         return object;
     }
 
     static constexpr int kAllSides = 7;
 
-    int m_choice;
+    int m_Choice;
     // The sides the walk decides between (a bit per side): all three, or inside a value taken
     // from some sides, those that hold it alike.
-    int m_active = kAllSides;
-    Places m_places;
-    std::vector<Conflict> m_conflicts;
-    std::size_t m_ordinal = 0;
+    int m_Active = kAllSides;
+    Places m_Places;
+    std::vector<Conflict> m_Conflicts;
+    std::size_t m_Ordinal = 0;
     // For each input: each object met, with the place it was first met at and what it merged into.
-    std::unordered_map<const void*, Meeting> m_met[3];
+    std::unordered_map<const void*, Meeting> m_Met[3];
 };
 
 template <typename T>
@@ -514,13 +514,13 @@ public:
                 out = nullptr;
                 return;
             }
-            const auto found = m_copies.find(in.get());
-            if (found != m_copies.end()) {
+            const auto found = m_Copies.find(in.get());
+            if (found != m_Copies.end()) {
                 out = std::static_pointer_cast<typename M::element_type>(found->second);
                 return;
             }
             auto object = std::make_shared<typename M::element_type>();
-            m_copies.emplace(in.get(), object);
+            m_Copies.emplace(in.get(), object);
             Value(*in, *object);
             out = std::move(object);
         } else if constexpr (IsMap<M>::value) {
@@ -535,7 +535,7 @@ public:
     }
 
 private:
-    std::unordered_map<const void*, std::shared_ptr<void>> m_copies;
+    std::unordered_map<const void*, std::shared_ptr<void>> m_Copies;
 };
 
 // A JSON value as a Difference's text writes it, read from the wide text itself so that every
@@ -549,12 +549,12 @@ struct WideJson {
 
 class WideJsonReader {
 public:
-    explicit WideJsonReader(const std::wstring& text) : m_text(text) {}
+    explicit WideJsonReader(const std::wstring& text) : m_Text(text) {}
 
     bool Read(WideJson& value, std::wstring& problem)
     {
-        if (!Value(value, 0) || (Blank(), m_at != m_text.size())) {
-            problem = L"not a JSON value as the differences write one (at unit " + std::to_wstring(m_at) + L")";
+        if (!Value(value, 0) || (Blank(), m_At != m_Text.size())) {
+            problem = L"not a JSON value as the differences write one (at unit " + std::to_wstring(m_At) + L")";
             return false;
         }
         return true;
@@ -568,16 +568,16 @@ private:
 
     void Blank()
     {
-        while (m_at < m_text.size() &&
-               (m_text[m_at] == L' ' || m_text[m_at] == L'\n' || m_text[m_at] == L'\r' || m_text[m_at] == L'\t'))
-            ++m_at;
+        while (m_At < m_Text.size() &&
+               (m_Text[m_At] == L' ' || m_Text[m_At] == L'\n' || m_Text[m_At] == L'\r' || m_Text[m_At] == L'\t'))
+            ++m_At;
     }
     bool Literal(const wchar_t* word)
     {
         const std::size_t length = std::wcslen(word);
-        if (m_text.compare(m_at, length, word) != 0)
+        if (m_Text.compare(m_At, length, word) != 0)
             return false;
-        m_at += length;
+        m_At += length;
         return true;
     }
     bool Value(WideJson& value, int depth)
@@ -585,9 +585,9 @@ private:
         if (depth > kMaxDepth)
             return false;
         Blank();
-        if (m_at >= m_text.size())
+        if (m_At >= m_Text.size())
             return false;
-        const wchar_t c = m_text[m_at];
+        const wchar_t c = m_Text[m_At];
         if (c == L'n') {
             value.kind = WideJson::Null;
             return Literal(L"null");
@@ -606,74 +606,74 @@ private:
         }
         if (c == L'[') {
             value.kind = WideJson::Array;
-            ++m_at;
+            ++m_At;
             Blank();
-            if (m_at < m_text.size() && m_text[m_at] == L']') {
-                ++m_at;
+            if (m_At < m_Text.size() && m_Text[m_At] == L']') {
+                ++m_At;
                 return true;
             }
             for (;;) {
                 if (!Value(value.items.emplace_back(), depth + 1))
                     return false;
                 Blank();
-                if (m_at >= m_text.size())
+                if (m_At >= m_Text.size())
                     return false;
-                if (m_text[m_at++] == L']')
+                if (m_Text[m_At++] == L']')
                     return true;
-                if (m_text[m_at - 1] != L',')
+                if (m_Text[m_At - 1] != L',')
                     return false;
             }
         }
         if (c == L'{') {
             value.kind = WideJson::Object;
-            ++m_at;
+            ++m_At;
             Blank();
-            if (m_at < m_text.size() && m_text[m_at] == L'}') {
-                ++m_at;
+            if (m_At < m_Text.size() && m_Text[m_At] == L'}') {
+                ++m_At;
                 return true;
             }
             for (;;) {
                 Blank();
                 auto& member = value.members.emplace_back();
-                if (m_at >= m_text.size() || m_text[m_at] != L'"' || !Text(member.first))
+                if (m_At >= m_Text.size() || m_Text[m_At] != L'"' || !Text(member.first))
                     return false;
                 Blank();
-                if (m_at >= m_text.size() || m_text[m_at++] != L':')
+                if (m_At >= m_Text.size() || m_Text[m_At++] != L':')
                     return false;
                 if (!Value(member.second, depth + 1))
                     return false;
                 Blank();
-                if (m_at >= m_text.size())
+                if (m_At >= m_Text.size())
                     return false;
-                if (m_text[m_at++] == L'}')
+                if (m_Text[m_At++] == L'}')
                     return true;
-                if (m_text[m_at - 1] != L',')
+                if (m_Text[m_At - 1] != L',')
                     return false;
             }
         }
         value.kind = WideJson::Number;
-        const std::size_t start = m_at;
-        while (m_at < m_text.size() && (NumberUnit(m_text[m_at]) || (m_text[m_at] >= L'0' && m_text[m_at] <= L'9')))
-            ++m_at;
-        value.text = m_text.substr(start, m_at - start);
-        return m_at != start;
+        const std::size_t start = m_At;
+        while (m_At < m_Text.size() && (NumberUnit(m_Text[m_At]) || (m_Text[m_At] >= L'0' && m_Text[m_At] <= L'9')))
+            ++m_At;
+        value.text = m_Text.substr(start, m_At - start);
+        return m_At != start;
     }
     bool Text(std::wstring& text)
     {
-        ++m_at; // the quote
+        ++m_At; // the quote
         for (;;) {
-            if (m_at >= m_text.size())
+            if (m_At >= m_Text.size())
                 return false;
-            const wchar_t c = m_text[m_at++];
+            const wchar_t c = m_Text[m_At++];
             if (c == L'"')
                 return true;
             if (c != L'\\') {
                 text += c;
                 continue;
             }
-            if (m_at >= m_text.size())
+            if (m_At >= m_Text.size())
                 return false;
-            const wchar_t e = m_text[m_at++];
+            const wchar_t e = m_Text[m_At++];
             switch (e) {
             case L'"':
             case L'\\':
@@ -697,10 +697,10 @@ private:
                 break;
             case L'u': {
                 unsigned unit = 0;
-                for (int i = 0; i < 4; ++i, ++m_at) {
-                    if (m_at >= m_text.size())
+                for (int i = 0; i < 4; ++i, ++m_At) {
+                    if (m_At >= m_Text.size())
                         return false;
-                    const wchar_t h = m_text[m_at];
+                    const wchar_t h = m_Text[m_At];
                     const int digit = h >= L'0' && h <= L'9'   ? h - L'0'
                                       : h >= L'a' && h <= L'f' ? h - L'a' + 10
                                       : h >= L'A' && h <= L'F' ? h - L'A' + 10
@@ -718,8 +718,8 @@ private:
         }
     }
 
-    const std::wstring& m_text;
-    std::size_t m_at = 0;
+    const std::wstring& m_Text;
+    std::size_t m_At = 0;
 };
 
 // A place split into its segments, "~1" and "~0" read back as "/" and "~".
@@ -788,15 +788,15 @@ std::wstring Quoted(const std::wstring& text)
 template <typename R>
 class Patcher {
 public:
-    explicit Patcher(R& work) : m_work(work)
+    explicit Patcher(R& work) : m_Work(work)
     {
         // Where the stored form first writes each object of the record as it was.
-        detail::JsonTextOf(work, &m_first, L"/record");
+        detail::JsonTextOf(work, &m_First, L"/record");
     }
 
     bool Apply(const Difference& d, std::wstring& problem)
     {
-        m_difference = &d;
+        m_Difference = &d;
         std::vector<std::wstring> segments;
         if (!SplitPlace(d.Place, segments) || segments[0] != L"record") {
             problem = L"not a place in a record (a place starts with /record)";
@@ -807,13 +807,13 @@ public:
             problem = L"no such kind of difference (" + std::to_wstring(static_cast<int>(d.What)) + L")";
             return false;
         }
-        return Navigate(m_work, segments, 1, problem);
+        return Navigate(m_Work, segments, 1, problem);
     }
 
     // Lists whose tail the patch removed, shortened once every entry has applied.
     bool Finish(std::wstring& problem)
     {
-        for (auto& cut : m_cuts) {
+        for (auto& cut : m_Cuts) {
             if (!cut.second.second(problem))
                 return false;
         }
@@ -909,7 +909,7 @@ private:
     template <typename M>
     bool At(M& value, std::wstring& problem)
     {
-        const Difference& d = *m_difference;
+        const Difference& d = *m_Difference;
         if (d.What == Difference::Added || d.What == Difference::Removed) {
             problem = L"an entry added or removed where no map entry or list element is";
             return false;
@@ -929,7 +929,7 @@ private:
     template <typename Map>
     bool Entry(Map& map, const typename Map::key_type& key, std::wstring& problem)
     {
-        const Difference& d = *m_difference;
+        const Difference& d = *m_Difference;
         const auto found = map.find(key);
         if (d.What == Difference::Added) {
             if (found != map.end()) {
@@ -959,7 +959,7 @@ private:
     template <typename T>
     bool Element(std::vector<T>& list, std::size_t index, std::wstring& problem)
     {
-        const Difference& d = *m_difference;
+        const Difference& d = *m_Difference;
         if (d.What == Difference::Added) {
             if (index != list.size()) {
                 problem =
@@ -981,11 +981,11 @@ private:
         if (!Holds(list[index], d.Before, problem, true))
             return false;
         // Removed elements are the list's tail, from the first removed on, each named once.
-        auto& cut = m_cuts[&list];
+        auto& cut = m_Cuts[&list];
         if (!cut.first) {
             cut.first = true;
             const std::size_t from = index;
-            std::size_t* count = &m_cutCounts[&list];
+            std::size_t* count = &m_CutCounts[&list];
             cut.second = [&list, from, count, place = d.Place](std::wstring& problem) {
                 if (from + *count != list.size()) {
                     problem = L"the removed elements from " + Quoted(place) + L" on are not the list's whole tail";
@@ -995,7 +995,7 @@ private:
                 return true;
             };
         }
-        ++m_cutCounts[&list];
+        ++m_CutCounts[&list];
         return true;
     }
 
@@ -1015,8 +1015,8 @@ private:
         } else if constexpr (std::is_integral_v<M>) {
             return std::to_wstring(value);
         } else {
-            auto& known = const_cast<detail::PlacesMet&>(m_first);
-            return detail::JsonTextOf(value, &known, m_difference->Place, true);
+            auto& known = const_cast<detail::PlacesMet&>(m_First);
+            return detail::JsonTextOf(value, &known, m_Difference->Place, true);
         }
     }
 
@@ -1069,8 +1069,8 @@ private:
         WideJson json;
         if (!WideJsonReader(text).Read(json, problem))
             return false;
-        m_made.clear();
-        return FromJson(json, value, m_difference->Place, problem);
+        m_Made.clear();
+        return FromJson(json, value, m_Difference->Place, problem);
     }
 
     template <typename M>
@@ -1110,7 +1110,7 @@ private:
                 return Resolve(json.members[0].second.text, value, problem);
             }
             auto object = std::make_shared<T>();
-            m_made.emplace(place, object);
+            m_Made.emplace(place, object);
             if (!FromJson(json, *object, place, problem))
                 return false;
             value = std::move(object);
@@ -1171,8 +1171,8 @@ private:
     template <typename T>
     bool Resolve(const std::wstring& place, std::shared_ptr<T>& value, std::wstring& problem)
     {
-        const auto made = m_made.find(place);
-        if (made != m_made.end()) {
+        const auto made = m_Made.find(place);
+        if (made != m_Made.end()) {
             value = std::static_pointer_cast<T>(made->second);
             return true;
         }
@@ -1182,7 +1182,7 @@ private:
             return false;
         }
         bool found = false;
-        Find(m_work, segments, 1, [&found, &value](const auto& pointer) {
+        Find(m_Work, segments, 1, [&found, &value](const auto& pointer) {
             if constexpr (std::is_same_v<std::decay_t<decltype(pointer)>, std::shared_ptr<T>>) {
                 if (pointer) {
                     value = pointer;
@@ -1226,23 +1226,23 @@ private:
     }
 
     // Keeps an object the patch takes out alive to the end, so that no object made later takes
-    // its address, which m_first may still name.
+    // its address, which m_First may still name.
     template <typename M>
     void Keep(const M& value)
     {
         if constexpr (IsPointer<M>::value)
-            m_kept.push_back(value);
+            m_Kept.push_back(value);
         else if constexpr (!std::is_arithmetic_v<M> && !std::is_same_v<M, std::wstring>)
-            m_kept.push_back(std::make_shared<M>(value));
+            m_Kept.push_back(std::make_shared<M>(value));
     }
 
-    R& m_work;
-    std::vector<std::shared_ptr<const void>> m_kept;
-    const Difference* m_difference = nullptr;
-    std::unordered_map<const void*, std::wstring> m_first;
-    std::unordered_map<std::wstring, std::shared_ptr<void>> m_made;
-    std::map<const void*, std::pair<bool, std::function<bool(std::wstring&)>>> m_cuts;
-    std::map<const void*, std::size_t> m_cutCounts;
+    R& m_Work;
+    std::vector<std::shared_ptr<const void>> m_Kept;
+    const Difference* m_Difference = nullptr;
+    std::unordered_map<const void*, std::wstring> m_First;
+    std::unordered_map<std::wstring, std::shared_ptr<void>> m_Made;
+    std::map<const void*, std::pair<bool, std::function<bool(std::wstring&)>>> m_Cuts;
+    std::map<const void*, std::size_t> m_CutCounts;
 };
 
 template <typename T>
