@@ -127,10 +127,19 @@ def main(path):
     out += ["class DifferenceView:", "    Equality: DifferenceView", "    MemberByMember: DifferenceView",
             "    def __int__(self) -> int: ...", ""]
     out += ["class Difference:"]
-    for name in ("place", "what", "before", "after", "display_before", "display_after"):
+    for name in ("place", "what", "before", "after", "display_before", "display_after", "reason"):
         out.append(f"    {name}: str")
     out.append("")
-    for name in ("write_json", "read_json", "get_differences", "render_differences"):
+    out += ["class MergeChoice:", "    Ours: MergeChoice", "    Theirs: MergeChoice", "    Base: MergeChoice",
+            "    def __int__(self) -> int: ...", ""]
+    out += ["class Conflict:"]
+    for name in ("place", "base", "ours", "theirs", "reason"):
+        out.append(f"    {name}: str")
+    for name in ("in_base", "in_ours", "in_theirs"):
+        out.append(f"    {name}: bool")
+    out.append("")
+    for name in ("write_json", "read_json", "get_differences", "render_differences", "apply_differences",
+                 "merge"):
         out += signature_of(getattr(kestrelcore, name))
     with open(path, "w", encoding="utf-8") as stubs:
         stubs.write("\n".join(out) + "\n")

@@ -6,15 +6,17 @@
 
 #include <KestrelCore/Library/Internal/RecordTable.h>
 #include <KestrelCore/Storage/Differences.h>
-#include <KestrelCore/Storage/Internal/JsonText.h>
 #include <KestrelCore/Storage/Internal/StoredRecords.h>
 #include <KestrelCore/Storage/Json.h>
+#include <KestrelCore/Storage/Merge.h>
+#include <KestrelCore/Storage/RecordTypes.h>
 
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
-
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace kestrel_python {
@@ -49,6 +51,8 @@ struct Kind {
     py::object (*write)(py::handle record, kestrel::JsonLayout layout, bool asBytes);
     py::object (*read)(std::string_view document, bool releaseGil);
     py::list (*differences)(py::handle before, py::handle after, kestrel::DifferenceView view);
+    py::tuple (*merge)(py::handle base, py::handle ours, py::handle theirs, kestrel::MergeChoice choice);
+    void (*apply)(py::handle record, const std::vector<kestrel::Difference>& differences);
 };
 
 std::vector<Kind> g_kinds; // in the order of KESTREL_STORED_RECORDS; plain data, nothing to destroy
@@ -94,6 +98,33 @@ py::list Differences(py::handle before, py::handle after, kestrel::DifferenceVie
     return list;
 }
 
+// A new merged record and the list of conflicts, every one of them.
+template <typename R>
+py::tuple MergeRecords(py::handle base, py::handle ours, py::handle theirs, kestrel::MergeChoice choice)
+{
+    auto merged = std::make_shared<R>();
+    std::vector<kestrel::Conflict> conflicts =
+        kestrel::Merge(base.cast<const R&>(), ours.cast<const R&>(), theirs.cast<const R&>(), *merged, choice);
+    py::list list;
+    for (kestrel::Conflict& conflict : conflicts)
+        list.append(py::cast(std::move(conflict)));
+    return py::make_tuple(py::cast(std::move(merged)), list);
+}
+
+// The record patched in place, or a ValueError naming the entry that does not apply and the
+// record as it was.
+template <typename R>
+void Apply(py::handle record, const std::vector<kestrel::Difference>& differences)
+{
+    kestrel::PatchError error;
+    if (!kestrel::ApplyDifferences(record.cast<R&>(), differences, &error)) {
+        const py::str message =
+            py::str("apply_differences: {}: {}").format(TextToPython(error.Place), TextToPython(error.Message));
+        PyErr_SetObject(PyExc_ValueError, message.ptr());
+        throw py::error_already_set();
+    }
+}
+
 // The kind of a record object: the first class of its type's method resolution order that is a
 // record's, so that an IPublicComponent is written as one and not as an IComponent.
 const Kind* KindOfRecord(py::handle record)
@@ -121,38 +152,6 @@ const Kind* KindNamed(std::string_view name)
             return &kind;
     return nullptr;
 }
-
-// Follows a document's parse only as far as its top-level "type" member's text.
-class EnvelopeTypeFinder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, EnvelopeTypeFinder> {
-public:
-    explicit EnvelopeTypeFinder(const rapidjson::MemoryStream& stream) : m_stream(stream) {}
-
-    bool Default() { return !m_inType; }
-    bool String(const char* text, rapidjson::SizeType length, bool)
-    {
-        if (m_inType)
-            found.assign(text, length);
-        return !m_inType;
-    }
-    bool Key(const char* text, rapidjson::SizeType length, bool)
-    {
-        m_inType = m_level == 1 && std::string_view(text, length) == "type";
-        afterKey = m_stream.Tell();
-        return true;
-    }
-    bool StartObject() { return Default() && ++m_level > 0; }
-    bool StartArray() { return Default() && ++m_level > 0; }
-    bool EndObject(rapidjson::SizeType) { return --m_level >= 0; }
-    bool EndArray(rapidjson::SizeType) { return --m_level >= 0; }
-
-    std::string found;
-    std::size_t afterKey = 0;
-
-private:
-    const rapidjson::MemoryStream& m_stream;
-    int m_level = 0;
-    bool m_inType = false;
-};
 
 // The document's bytes, UTF-8: a str's own UTF-8 form, or the bytes of a bytes-like object.
 struct DocumentBytes {
@@ -191,26 +190,24 @@ py::object ReadJson(py::handle document, py::handle kindArgument)
     const DocumentBytes bytes = BytesOf(document);
     const Kind* kind = nullptr;
     if (kindArgument.is_none()) {
-        rapidjson::MemoryStream stream(bytes.bytes.data(), bytes.bytes.size());
-        EnvelopeTypeFinder finder(stream);
-        rapidjson::Reader reader;
-        reader.Parse<rapidjson::kParseValidateEncodingFlag>(stream, finder);
-        if (finder.found.empty()) // malformed before the type, or none: the library says what is wrong
-            return g_kinds.front().read(bytes.bytes, bytes.immutable);
-        kind = KindNamed(finder.found);
-        if (kind == nullptr) {
-            kestrel::JsonError error;
-            error.message = "\"" + finder.found + "\" is not a record type of this library";
-            error.pointer = "/type";
-            std::size_t at = finder.afterKey;
-            while (at < bytes.bytes.size() &&
-                   std::string_view(" \t\r\n:").find(bytes.bytes[at]) != std::string_view::npos)
-                ++at;
-            kestrel::detail::LocateJsonError(bytes.bytes, at, error);
-            error.message +=
-                " (at /type, line " + std::to_string(error.line) + ", column " + std::to_string(error.column) + ")";
-            RaiseJsonError(error);
+        // The library reads the record its envelope names, in the one bounded parse of ReadJson;
+        // the record becomes a Python object once the GIL is held again.
+        std::function<py::object()> made;
+        kestrel::JsonError error;
+        const auto keep = [&made](auto& record) {
+            using R = std::decay_t<decltype(record)>;
+            made = [read = std::make_shared<R>(std::move(record))]() mutable { return py::cast(std::move(read)); };
+        };
+        bool read = false;
+        if (bytes.immutable) {
+            py::gil_scoped_release unlocked;
+            read = kestrel::ReadJsonRecord(bytes.bytes, keep, &error);
+        } else {
+            read = kestrel::ReadJsonRecord(bytes.bytes, keep, &error);
         }
+        if (!read)
+            RaiseJsonError(error);
+        return made();
     } else if (PyUnicode_Check(kindArgument.ptr())) {
         const std::string name = kindArgument.cast<std::string>();
         kind = KindNamed(name);
@@ -233,6 +230,8 @@ const char* KindText(kestrel::Difference::Kind what)
         return "added";
     case kestrel::Difference::Removed:
         return "removed";
+    case kestrel::Difference::Unequal:
+        return "unequal";
     default:
         return "changed";
     }
@@ -243,8 +242,8 @@ const char* KindText(kestrel::Difference::Kind what)
 void BindStorage(py::module_& module)
 {
 #define KESTREL_PYTHON_KIND(R) \
-  g_kinds.push_back( \
-      Kind{#R, py::type::of<kestrel::R>().ptr(), &Write<kestrel::R>, &Read<kestrel::R>, &Differences<kestrel::R>});
+  g_kinds.push_back(Kind{#R, py::type::of<kestrel::R>().ptr(), &Write<kestrel::R>, &Read<kestrel::R>, \
+                         &Differences<kestrel::R>, &MergeRecords<kestrel::R>, &Apply<kestrel::R>});
     KESTREL_STORED_RECORDS(KESTREL_PYTHON_KIND)
 #undef KESTREL_PYTHON_KIND
 
@@ -282,6 +281,7 @@ void BindStorage(py::module_& module)
         .def_property_readonly("after", [](const Difference& d) { return TextToPython(d.After); })
         .def_property_readonly("display_before", [](const Difference& d) { return TextToPython(d.DisplayBefore); })
         .def_property_readonly("display_after", [](const Difference& d) { return TextToPython(d.DisplayAfter); })
+        .def_property_readonly("reason", [](const Difference& d) { return TextToPython(d.Reason); })
         .def("__repr__", [](const Difference& d) {
             return py::str("kestrelcore.Difference({!r}, {!r}, before={!r}, after={!r})")
                 .format(TextToPython(d.Place), KindText(d.What), TextToPython(d.Before), TextToPython(d.After));
@@ -308,6 +308,50 @@ void BindStorage(py::module_& module)
             return py::str(TextToPython(kestrel::RenderDifferences(list)));
         },
         py::arg("differences"), "The differences for people, one line each.");
+
+    module.def(
+        "apply_differences",
+        [](py::handle record, py::iterable differences) {
+            std::vector<Difference> list;
+            for (py::handle difference : differences)
+                list.push_back(difference.cast<const Difference&>());
+            RecordKind(record, "apply_differences").apply(record, list);
+        },
+        py::arg("record"), py::arg("differences"),
+        "Applies a member-by-member list of differences (get_differences(a, b, MemberByMember)) to record; "
+        "raises ValueError, the record unchanged, where an entry does not apply.");
+
+    py::enum_<kestrel::MergeChoice>(module, "MergeChoice")
+        .value("Ours", kestrel::MergeChoice::Ours)
+        .value("Theirs", kestrel::MergeChoice::Theirs)
+        .value("Base", kestrel::MergeChoice::Base);
+
+    using kestrel::Conflict;
+    py::class_<Conflict>(module, "Conflict")
+        .def_property_readonly("place", [](const Conflict& c) { return TextToPython(c.Place); })
+        .def_property_readonly("base", [](const Conflict& c) { return TextToPython(c.Base); })
+        .def_property_readonly("ours", [](const Conflict& c) { return TextToPython(c.Ours); })
+        .def_property_readonly("theirs", [](const Conflict& c) { return TextToPython(c.Theirs); })
+        .def_readonly("in_base", &Conflict::InBase)
+        .def_readonly("in_ours", &Conflict::InOurs)
+        .def_readonly("in_theirs", &Conflict::InTheirs)
+        .def_property_readonly("reason", [](const Conflict& c) { return TextToPython(c.Reason); })
+        .def("__repr__", [](const Conflict& c) {
+            return py::str("kestrelcore.Conflict({!r}, base={!r}, ours={!r}, theirs={!r})")
+                .format(TextToPython(c.Place), TextToPython(c.Base), TextToPython(c.Ours), TextToPython(c.Theirs));
+        });
+
+    module.def(
+        "merge",
+        [](py::handle base, py::handle ours, py::handle theirs, kestrel::MergeChoice choice) {
+            const Kind& kind = RecordKind(base, "merge");
+            if (&RecordKind(ours, "merge") != &kind || &RecordKind(theirs, "merge") != &kind)
+                Raise(PyExc_TypeError, std::string("merge takes three records of one kind, ") + kind.name);
+            return kind.merge(base, ours, theirs, choice);
+        },
+        py::arg("base"), py::arg("ours"), py::arg("theirs"), py::arg("choice") = kestrel::MergeChoice::Ours,
+        "The three-way merge of ours and theirs, two edits of base: (merged, conflicts), merged a new record "
+        "holding what choice says at each conflict, conflicts every place the two edits changed differently.");
 }
 
 } // namespace kestrel_python

@@ -127,3 +127,12 @@ def test_write_and_differences_refuse_what_is_no_record():
         kestrelcore.get_differences(kestrelcore.IComponent(), kestrelcore.IPublicComponent())
     with pytest.raises(TypeError):
         kestrelcore.ILegend.GetTypeName("Plan")
+
+
+@pytest.mark.parametrize("prefix", ["", '{"format":"KestrelCore","x":'])
+def test_a_document_nested_past_the_limit_is_refused_not_a_crash(prefix):
+    # Nested before its envelope's type is found, as in a file of unknown kind.
+    document = prefix + "[" * 100000 + "]" * 100000 + ("}" if prefix else "")
+    with pytest.raises(kestrelcore.JsonError) as raised:
+        kestrelcore.read_json(document)
+    assert "nesting deeper than 64" in raised.value.message
