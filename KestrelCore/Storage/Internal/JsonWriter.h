@@ -308,18 +308,22 @@ private:
     bool m_AfterName = false;
 };
 
-// The shared objects written so far, by address, each with where its reference text lies.
+// The shared objects written so far, by address, each with the place it was first written at
+// and, once a reference to it was written, where that reference's text lies.
 class FirstOccurrences {
 public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
     struct Reference {
-        std::size_t at = 0;
-        std::size_t size = 0;
+        std::uint32_t place = kNone; ///< The writer's kept segment of the first occurrence.
+        std::uint32_t text = kNone;  ///< Its reference's text; kNone until one is written.
     };
 
-    const Reference* Find(const void* object) const
+    Reference* Find(const void* object)
     {
         const Slot* slot = m_Table.Find(Hash(object), [object](const Slot& s) { return s.object == object; });
-        return slot ? &slot->reference : nullptr;
+        // The table is this object's own, and not const here.
+        return slot ? const_cast<Reference*>(&slot->reference) : nullptr;
     }
 
     // The reference of `object`, which Find does not find, to be filled in.
@@ -557,8 +561,7 @@ private:
         // object of a kind none of which was remembered can be found, so for those kinds (a
         // component's parameters, say) the table is not searched and the count, beside the
         // object the walk reads next, is read first.
-        const FirstOccurrences::Reference* found =
-            SharedKind(KindOf<T>()) ? m_FirstOccurrence.Find(pointer.get()) : nullptr;
+        FirstOccurrences::Reference* found = SharedKind(KindOf<T>()) ? m_FirstOccurrence.Find(pointer.get()) : nullptr;
         if (!found) {
             // An object no other pointer owns cannot occur twice: only the others are remembered.
             if (pointer.use_count() == 1) {
@@ -567,21 +570,35 @@ private:
             }
             if (!SharedKind(KindOf<T>()))
                 m_SharedKinds.push_back(KindOf<T>());
-            FirstOccurrences::Reference& first = m_FirstOccurrence.Add(pointer.get());
-            // Its JSON Pointer kept as the JSON string a reference to it writes, one after the
-            // other in one text. The keys on the way were written already, so the pointer holds
-            // nothing the format refuses.
-            const std::size_t at = m_References.size();
-            if (!AppendJsonString(m_References, Path(), &m_Problem)) {
-                m_Failed = true;
-                m_ProblemPointer = Path();
-                return;
-            }
-            first = {at, m_References.size() - at};
+            // Only its place is kept, as segments that outlive the walk there: most such objects
+            // are never met again, and their pointers are made only for those that are.
+            const std::uint32_t place = Keep(m_Here);
+            m_FirstOccurrence.Add(pointer.get()).place = place;
             Write(*pointer);
             return;
         }
-        m_Out.Reference(std::string_view(m_References).substr(found->at, found->size));
+        if (found->text == FirstOccurrences::kNone && !MakeReferenceText(*found))
+            return;
+        const auto [at, size] = m_ReferenceTexts[found->text];
+        m_Out.Reference(std::string_view(m_References).substr(at, size));
+    }
+
+    // The JSON Pointer of `first`'s place, kept as the JSON string a reference to it writes, one
+    // after the other in one text, for every later reference to the same object. The keys on the
+    // way were written already, so the pointer holds nothing the format refuses.
+    bool MakeReferenceText(FirstOccurrences::Reference& first)
+    {
+        m_Path.clear();
+        AppendKeptPath(m_Path, first.place);
+        const std::size_t at = m_References.size();
+        if (!AppendJsonString(m_References, m_Path, &m_Problem)) {
+            m_Failed = true;
+            m_ProblemPointer = Path();
+            return false;
+        }
+        first.text = static_cast<std::uint32_t>(m_ReferenceTexts.size());
+        m_ReferenceTexts.emplace_back(at, m_References.size() - at);
+        return true;
     }
 
     // Whether an object of `kind` was remembered.
@@ -606,6 +623,22 @@ private:
         const char* name;
         const std::wstring* key;
         long long index;
+        // Where in m_Kept the segment is kept, once a shared object was first written at it or
+        // below it, so that the objects below one segment share its copy.
+        mutable std::uint32_t kept = FirstOccurrences::kNone;
+    };
+
+    // A segment kept beyond the walk there, in 16 bytes: what it names (the key a map's own,
+    // which outlives the writing), and the kept segment it is in (kNone at the top).
+    struct KeptSegment {
+        enum What : std::uint8_t { kName, kKey, kIndex };
+        union {
+            const char* name;
+            const std::wstring* key;
+            long long index;
+        };
+        std::uint32_t up;
+        What what;
     };
 
     // The writer is at a segment while one of these lives (needed only for the path, on an
@@ -635,6 +668,46 @@ private:
         return m_Path;
     }
 
+    // The kept segment of `segment` (kNone for the top), each segment it is in kept first where
+    // it is not yet.
+    std::uint32_t Keep(const Segment* segment)
+    {
+        if (!segment)
+            return FirstOccurrences::kNone;
+        if (segment->kept == FirstOccurrences::kNone) {
+            KeptSegment kept;
+            kept.up = Keep(segment->up);
+            if (segment->name) {
+                kept.name = segment->name;
+                kept.what = KeptSegment::kName;
+            } else if (segment->key) {
+                kept.key = segment->key;
+                kept.what = KeptSegment::kKey;
+            } else {
+                kept.index = segment->index;
+                kept.what = KeptSegment::kIndex;
+            }
+            segment->kept = static_cast<std::uint32_t>(m_Kept.size());
+            m_Kept.push_back(kept);
+        }
+        return segment->kept;
+    }
+
+    // The kept segments up to `place`, the outermost first.
+    void AppendKeptPath(std::wstring& path, std::uint32_t place) const
+    {
+        if (place == FirstOccurrences::kNone)
+            return;
+        const KeptSegment& segment = m_Kept[place];
+        AppendKeptPath(path, segment.up);
+        if (segment.what == KeptSegment::kName)
+            AppendPointerSegment(path, std::string_view(segment.name));
+        else if (segment.what == KeptSegment::kKey)
+            AppendPointerSegment(path, *segment.key);
+        else
+            AppendPointerSegment(path, std::to_string(segment.index));
+    }
+
     // The segments up to `segment`, the outermost first.
     static void AppendPath(std::wstring& path, const Segment* segment)
     {
@@ -652,9 +725,11 @@ private:
     Out& m_Out;
     const Segment* m_Here = nullptr;
     std::wstring m_Path;
-    FirstOccurrences m_FirstOccurrence;     ///< In m_References.
+    FirstOccurrences m_FirstOccurrence;     ///< Places in m_Kept, texts in m_ReferenceTexts.
     std::vector<const void*> m_SharedKinds; ///< The kinds of the objects m_FirstOccurrence holds.
     std::vector<const void*> m_Gathered;    ///< The entries of the maps written in code point order.
+    std::vector<KeptSegment> m_Kept;
+    std::vector<std::pair<std::size_t, std::size_t>> m_ReferenceTexts; ///< Where in m_References, how long.
     std::string m_References;
     bool m_Failed = false;
     std::string m_Problem;
