@@ -8,7 +8,9 @@
 # holds the one known false report of this valgrind on Debian 12 (glibc's vectorised wmemcmp).
 # The stored form's tests of documents over a megabyte ("...InALargeDocument") are left to the
 # other builds (the sanitizer build among them): under valgrind each takes about a second per
-# megabyte read, and the same reads of small documents run here.
+# megabyte read, and the same reads of small documents run here. So are the merges' generated
+# triples and patches (GeneratedMerges, JsonPatches.Generated...): thousands of merges, minutes
+# under valgrind; the hand-made merges and patches run here.
 # Usage: scripts/check-memory.sh (builds the default preset first if needed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +28,7 @@ for suite in "${suites[@]}"; do
     valgrind --quiet --error-exitcode=1 --leak-check=full --show-leak-kinds=definite,indirect \
         --errors-for-leak-kinds=definite,indirect --track-origins=yes \
         --soname-synonyms=somalloc=nouserintercepts --suppressions=scripts/valgrind.supp \
-        "build/default/tests/$suite" --gtest_brief=1 --gtest_filter='-*InALargeDocument*' \
+        "build/default/tests/$suite" --gtest_brief=1 --gtest_filter='-*InALargeDocument*:GeneratedMerges.*:JsonPatches.Generated*' \
         >"$reports/$suite.log" 2>&1 &
     pids+=($!)
 done
