@@ -22,7 +22,7 @@ def test_a_changed_value_names_its_place_and_both_shown_values():
     assert (difference.before, difference.after) == ("0.5235987755982988", "0.7853981633974483")
     assert (difference.display_before, difference.display_after) == ("30", "45")
     assert kestrelcore.render_differences([difference]) == (
-        "/record/Parameters/Outlet angle/Value changed 0.5235987755982988 -> 0.7853981633974483 (shown 30 -> 45)\n")
+        "/record/Parameters/Outlet\\u0020angle/Value changed \"0.5235987755982988\" -> \"0.7853981633974483\" (shown \"30\" -> \"45\")\n")
 
 
 def test_added_and_removed_entries_and_a_lone_surrogate_in_a_place():
