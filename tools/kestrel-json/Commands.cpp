@@ -32,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The documents a name stands for: a folder its files named *.json, in every folder below it, in
-// name order (names starting with "." passed by, links to folders not followed), or an error
+// name order (each named as FOLDER/PATH, "/" between the parts) (names starting with "." passed by, links to folders not followed), or an error
 // message; anything else itself.
 bool Expand(const std::string& name, std::vector<std::string>& documents, std::string& message)
 {
@@ -43,6 +43,8 @@ bool Expand(const std::string& name, std::vector<std::string>& documents, std::s
         return true;
     }
     std::vector<std::string> found;
+    const bool separated = name.back() == '/' || name.back() == fs::path::preferred_separator;
+    const std::string prefix = separated ? name : name + '/';
     fs::recursive_directory_iterator walk(folder, status);
     for (; !status && walk != fs::recursive_directory_iterator(); walk.increment(status)) {
         const fs::path& entry = walk->path();
@@ -52,8 +54,9 @@ bool Expand(const std::string& name, std::vector<std::string>& documents, std::s
                 walk.disable_recursion_pending();
             continue;
         }
+        // Named as the folder was, then by the path below it with "/" on every system.
         if (entry.extension() == ".json" && !walk->is_directory(status))
-            found.push_back(entry.u8string());
+            found.push_back(prefix + entry.lexically_relative(folder).generic_u8string());
     }
     if (status) {
         message = FileErrorLine(name, "read", status.value());

@@ -161,12 +161,23 @@ bool Print(std::string_view text)
 
 namespace {
 
-// The temporaries not yet put in place, by their native names, for the signal handler: fixed
-// storage, written with the signals blocked, read by the handler without allocating.
+// The temporaries not yet put in place, by their native names, and the descriptor of each while
+// it is written, for the signal handler: fixed storage, written with the signals blocked, read by
+// the handler without allocating.
 constexpr int kSlots = 4;
 constexpr std::size_t kNameUnits = 4096;
 fs::path::value_type gTemporaries[kSlots][kNameUnits];
 volatile std::sig_atomic_t gInUse[kSlots];
+volatile std::sig_atomic_t gOpen[kSlots] = {-1, -1, -1, -1};
+
+void CloseDescriptor(int file)
+{
+#if defined(_WIN32)
+    _close(file);
+#else
+    close(file);
+#endif
+}
 
 void RemoveFile(const fs::path::value_type* name)
 {
@@ -177,12 +188,16 @@ void RemoveFile(const fs::path::value_type* name)
 #endif
 }
 
-// Removes every temporary, then lets the signal end the process as it would have.
+// Removes every temporary (closed first: Windows removes no open file), then lets the signal end
+// the process as it would have.
 extern "C" void RemoveTemporaries(int signal)
 {
     for (int slot = 0; slot < kSlots; ++slot) {
-        if (gInUse[slot])
-            RemoveFile(gTemporaries[slot]);
+        if (!gInUse[slot])
+            continue;
+        if (gOpen[slot] >= 0)
+            CloseDescriptor(gOpen[slot]);
+        RemoveFile(gTemporaries[slot]);
     }
 #if defined(_WIN32)
     std::signal(signal, SIG_DFL);
@@ -289,12 +304,14 @@ int CreateTemporary(fs::path::string_type& name, int& slot)
 #endif
     std::copy(name.begin(), name.end(), gTemporaries[slot]);
     gTemporaries[slot][name.size()] = 0;
+    gOpen[slot] = file;
     gInUse[slot] = 1;
     return file;
 }
 
-// Writes `bytes` to the descriptor `file` and closes it; the error number, or 0.
-int WriteAndClose(int file, std::string_view bytes)
+// Writes `bytes` to the descriptor `file` of the temporary in `slot` and closes it; the error
+// number, or 0.
+int WriteAndClose(int file, int slot, std::string_view bytes)
 {
     int error = 0;
     for (std::size_t done = 0; done < bytes.size() && error == 0;) {
@@ -320,6 +337,7 @@ int WriteAndClose(int file, std::string_view bytes)
     if (close(file) != 0 && error == 0)
         error = errno;
 #endif
+    gOpen[slot] = -1;
     return error;
 }
 
@@ -365,7 +383,11 @@ struct StagedFile::Temporary {
     // Removes the temporary and forgets it.
     void Remove()
     {
-        RemoveFile(name.c_str());
+        if (gOpen[slot] >= 0) {
+            CloseDescriptor(gOpen[slot]);
+            gOpen[slot] = -1;
+        }
+        RemoveFile(gTemporaries[slot]);
         gInUse[slot] = 0;
     }
 };
@@ -405,17 +427,16 @@ bool StagedFile::Stage(const std::string& path, std::string_view bytes)
                 if (file < 0) {
                     error = errno ? errno : EACCES;
                 } else {
-                    temporary->name = name;
-                    temporary->target = native;
-                    temporary->shown = path;
-                    temporary_ = std::move(temporary);
+                    temporary_ = std::move(temporary); // removed from here on, whatever is thrown
+                    temporary_->name = name;
+                    temporary_->target = native;
+                    temporary_->shown = path;
 #if !defined(_WIN32)
-                    if (fchmod(file, static_cast<mode_t>(mode)) != 0) {
+                    if (fchmod(file, static_cast<mode_t>(mode)) != 0)
                         error = errno;
-                        close(file);
-                    } else
+                    else
 #endif
-                        error = WriteAndClose(file, bytes);
+                        error = WriteAndClose(file, temporary_->slot, bytes);
 #if defined(_WIN32)
                     if (error == 0)
                         fs::permissions(temporary_->name, static_cast<fs::perms>(mode), status);
