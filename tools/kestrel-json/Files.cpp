@@ -227,7 +227,9 @@ void HandleSignals()
         struct sigaction before = {};
         action.sa_handler = RemoveTemporaries;
         action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
+        sigemptyset(&action.sa_mask); // the others held while it runs, so that it runs once
+        for (const int other : kSignals)
+            sigaddset(&action.sa_mask, other);
         if (sigaction(signal, &action, &before) == 0 && before.sa_handler == SIG_IGN)
             sigaction(signal, &before, nullptr);
 #endif
