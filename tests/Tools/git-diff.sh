@@ -1,8 +1,8 @@
 #!/bin/sh
 # kestrel-json as git's diff driver of *.kestrel.json files, in a real repository, with the lines
 # of docs/kestrel-json.md: git diff, git diff --cached, git log -p --ext-diff and git show
-# --ext-diff show a changed document member by member, as kestrel-json diff prints it; an added
-# or removed document whole; a broken one as text after a one-line note, and nothing fails. Then
+# --ext-diff show a changed document member by member, as kestrel-json diff prints it, a renamed
+# one under both names; an added or removed document whole; a broken one as text after a one-line note, and nothing fails. Then
 # the guide's pre-commit hook: a broken staged document refuses the commit, a good one passes.
 #
 # git-diff.sh KESTREL_JSON GOLDEN_COMPONENT GUIDE WORK_FOLDER
@@ -85,6 +85,25 @@ git diff --cached > ../removed.txt || fail "git diff --cached of a removed docum
 grep -q '^deleted file mode 100644$' ../removed.txt || { cat ../removed.txt; fail "the removed file is not shown as removed"; }
 grep -q '^--- a/added.kestrel.json$' ../removed.txt || fail "the removed file is not named"
 git commit -q -m removed
+
+# A rename with a change: both names in the header, git's own rename lines, then the members.
+git mv "$document" "lib/a b/renamed.kestrel.json"
+$python - "lib/a b/renamed.kestrel.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+with open(path, encoding="utf-8") as f:
+    document = json.load(f)
+document["record"]["Text2"] = "renamed"
+with open(path, "w", encoding="utf-8") as f:
+    json.dump(document, f, ensure_ascii=False, indent=2)
+PY
+git add -A
+git diff --cached -M > ../renamed.txt || fail "git diff --cached -M failed"
+head -1 ../renamed.txt | grep -qx "diff --git a/$document b/lib/a b/renamed.kestrel.json" ||
+    { cat ../renamed.txt; fail "the rename's header does not give both names"; }
+grep -qx "rename to lib/a b/renamed.kestrel.json" ../renamed.txt || fail "git's rename lines are not shown"
+grep -q '^/record/Text2 changed ".*" -> "renamed"$' ../renamed.txt || fail "the renamed document's change is not shown"
+git reset -q --hard
 
 # A document that does not read: the note, then the text as git shows it; git goes on.
 printf '{"format": "KestrelCore",\n  "version": 1 "type"}\n' > "$document"

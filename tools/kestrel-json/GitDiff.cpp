@@ -85,13 +85,23 @@ bool GitTextDiff(const std::string& before, const std::string& after, std::strin
 #endif
 }
 
+// The names of a change as the repository knows them: the path before and after (a rename
+// changes it), and what git says of a rename or copy ("similarity index ...", "rename from ...").
+struct Names {
+    std::string before;
+    std::string after;
+    std::string renamed;
+
+    std::string Header() const { return "diff --git a/" + before + " b/" + after + '\n' + renamed; }
+};
+
 // git's text diff of the two sides, its header naming the document as the repository does, not by
 // the temporary files git gave.
-bool ShowAsText(const std::string& path, const std::string& before, const std::string& after)
+bool ShowAsText(const Names& names, const std::string& before, const std::string& after)
 {
     std::string text;
     if (!GitTextDiff(before, after, text))
-        return Print("kestrel-json: " + path + ": git could not be run to show the text\n");
+        return Print("kestrel-json: " + names.after + ": git could not be run to show the text\n");
     std::string out;
     bool header = true;
     for (std::size_t start = 0; start < text.size();) {
@@ -103,11 +113,11 @@ bool ShowAsText(const std::string& path, const std::string& before, const std::s
             header = false;
         if (header) {
             if (line.rfind("diff --git ", 0) == 0)
-                line = "diff --git a/" + path + " b/" + path + '\n';
+                line = names.Header();
             else if (line.rfind("--- ", 0) == 0 && before != kNoFile)
-                line = "--- a/" + path + '\n';
+                line = "--- a/" + names.before + '\n';
             else if (line.rfind("+++ ", 0) == 0 && after != kNoFile)
-                line = "+++ b/" + path + '\n';
+                line = "+++ b/" + names.after + '\n';
         }
         out += line;
     }
@@ -129,10 +139,13 @@ int RunGitDiff(const std::vector<std::string>& arguments)
     const std::string& path = arguments[0];
     const std::string& before = arguments[1];
     const std::string& after = arguments[4];
+    Names names{path, arguments.size() == 9 ? arguments[7] : path, arguments.size() == 9 ? arguments[8] : ""};
+    if (!names.renamed.empty() && names.renamed.back() != '\n')
+        names.renamed += '\n';
     // Whatever happens below, git goes on: it stops the whole diff at a driver that fails.
     try {
         if (before == kNoFile || after == kNoFile) {
-            ShowAsText(path, before, after); // an added or removed file, whole
+            ShowAsText(names, before, after); // an added or removed file, whole
             return kGood;
         }
         std::string beforeBytes;
@@ -147,10 +160,10 @@ int RunGitDiff(const std::vector<std::string>& arguments)
             // Not a document of the stored form: a one-line note, then the text as git shows it.
             if (!error.message.empty())
                 Print(ErrorLine(path + (refused == Refused::Before ? " (before)" : " (after)"), error));
-            ShowAsText(path, before, after);
+            ShowAsText(names, before, after);
             return kGood;
         }
-        std::string out = "diff --git a/" + path + " b/" + path + '\n';
+        std::string out = names.Header();
         if (arguments[3] != arguments[6])
             out += "old mode " + arguments[3] + "\nnew mode " + arguments[6] + '\n';
         std::string lines;
