@@ -33,10 +33,9 @@ struct IProject;
 
 } // namespace kestrel
 
-/// Expands `X(R)` once for each record R that has a stored form (every record), in the order the
-/// functions over every record are declared: R is the record's name in namespace kestrel and in a
-/// document's envelope. The headers of Storage/ declare each such function once through it, for
-/// every R; the library defines them, and the tests take every record, through it too.
+/// Expands `X(R)` once for each record R that has a stored form (every record): R is the record's
+/// name in namespace kestrel and in a document's envelope. The headers of Storage/ declare their
+/// functions over every record through it, so in this order.
 #define KESTREL_STORED_RECORDS(X) \
   X(IParameterDefinition) \
   X(IParameter) \

@@ -136,9 +136,9 @@ struct HasBoundClone<T, std::void_t<decltype(std::declval<T&>().CloneWithExterna
 };
 
 // The stored records for which Keep<R> holds, in their order.
-template <template <typename> class Keep, typename Records>
+template <template <typename...> class Keep, typename Records>
 struct Kept;
-template <template <typename> class Keep, typename... Records>
+template <template <typename...> class Keep, typename... Records>
 struct Kept<Keep, testing::Types<Records...>> {
     template <typename Tuple>
     struct AsTypes;
