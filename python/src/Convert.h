@@ -26,12 +26,40 @@ namespace py = pybind11;
 static_assert(sizeof(wchar_t) == 4,
               "a text's code unit is one code point: the module is built where wchar_t has 32 bits");
 
-// Where a value goes, for the messages: "ILegend.Id", "IEditingProjectComponent.Legends".
+// Where a value goes, for the messages: "ILegend.Id", "IEditingProjectComponent.Legends", an
+// element of a container "ICurve.Points[3]", "IEditingProjectComponent.Specifications['FP-34']".
+// An element's place refers to its container's and to its key, and is made into a text only
+// for a message.
 struct Where {
     const char* record;
     const char* member;
-    std::string Text() const { return std::string(record) + "." + member; }
+    const Where* outer = nullptr; // the container this is an element of, if any
+    PyObject* key = nullptr;      // its key in a map (borrowed), or
+    std::size_t index = 0;        // its index in a list
+    bool isKey = false;           // the key itself, not the value under it
+
+    // The element of this container under `key` (of a map) or at `index` (of a list).
+    Where Element(py::handle elementKey, std::size_t elementIndex = 0) const
+    {
+        return Where{record, member, this, elementKey.ptr(), elementIndex, false};
+    }
+    Where KeyOf(py::handle elementKey) const { return Where{record, member, this, elementKey.ptr(), 0, true}; }
+
+    std::string Text() const
+    {
+        if (outer == nullptr)
+            return std::string(record) + "." + member;
+        const std::string at = key != nullptr ? py::repr(key).cast<std::string>() : std::to_string(index);
+        return outer->Text() + (isKey ? " key " + at : "[" + at + "]");
+    }
 };
+
+// "an" before a name that starts with a vowel, "a" before any other: "an ISpecification".
+inline std::string WithArticle(const std::string& name)
+{
+    const bool vowel = !name.empty() && std::string("AEIOUaeiou").find(name[0]) != std::string::npos;
+    return (vowel ? "an " : "a ") + name;
+}
 
 [[noreturn]] inline void Raise(PyObject* type, const std::string& message)
 {
@@ -39,9 +67,15 @@ struct Where {
     throw py::error_already_set();
 }
 
+// The name of a value's type as Python's messages give it: "int", "IXYPoint".
+inline std::string TypeName(py::handle value)
+{
+    return py::str(py::handle(reinterpret_cast<PyObject*>(Py_TYPE(value.ptr()))).attr("__name__")).cast<std::string>();
+}
+
 [[noreturn]] inline void RaiseWrongType(const Where& where, const char* expected, py::handle value)
 {
-    Raise(PyExc_TypeError, where.Text() + " takes " + expected + ", not " + Py_TYPE(value.ptr())->tp_name);
+    Raise(PyExc_TypeError, where.Text() + " takes " + expected + ", not " + TypeName(value));
 }
 
 // A text, code point for code unit, lone surrogates and NULs included. A unit past U+10FFFF,
@@ -229,12 +263,11 @@ T FromPython(py::handle value, const Where& where)
         if (value.is_none())
             return nullptr;
         if (!py::isinstance<R>(value))
-            RaiseWrongType(where, (std::string("a ") + kestrel::detail::RecordTable<R>::kName + " or None").c_str(),
-                           value);
+            RaiseWrongType(where, (WithArticle(kestrel::detail::RecordTable<R>::kName) + " or None").c_str(), value);
         return value.cast<std::shared_ptr<R>>();
     } else if constexpr (IsRecord<T>::value) {
         if (!py::isinstance<T>(value))
-            RaiseWrongType(where, (std::string("a ") + kestrel::detail::RecordTable<T>::kName).c_str(), value);
+            RaiseWrongType(where, WithArticle(kestrel::detail::RecordTable<T>::kName).c_str(), value);
         return value.cast<const T&>();
     } else if constexpr (IsPair<T>::value) {
         if (!PyTuple_Check(value.ptr()) && !PyList_Check(value.ptr()))
@@ -242,8 +275,8 @@ T FromPython(py::handle value, const Where& where)
         py::sequence items = py::reinterpret_borrow<py::sequence>(value);
         if (items.size() != 2)
             Raise(PyExc_TypeError, where.Text() + " takes a tuple of two, not of " + std::to_string(items.size()));
-        return T(FromPython<typename T::first_type>(items[0], where),
-                 FromPython<typename T::second_type>(items[1], where));
+        return T(FromPython<typename T::first_type>(items[0], where.Element(py::handle(), 0)),
+                 FromPython<typename T::second_type>(items[1], where.Element(py::handle(), 1)));
     } else if constexpr (IsVector<T>::value) {
         if (py::isinstance<ContainerView<T>>(value))
             return *value.cast<const ContainerView<T>&>().container;
@@ -253,8 +286,9 @@ T FromPython(py::handle value, const Where& where)
         T list;
         if (PyObject_HasAttrString(value.ptr(), "__len__"))
             list.reserve(py::len(value));
+        std::size_t index = 0;
         for (py::handle item : value)
-            list.push_back(FromPython<typename T::value_type>(item, where));
+            list.push_back(FromPython<typename T::value_type>(item, where.Element(py::handle(), index++)));
         return list;
     } else {
         static_assert(IsMap<T>::value, "a member type without a conversion from Python");
@@ -263,9 +297,11 @@ T FromPython(py::handle value, const Where& where)
         if (!PyDict_Check(value.ptr()) && !PyObject_HasAttrString(value.ptr(), "items"))
             RaiseWrongType(where, "a dict", value);
         T map;
-        for (py::handle item : value.attr("items")())
-            map.insert_or_assign(FromPython<typename T::key_type>(item[py::int_(0)], where),
-                                 FromPython<typename T::mapped_type>(item[py::int_(1)], where));
+        for (py::handle item : value.attr("items")()) {
+            const py::object key = item[py::int_(0)];
+            map.insert_or_assign(FromPython<typename T::key_type>(key, where.KeyOf(key)),
+                                 FromPython<typename T::mapped_type>(item[py::int_(1)], where.Element(key)));
+        }
         return map;
     }
 }

@@ -2,6 +2,7 @@
 // the kind the document names), get_differences and render_differences, and JsonError.
 
 #include "Convert.h"
+#include "Docs.h"
 #include "Module.h"
 
 #include <KestrelCore/Library/Internal/RecordTable.h>
@@ -11,6 +12,8 @@
 #include <KestrelCore/Storage/Merge.h>
 #include <KestrelCore/Storage/RecordTypes.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,7 +52,7 @@ struct Kind {
     const char* name;
     PyObject* type; // its class, alive as long as the module
     py::object (*write)(py::handle record, kestrel::JsonLayout layout, bool asBytes);
-    py::object (*read)(std::string_view document, bool releaseGil);
+    py::object (*read)(std::string_view document); // the GIL released while it parses
     py::list (*differences)(py::handle before, py::handle after, kestrel::DifferenceView view);
     py::tuple (*merge)(py::handle base, py::handle ours, py::handle theirs, kestrel::MergeChoice choice);
     void (*apply)(py::handle record, const std::vector<kestrel::Difference>& differences);
@@ -57,7 +60,61 @@ struct Kind {
 
 std::vector<Kind> g_kinds; // in the order of KESTREL_STORED_RECORDS; plain data, nothing to destroy
 
-// A str, or the UTF-8 bytes themselves, which spares the decoding a str needs.
+// The str of a document the emitter wrote, which is valid UTF-8 (a lone surrogate written as its
+// three bytes, as a Python str holds it). One pass finds the number of characters and the widest
+// one, which choose the str's kind; a document of ASCII alone is then copied as it is, any other
+// decoded into the str's own storage, without the checks a decoder of unknown bytes makes.
+template <typename Unit>
+void DecodeInto(const std::string& text, Unit* out)
+{
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = in + text.size();
+    while (in < end) {
+        const unsigned char lead = *in;
+        if (lead < 0x80) {
+            *out++ = lead;
+            ++in;
+        } else if (lead < 0xE0) {
+            *out++ = static_cast<Unit>(((lead & 0x1Fu) << 6) | (in[1] & 0x3Fu));
+            in += 2;
+        } else if (lead < 0xF0) {
+            *out++ = static_cast<Unit>(((lead & 0x0Fu) << 12) | ((in[1] & 0x3Fu) << 6) | (in[2] & 0x3Fu));
+            in += 3;
+        } else {
+            *out++ = static_cast<Unit>(((lead & 0x07u) << 18) | ((in[1] & 0x3Fu) << 12) | ((in[2] & 0x3Fu) << 6) |
+                                       (in[3] & 0x3Fu));
+            in += 4;
+        }
+    }
+}
+
+py::str WrittenText(const std::string& text)
+{
+    std::size_t characters = 0;
+    unsigned widest = 0; // the largest first byte of a character
+    for (const char byte : text) {
+        const auto unit = static_cast<unsigned char>(byte);
+        characters += (unit & 0xC0u) != 0x80u;
+        widest = std::max<unsigned>(widest, unit);
+    }
+    // A first byte below 0xC4 starts a character below U+0100; below 0xF0, one below U+10000.
+    const Py_UCS4 maximum = widest < 0x80 ? 0x7F : widest < 0xC4 ? 0xFF : widest < 0xF0 ? 0xFFFF : 0x10FFFF;
+    PyObject* object = PyUnicode_New(static_cast<Py_ssize_t>(characters), maximum);
+    if (object == nullptr)
+        throw py::error_already_set();
+    void* data = PyUnicode_DATA(object);
+    if (maximum == 0x7F)
+        std::memcpy(data, text.data(), text.size());
+    else if (maximum == 0xFF)
+        DecodeInto(text, static_cast<Py_UCS1*>(data));
+    else if (maximum == 0xFFFF)
+        DecodeInto(text, static_cast<Py_UCS2*>(data));
+    else
+        DecodeInto(text, static_cast<Py_UCS4*>(data));
+    return py::reinterpret_steal<py::str>(object);
+}
+
+// A str, or the UTF-8 bytes themselves.
 template <typename R>
 py::object Write(py::handle record, kestrel::JsonLayout layout, bool asBytes)
 {
@@ -67,19 +124,17 @@ py::object Write(py::handle record, kestrel::JsonLayout layout, bool asBytes)
         RaiseJsonError(error);
     if (asBytes)
         return py::bytes(document);
-    return DecodeUtf8(document, "strict");
+    return WrittenText(document);
 }
 
 template <typename R>
-py::object Read(std::string_view document, bool releaseGil)
+py::object Read(std::string_view document)
 {
     auto record = std::make_shared<R>();
     kestrel::JsonError error;
     bool read = false;
-    if (releaseGil) {
+    {
         py::gil_scoped_release unlocked;
-        read = kestrel::ReadJson(document, *record, &error);
-    } else {
         read = kestrel::ReadJson(document, *record, &error);
     }
     if (!read)
@@ -140,8 +195,7 @@ const Kind& RecordKind(py::handle record, const char* function)
 {
     const Kind* kind = KindOfRecord(record);
     if (kind == nullptr)
-        Raise(PyExc_TypeError,
-              std::string(function) + " takes a record of kestrelcore, not " + Py_TYPE(record.ptr())->tp_name);
+        Raise(PyExc_TypeError, std::string(function) + " takes a record of kestrelcore, not " + TypeName(record));
     return *kind;
 }
 
@@ -153,41 +207,53 @@ const Kind* KindNamed(std::string_view name)
     return nullptr;
 }
 
-// The document's bytes, UTF-8: a str's own UTF-8 form, or the bytes of a bytes-like object.
+// The document's bytes, UTF-8, held where no Python code can change them while the GIL is released
+// for the parse: the data of an ASCII str or of a bytes object; else a copy made for the read (the
+// UTF-8 of any other str, which is not left cached inside it; the bytes of a bytearray or a buffer).
 struct DocumentBytes {
     std::string_view bytes;
-    bool immutable = true; // a str or bytes: safe to read without the GIL
-    std::unique_ptr<py::buffer_info> buffer;
+    py::object owner; // a str's UTF-8, as bytes
+    std::string copy; // a buffer's bytes
 };
 
-DocumentBytes BytesOf(py::handle document)
+void BytesOf(py::handle document, DocumentBytes& result)
 {
-    DocumentBytes result;
     PyObject* object = document.ptr();
     if (PyUnicode_Check(object)) {
-        Py_ssize_t size = 0;
-        const char* data = PyUnicode_AsUTF8AndSize(object, &size); // a lone surrogate: UnicodeEncodeError
-        if (data == nullptr)
+        if (PyUnicode_IS_ASCII(object)) {
+            result.bytes = std::string_view(static_cast<const char*>(PyUnicode_DATA(object)),
+                                            static_cast<std::size_t>(PyUnicode_GET_LENGTH(object)));
+            return;
+        }
+        PyObject* utf8 = PyUnicode_AsUTF8String(object); // a lone surrogate: UnicodeEncodeError
+        if (utf8 == nullptr)
             throw py::error_already_set();
-        result.bytes = std::string_view(data, static_cast<std::size_t>(size));
+        result.owner = py::reinterpret_steal<py::object>(utf8);
+        result.bytes = std::string_view(PyBytes_AS_STRING(utf8), static_cast<std::size_t>(PyBytes_GET_SIZE(utf8)));
     } else if (PyBytes_Check(object)) {
         result.bytes = std::string_view(PyBytes_AS_STRING(object), static_cast<std::size_t>(PyBytes_GET_SIZE(object)));
     } else if (PyObject_CheckBuffer(object)) {
-        result.buffer = std::make_unique<py::buffer_info>(py::reinterpret_borrow<py::buffer>(document).request());
-        if (result.buffer->itemsize != 1 || result.buffer->ndim != 1 || result.buffer->strides[0] != 1)
-            Raise(PyExc_TypeError, "read_json takes a contiguous buffer of bytes");
-        result.bytes = std::string_view(static_cast<const char*>(result.buffer->ptr),
-                                        static_cast<std::size_t>(result.buffer->size));
-        result.immutable = false;
+        Py_buffer view;
+        if (PyObject_GetBuffer(object, &view, PyBUF_C_CONTIGUOUS) != 0)
+            throw py::error_already_set();
+        const bool bytes = view.itemsize == 1;
+        if (bytes)
+            result.copy.assign(static_cast<const char*>(view.buf), static_cast<std::size_t>(view.len));
+        PyBuffer_Release(&view);
+        if (!bytes)
+            Raise(PyExc_TypeError,
+                  "read_json takes a buffer of bytes, not of items of " + std::to_string(view.itemsize) + " bytes");
+        result.bytes = result.copy;
     } else {
-        Raise(PyExc_TypeError, std::string("read_json takes a str or bytes, not ") + Py_TYPE(object)->tp_name);
+        Raise(PyExc_TypeError,
+              std::string("read_json takes a str, bytes, bytearray or memoryview, not ") + TypeName(document));
     }
-    return result;
 }
 
 py::object ReadJson(py::handle document, py::handle kindArgument)
 {
-    const DocumentBytes bytes = BytesOf(document);
+    DocumentBytes bytes;
+    BytesOf(document, bytes);
     const Kind* kind = nullptr;
     if (kindArgument.is_none()) {
         // The library reads the record its envelope names, in the one bounded parse of ReadJson;
@@ -199,10 +265,8 @@ py::object ReadJson(py::handle document, py::handle kindArgument)
             made = [read = std::make_shared<R>(std::move(record))]() mutable { return py::cast(std::move(read)); };
         };
         bool read = false;
-        if (bytes.immutable) {
+        {
             py::gil_scoped_release unlocked;
-            read = kestrel::ReadJsonRecord(bytes.bytes, keep, &error);
-        } else {
             read = kestrel::ReadJsonRecord(bytes.bytes, keep, &error);
         }
         if (!read)
@@ -220,7 +284,7 @@ py::object ReadJson(py::handle document, py::handle kindArgument)
         if (kind == nullptr)
             Raise(PyExc_TypeError, "read_json takes as kind a record class of kestrelcore, its name or None");
     }
-    return kind->read(bytes.bytes, bytes.immutable);
+    return kind->read(bytes.bytes);
 }
 
 const char* KindText(kestrel::Difference::Kind what)
@@ -235,6 +299,68 @@ const char* KindText(kestrel::Difference::Kind what)
     default:
         return "changed";
     }
+}
+
+// The C++ name of a field the module names in Python's way: in_theirs -> InTheirs.
+std::string CppName(const char* python)
+{
+    std::string name;
+    bool upper = true;
+    for (const char* c = python; *c != '\0'; ++c) {
+        if (*c == '_') {
+            upper = true;
+            continue;
+        }
+        name += upper ? static_cast<char>(*c - 'a' + 'A') : *c;
+        upper = false;
+    }
+    return name;
+}
+
+// A read-only field of a value class, documented by the comment of its C++ member.
+template <typename Class, typename C, typename M>
+void Field(Class& cls, const char* name, M C::*member)
+{
+    const char* doc = DocOf(py::str(cls.attr("__name__")).cast<std::string>().c_str(), CppName(name).c_str());
+    if constexpr (std::is_same_v<M, std::wstring>)
+        cls.def_property_readonly(
+            name, [member](const C& value) { return TextToPython(value.*member); }, doc);
+    else
+        cls.def_readonly(name, member, doc);
+}
+
+// == and != comparing every field, as `same` does; not hashable, as a mutable value is not.
+template <typename Class, typename Same>
+void ByValue(Class& cls, Same same)
+{
+    using C = typename Class::type;
+    cls.def("__eq__", [same](const C& value, py::handle other) -> py::object {
+        if (!py::isinstance<C>(other))
+            return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+        return py::bool_(same(value, other.cast<const C&>()));
+    });
+    cls.def("__ne__", [same](const C& value, py::handle other) -> py::object {
+        if (!py::isinstance<C>(other))
+            return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+        return py::bool_(!same(value, other.cast<const C&>()));
+    });
+    cls.attr("__hash__") = py::none();
+}
+
+// The differences of an iterable, each checked to be one: else a TypeError naming the element.
+std::vector<kestrel::Difference> DifferencesFrom(py::handle differences, const char* function)
+{
+    if (!PyObject_HasAttrString(differences.ptr(), "__iter__") || PyUnicode_Check(differences.ptr()))
+        Raise(PyExc_TypeError,
+              std::string(function) + " takes an iterable of Difference, not " + TypeName(differences));
+    std::vector<kestrel::Difference> list;
+    for (py::handle difference : differences) {
+        if (!py::isinstance<kestrel::Difference>(difference))
+            Raise(PyExc_TypeError, std::string(function) + " takes an iterable of Difference; element " +
+                                       std::to_string(list.size()) + " is " + WithArticle(TypeName(difference)));
+        list.push_back(difference.cast<const kestrel::Difference&>());
+    }
+    return list;
 }
 
 } // namespace
@@ -266,26 +392,35 @@ void BindStorage(py::module_& module)
         "The record's stored form, a str (bytes, UTF-8, with as_bytes); indented puts every member on its own "
         "line.");
     module.def("read_json", &ReadJson, py::arg("document"), py::arg("kind") = py::none(),
-               "A new record read from a document (str or bytes, UTF-8) of the stored form; kind is the record "
-               "class or its name, or None for the kind the document names. Raises JsonError.");
+               "A new record read from a document of the stored form (str, or UTF-8 bytes, bytearray or memoryview); "
+               "kind is the record class or its name, or None for the kind the document names. Raises JsonError. "
+               "Other threads run while the document is parsed.");
 
-    py::enum_<kestrel::DifferenceView>(module, "DifferenceView")
-        .value("Equality", kestrel::DifferenceView::Equality)
-        .value("MemberByMember", kestrel::DifferenceView::MemberByMember);
+    py::enum_<kestrel::DifferenceView>(module, "DifferenceView", DocOf("DifferenceView", ""))
+        .value("Equality", kestrel::DifferenceView::Equality, DocOf("DifferenceView", "Equality"))
+        .value("MemberByMember", kestrel::DifferenceView::MemberByMember, DocOf("DifferenceView", "MemberByMember"));
 
     using kestrel::Difference;
-    py::class_<Difference>(module, "Difference")
-        .def_property_readonly("place", [](const Difference& d) { return TextToPython(d.Place); })
-        .def_property_readonly("what", [](const Difference& d) { return py::str(KindText(d.What)); })
-        .def_property_readonly("before", [](const Difference& d) { return TextToPython(d.Before); })
-        .def_property_readonly("after", [](const Difference& d) { return TextToPython(d.After); })
-        .def_property_readonly("display_before", [](const Difference& d) { return TextToPython(d.DisplayBefore); })
-        .def_property_readonly("display_after", [](const Difference& d) { return TextToPython(d.DisplayAfter); })
-        .def_property_readonly("reason", [](const Difference& d) { return TextToPython(d.Reason); })
-        .def("__repr__", [](const Difference& d) {
-            return py::str("kestrelcore.Difference({!r}, {!r}, before={!r}, after={!r})")
-                .format(TextToPython(d.Place), KindText(d.What), TextToPython(d.Before), TextToPython(d.After));
-        });
+    py::class_<Difference> difference(module, "Difference", DocOf("Difference", ""));
+    Field(difference, "place", &Difference::Place);
+    difference.def_property_readonly(
+        "what", [](const Difference& d) { return py::str(KindText(d.What)); },
+        "What happened at the place: \"added\", \"removed\", \"changed\" or \"unequal\".");
+    Field(difference, "before", &Difference::Before);
+    Field(difference, "after", &Difference::After);
+    Field(difference, "display_before", &Difference::DisplayBefore);
+    Field(difference, "display_after", &Difference::DisplayAfter);
+    Field(difference, "reason", &Difference::Reason);
+    ByValue(difference, [](const Difference& a, const Difference& b) {
+        return a.Place == b.Place && a.What == b.What && a.Before == b.Before && a.After == b.After &&
+               a.DisplayBefore == b.DisplayBefore && a.DisplayAfter == b.DisplayAfter && a.Reason == b.Reason;
+    });
+    difference.def("__repr__", [](const Difference& d) {
+        return py::str("kestrelcore.Difference(place={!r}, what={!r}, before={!r}, after={!r}, display_before={!r}, "
+                       "display_after={!r}, reason={!r})")
+            .format(TextToPython(d.Place), KindText(d.What), TextToPython(d.Before), TextToPython(d.After),
+                    TextToPython(d.DisplayBefore), TextToPython(d.DisplayAfter), TextToPython(d.Reason));
+    });
 
     module.def(
         "get_differences",
@@ -293,53 +428,57 @@ void BindStorage(py::module_& module)
             const Kind& kind = RecordKind(before, "get_differences");
             if (&RecordKind(after, "get_differences") != &kind)
                 Raise(PyExc_TypeError, std::string("get_differences takes two records of one kind, not ") + kind.name +
-                                           " and " + Py_TYPE(after.ptr())->tp_name);
+                                           " and " + TypeName(after));
             return kind.differences(before, after, view);
         },
         py::arg("before"), py::arg("after"), py::arg("view") = kestrel::DifferenceView::Equality,
-        "What changed from before to after, ordered by place; empty exactly when == is true (Equality) or "
-        "when the stored forms are the same bytes (MemberByMember).");
+        "What changed from before to after, ordered by place. Equality: as the record's == sees it, empty exactly "
+        "when == gives true for a record with ==; a record without == (whose == is identity in Python) is compared "
+        "member by member. MemberByMember: empty exactly when the stored forms are the same bytes, as "
+        "same_stored_form(before, after) says.");
     module.def(
         "render_differences",
-        [](py::iterable differences) {
-            std::vector<Difference> list;
-            for (py::handle difference : differences)
-                list.push_back(difference.cast<const Difference&>());
-            return py::str(TextToPython(kestrel::RenderDifferences(list)));
+        [](py::handle differences) {
+            return py::str(
+                TextToPython(kestrel::RenderDifferences(DifferencesFrom(differences, "render_differences"))));
         },
         py::arg("differences"), "The differences for people, one line each.");
 
     module.def(
         "apply_differences",
-        [](py::handle record, py::iterable differences) {
-            std::vector<Difference> list;
-            for (py::handle difference : differences)
-                list.push_back(difference.cast<const Difference&>());
-            RecordKind(record, "apply_differences").apply(record, list);
+        [](py::handle record, py::handle differences) {
+            const Kind& kind = RecordKind(record, "apply_differences");
+            kind.apply(record, DifferencesFrom(differences, "apply_differences"));
         },
         py::arg("record"), py::arg("differences"),
         "Applies a member-by-member list of differences (get_differences(a, b, MemberByMember)) to record; "
         "raises ValueError, the record unchanged, where an entry does not apply.");
 
-    py::enum_<kestrel::MergeChoice>(module, "MergeChoice")
-        .value("Ours", kestrel::MergeChoice::Ours)
-        .value("Theirs", kestrel::MergeChoice::Theirs)
-        .value("Base", kestrel::MergeChoice::Base);
+    py::enum_<kestrel::MergeChoice>(module, "MergeChoice", DocOf("MergeChoice", ""))
+        .value("Ours", kestrel::MergeChoice::Ours, DocOf("MergeChoice", "Ours"))
+        .value("Theirs", kestrel::MergeChoice::Theirs, DocOf("MergeChoice", "Theirs"))
+        .value("Base", kestrel::MergeChoice::Base, DocOf("MergeChoice", "Base"));
 
     using kestrel::Conflict;
-    py::class_<Conflict>(module, "Conflict")
-        .def_property_readonly("place", [](const Conflict& c) { return TextToPython(c.Place); })
-        .def_property_readonly("base", [](const Conflict& c) { return TextToPython(c.Base); })
-        .def_property_readonly("ours", [](const Conflict& c) { return TextToPython(c.Ours); })
-        .def_property_readonly("theirs", [](const Conflict& c) { return TextToPython(c.Theirs); })
-        .def_readonly("in_base", &Conflict::InBase)
-        .def_readonly("in_ours", &Conflict::InOurs)
-        .def_readonly("in_theirs", &Conflict::InTheirs)
-        .def_property_readonly("reason", [](const Conflict& c) { return TextToPython(c.Reason); })
-        .def("__repr__", [](const Conflict& c) {
-            return py::str("kestrelcore.Conflict({!r}, base={!r}, ours={!r}, theirs={!r})")
-                .format(TextToPython(c.Place), TextToPython(c.Base), TextToPython(c.Ours), TextToPython(c.Theirs));
-        });
+    py::class_<Conflict> conflict(module, "Conflict", DocOf("Conflict", ""));
+    Field(conflict, "place", &Conflict::Place);
+    Field(conflict, "base", &Conflict::Base);
+    Field(conflict, "ours", &Conflict::Ours);
+    Field(conflict, "theirs", &Conflict::Theirs);
+    Field(conflict, "in_base", &Conflict::InBase);
+    Field(conflict, "in_ours", &Conflict::InOurs);
+    Field(conflict, "in_theirs", &Conflict::InTheirs);
+    Field(conflict, "reason", &Conflict::Reason);
+    ByValue(conflict, [](const Conflict& a, const Conflict& b) {
+        return a.Place == b.Place && a.Base == b.Base && a.Ours == b.Ours && a.Theirs == b.Theirs &&
+               a.InBase == b.InBase && a.InOurs == b.InOurs && a.InTheirs == b.InTheirs && a.Reason == b.Reason;
+    });
+    conflict.def("__repr__", [](const Conflict& c) {
+        return py::str("kestrelcore.Conflict(place={!r}, base={!r}, ours={!r}, theirs={!r}, in_base={!r}, "
+                       "in_ours={!r}, in_theirs={!r}, reason={!r})")
+            .format(TextToPython(c.Place), TextToPython(c.Base), TextToPython(c.Ours), TextToPython(c.Theirs), c.InBase,
+                    c.InOurs, c.InTheirs, TextToPython(c.Reason));
+    });
 
     module.def(
         "merge",
