@@ -16,6 +16,7 @@ import inspect as _inspect
 import os as _os
 import stat as _stat
 import tempfile as _tempfile
+import typing as _typing
 
 from . import _kestrelcore
 from ._kestrelcore import (  # noqa: F401
@@ -41,6 +42,9 @@ REPR_LIMIT = 2000
 
 _RECORDS = tuple(getattr(_kestrelcore, name) for name in _members)
 globals().update({cls.__name__: cls for cls in _RECORDS})
+
+#: Any record of the library, as read_json(document) gives one.
+Record = _typing.Union[_RECORDS]
 
 # The classes are kestrelcore's, as pickle and repr name them.
 for _cls in _RECORDS + (Conflict, Difference, DifferenceView, MergeChoice):
@@ -301,7 +305,7 @@ def write_json_file(record, path, indented=False):
 
 
 __all__ = sorted([cls.__name__ for cls in _RECORDS] + [
-    "Conflict", "Difference", "DifferenceView", "JsonError", "MergeChoice", "REPR_LIMIT", "apply_differences",
+    "Conflict", "Difference", "DifferenceView", "JsonError", "MergeChoice", "REPR_LIMIT", "Record", "apply_differences",
     "get_differences", "merge", "read_json", "read_json_file", "render_differences", "same_stored_form",
     "write_json", "write_json_file"])
 

@@ -11,6 +11,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <memory>
@@ -80,16 +81,37 @@ inline std::string TypeName(py::handle value)
 
 // A text, code point for code unit, lone surrogates and NULs included. A unit past U+10FFFF,
 // which no Python text can hold, is a ValueError.
+template <typename Unit>
+void NarrowUnits(const std::wstring& text, void* data)
+{
+    Unit* units = static_cast<Unit*>(data);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        units[i] = static_cast<Unit>(text[i]);
+}
+
 inline py::object TextToPython(const std::wstring& text)
 {
+    // One pass finds the widest unit, which chooses the str's kind; a second fills it.
+    unsigned long widest = 0;
     for (wchar_t unit : text)
-        if (static_cast<unsigned long>(unit) > 0x10FFFF)
-            Raise(PyExc_ValueError, "a text holds the code unit " + std::to_string(static_cast<unsigned long>(unit)) +
-                                        ", past U+10FFFF, which a Python str cannot hold");
-    PyObject* object =
-        PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, text.data(), static_cast<Py_ssize_t>(text.size()));
+        widest = std::max(widest, static_cast<unsigned long>(unit));
+    if (widest > 0x10FFFF)
+        Raise(PyExc_ValueError, "a text holds the code unit " + std::to_string(widest) +
+                                    ", past U+10FFFF, which a Python str cannot hold");
+    PyObject* object = PyUnicode_New(static_cast<Py_ssize_t>(text.size()), static_cast<Py_UCS4>(widest));
     if (object == nullptr)
         throw py::error_already_set();
+    switch (PyUnicode_KIND(object)) {
+    case PyUnicode_1BYTE_KIND:
+        NarrowUnits<Py_UCS1>(text, PyUnicode_DATA(object));
+        break;
+    case PyUnicode_2BYTE_KIND:
+        NarrowUnits<Py_UCS2>(text, PyUnicode_DATA(object));
+        break;
+    default:
+        NarrowUnits<Py_UCS4>(text, PyUnicode_DATA(object));
+        break;
+    }
     return py::reinterpret_steal<py::object>(object);
 }
 

@@ -13,6 +13,7 @@
 #include <KestrelCore/Storage/RecordTypes.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -64,6 +65,16 @@ std::vector<Kind> g_kinds; // in the order of KESTREL_STORED_RECORDS; plain data
 // three bytes, as a Python str holds it). One pass finds the number of characters and the widest
 // one, which choose the str's kind; a document of ASCII alone is then copied as it is, any other
 // decoded into the str's own storage, without the checks a decoder of unknown bytes makes.
+constexpr std::uint64_t kHighBits = 0x8080808080808080u; // the top bit of each of 8 bytes
+
+// Whether the 8 bytes at `in` are all ASCII.
+inline bool AsciiWord(const unsigned char* in)
+{
+    std::uint64_t word;
+    std::memcpy(&word, in, sizeof word);
+    return (word & kHighBits) == 0;
+}
+
 template <typename Unit>
 void DecodeInto(const std::string& text, Unit* out)
 {
@@ -72,8 +83,15 @@ void DecodeInto(const std::string& text, Unit* out)
     while (in < end) {
         const unsigned char lead = *in;
         if (lead < 0x80) {
-            *out++ = lead;
-            ++in;
+            // Most of a document is ASCII: 16 characters at a time while it is.
+            while (end - in >= 16 && AsciiWord(in) && AsciiWord(in + 8)) {
+                for (int i = 0; i < 16; ++i)
+                    out[i] = in[i];
+                in += 16;
+                out += 16;
+            }
+            while (in < end && *in < 0x80)
+                *out++ = *in++;
         } else if (lead < 0xE0) {
             *out++ = static_cast<Unit>(((lead & 0x1Fu) << 6) | (in[1] & 0x3Fu));
             in += 2;
@@ -90,13 +108,15 @@ void DecodeInto(const std::string& text, Unit* out)
 
 py::str WrittenText(const std::string& text)
 {
-    std::size_t characters = 0;
-    unsigned widest = 0; // the largest first byte of a character
-    for (const char byte : text) {
-        const auto unit = static_cast<unsigned char>(byte);
-        characters += (unit & 0xC0u) != 0x80u;
-        widest = std::max<unsigned>(widest, unit);
+    // A loop without branches, which the compiler makes into vector instructions.
+    std::size_t continuations = 0;
+    unsigned char widest = 0; // the largest byte, which is a first byte where it is past 0xBF
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        continuations += (bytes[i] & 0xC0u) == 0x80u;
+        widest = std::max(widest, bytes[i]);
     }
+    const std::size_t characters = text.size() - continuations;
     // A first byte below 0xC4 starts a character below U+0100; below 0xF0, one below U+10000.
     const Py_UCS4 maximum = widest < 0x80 ? 0x7F : widest < 0xC4 ? 0xFF : widest < 0xF0 ? 0xFFFF : 0x10FFFF;
     PyObject* object = PyUnicode_New(static_cast<Py_ssize_t>(characters), maximum);

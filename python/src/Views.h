@@ -12,6 +12,7 @@
 #include "Convert.h"
 
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,6 +82,32 @@ struct MapKeyIterator {
     bool backwards;
 };
 
+// The entry under `key`, or a KeyError.
+template <typename Map>
+py::object MapEntry(const ContainerView<Map>& view, py::handle key)
+{
+    const std::optional<typename Map::key_type> found = KeyFromPython<typename Map::key_type>(key);
+    auto entry = found ? view.container->find(*found) : view.container->end();
+    if (entry == view.container->end())
+        RaiseKeyError(key);
+    return ToPython(entry->second);
+}
+
+// view[key] as the type's own slot: dict(view) reads every entry through it, which pybind11's
+// general call of __getitem__ would make several times as slow.
+template <typename Map>
+PyObject* MapSubscript(PyObject* self, PyObject* key)
+{
+    try {
+        return MapEntry(py::handle(self).cast<const ContainerView<Map>&>(), key).release().ptr();
+    } catch (py::error_already_set& error) {
+        error.restore();
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+    }
+    return nullptr;
+}
+
 template <typename Map>
 void RegisterMapView(py::module_& module)
 {
@@ -127,21 +154,14 @@ void RegisterMapView(py::module_& module)
         };
     };
 
-    py::class_<View>(module, name.c_str())
-        .def("__len__", [](const View& view) { return view.container->size(); })
+    py::class_<View> cls(module, name.c_str());
+    cls.def("__len__", [](const View& view) { return view.container->size(); })
         .def("__contains__",
              [](const View& view, py::handle key) {
                  const std::optional<Key> found = KeyFromPython<Key>(key);
                  return found && view.container->count(*found) > 0;
              })
-        .def("__getitem__",
-             [](const View& view, py::handle key) {
-                 const std::optional<Key> found = KeyFromPython<Key>(key);
-                 auto entry = found ? view.container->find(*found) : view.container->end();
-                 if (entry == view.container->end())
-                     RaiseKeyError(key);
-                 return ToPython(entry->second);
-             })
+        .def("__getitem__", &MapEntry<Map>)
         .def("__setitem__",
              [](View& view, py::handle key, py::handle value) {
                  Key converted = FromPython<Key>(key, view.where.KeyOf(key));
@@ -169,6 +189,7 @@ void RegisterMapView(py::module_& module)
         .def("_keys", whole(0))
         .def("_values", whole(1))
         .def("_items", whole(2));
+    reinterpret_cast<PyTypeObject*>(cls.ptr())->tp_as_mapping->mp_subscript = &MapSubscript<Map>;
 }
 
 // A Python index into a list of `size` elements: negative ones count from the end.

@@ -31,7 +31,9 @@ def stub_classes():
                     names.add(item.target.id)
             classes[node.name] = names
     functions = {node.name for node in tree.body if isinstance(node, ast.FunctionDef)}
-    return classes, functions
+    names = {target.id for node in tree.body if isinstance(node, ast.Assign) for target in node.targets}
+    names |= {node.target.id for node in tree.body if isinstance(node, ast.AnnAssign)}
+    return classes, functions | names
 
 
 def public_names(cls):
@@ -46,8 +48,8 @@ def test_every_class_and_member_of_the_module_is_in_the_stubs():
             assert name in classes, f"class {name} is not in {STUBS.name}"
             missing = public_names(value) - classes[name] - {"__init__"}
             assert not missing, f"{name}: {sorted(missing)} not in {STUBS.name}"
-        elif callable(value):
-            assert name in functions, f"function {name} is not in {STUBS.name}"
+        else:
+            assert name in functions, f"{name} is not in {STUBS.name}"
 
 
 def test_the_members_are_typed_as_the_module_describes_them():
