@@ -85,15 +85,12 @@ def merge(base: _R, ours: _R, theirs: _R, choice: MergeChoice = ...) -> Tuple[_R
 # pybind11's names for what its signatures take and give.
 PYBIND_TYPES = {"handle": "Any", "object": "Any", "kwargs": "Any"}
 
-# What the arguments the module takes untyped (and converts itself) are, by name.
-ARGUMENT_TYPES = {
-    "definitions": "Mapping[str, Optional[IParameterDefinition]]",
-    "type": "Union[ILegend.LegendType, int]",
-    "value": "bool",  # GetLogicStorageStr's; SetValue's is typed str by its signature
-    "valueSpecified": "bool",
-    "isSyncable": "bool",
-    "isUpdatable": "bool",
-    "isLeaf": "bool",
+# What the operations that give a list or dict (made by the module) give, by name.
+RESULT_TYPES = {
+    "GetAvailableValueTypes": "List[Tuple[str, str]]",
+    "GetEnumValues": "List[Tuple[str, str]]",
+    "GetLogicValues": "List[Tuple[str, str]]",
+    "GetDefinitions": "Dict[str, Optional[IParameterDefinition]]",
 }
 
 
@@ -127,10 +124,9 @@ def signature_of(function):
             for pybind, python in PYBIND_TYPES.items():
                 arguments = re.sub(rf"\b{pybind}\b", python, arguments)
                 result = re.sub(rf"\b{pybind}\b", python, result)
-            result = {"list": "List[Any]", "dict": "Dict[Any, Any]", "tuple": "Tuple[Any, ...]"}.get(result, result)
+            if result in ("list", "dict", "tuple"):
+                result = RESULT_TYPES[name]
             arguments = re.sub(r"= <[^>]*>", "= ...", arguments)  # a default shown by its repr
-            for argument, python in ARGUMENT_TYPES.items():
-                arguments = re.sub(rf"\b{argument}: Any\b", f"{argument}: {python}", arguments)
             lines.append(f"def {name}{arguments} -> {result}: ...")
     return lines
 

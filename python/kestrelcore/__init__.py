@@ -29,13 +29,45 @@ from ._kestrelcore import (  # noqa: F401
     _bases,
     _members,
     _views,
-    apply_differences,
-    get_differences,
-    merge,
-    read_json,
-    render_differences,
-    write_json,
 )
+
+
+def _documented(function):
+    """`function` with the docstring of the compiled function of its name, without pybind11's
+    signature line: a Python function, whose signature inspect reads."""
+    compiled = getattr(_kestrelcore, function.__name__).__doc__
+    function.__doc__ = compiled.split("\n\n", 1)[1].strip() if "\n\n" in compiled else compiled
+    return function
+
+
+@_documented
+def write_json(record, indented=False, *, as_bytes=False):
+    return _kestrelcore.write_json(record, indented, as_bytes=as_bytes)
+
+
+@_documented
+def read_json(document, kind=None):
+    return _kestrelcore.read_json(document, kind)
+
+
+@_documented
+def get_differences(before, after, view=DifferenceView.Equality):
+    return _kestrelcore.get_differences(before, after, view)
+
+
+@_documented
+def render_differences(differences):
+    return _kestrelcore.render_differences(differences)
+
+
+@_documented
+def apply_differences(record, differences):
+    return _kestrelcore.apply_differences(record, differences)
+
+
+@_documented
+def merge(base, ours, theirs, choice=MergeChoice.Ours):
+    return _kestrelcore.merge(base, ours, theirs, choice)
 
 #: The length at which a record's repr is cut, ending it with "...".
 REPR_LIMIT = 2000

@@ -328,4 +328,44 @@ T FromPython(py::handle value, const Where& where)
     }
 }
 
+// An argument the module converts itself (so that its messages are the module's own), named in
+// the signatures pybind11 writes, and so in help() and the stubs, as the Python type it takes.
+template <typename Name>
+struct Argument {
+    py::handle object;
+};
+
+struct BoolArgumentName {
+    static constexpr auto kName = py::detail::const_name("bool");
+};
+struct DefinitionsArgumentName {
+    static constexpr auto kName = py::detail::const_name("Mapping[str, Optional[IParameterDefinition]]");
+};
+struct LegendTypeArgumentName {
+    static constexpr auto kName = py::detail::const_name("Union[ILegend.LegendType, int]");
+};
+struct ObjectArgumentName {
+    static constexpr auto kName = py::detail::const_name("object");
+};
+
+using BoolArgument = Argument<BoolArgumentName>;
+using DefinitionsArgument = Argument<DefinitionsArgumentName>;
+using LegendTypeArgument = Argument<LegendTypeArgumentName>;
+using ObjectArgument = Argument<ObjectArgumentName>;
+
 } // namespace kestrel_python
+
+namespace pybind11::detail {
+
+// Takes any object; the function it is given to converts it.
+template <typename Name>
+struct type_caster<kestrel_python::Argument<Name>> {
+    PYBIND11_TYPE_CASTER(kestrel_python::Argument<Name>, Name::kName);
+    bool load(handle source, bool)
+    {
+        value.object = source;
+        return true;
+    }
+};
+
+} // namespace pybind11::detail

@@ -186,8 +186,8 @@ Documenting<Class> Document(Class& cls)
 template <typename R, typename Argument>
 auto Flag(void (R::*operation)(Argument), const char* name)
 {
-    return [operation, name](R& record, py::handle value) {
-        (record.*operation)(BoolFromPython(value, Where{RecordTable<R>::kName, name}));
+    return [operation, name](R& record, BoolArgument value) {
+        (record.*operation)(BoolFromPython(value.object, Where{RecordTable<R>::kName, name}));
     };
 }
 
@@ -219,9 +219,9 @@ void BindMethods(RecordClass<kestrel::IParameter>& cls)
         .def("Clone", &IParameter::Clone)
         .def(
             "CloneWithExternalParameterDefinition",
-            [](IParameter& parameter, py::handle definitions) {
+            [](IParameter& parameter, DefinitionsArgument definitions) {
                 return parameter.CloneWithExternalParameterDefinition(
-                    FromPython<kestrel::ParameterDefinitionMap>(definitions, kDefinitions));
+                    FromPython<kestrel::ParameterDefinitionMap>(definitions.object, kDefinitions));
             },
             py::arg("definitions"))
         .def(
@@ -236,8 +236,8 @@ void BindMethods(RecordClass<kestrel::IParameter>& cls)
         .def_static("GetLogicValues", [] { return py::list(ToPython(IParameter::GetLogicValues())); })
         .def_static(
             "GetLogicStorageStr",
-            [](py::handle value) {
-                const bool flag = BoolFromPython(value, Where{"IParameter", "GetLogicStorageStr"});
+            [](BoolArgument value) {
+                const bool flag = BoolFromPython(value.object, Where{"IParameter", "GetLogicStorageStr"});
                 return py::str(TextToPython(IParameter::GetLogicStorageStr(flag)));
             },
             py::arg("value"))
@@ -258,9 +258,9 @@ void BindMethods(RecordClass<kestrel::ISpecification>& cls)
         .def("Clone", &ISpecification::Clone)
         .def(
             "CloneWithExternalParameterDefinition",
-            [](ISpecification& specification, py::handle definitions) {
+            [](ISpecification& specification, DefinitionsArgument definitions) {
                 return specification.CloneWithExternalParameterDefinition(
-                    FromPython<kestrel::ParameterDefinitionMap>(definitions, kDefinitions));
+                    FromPython<kestrel::ParameterDefinitionMap>(definitions.object, kDefinitions));
             },
             py::arg("definitions"));
 }
@@ -331,11 +331,15 @@ void BindMethods(RecordClass<kestrel::ILegend>& cls)
         .def("Clone", &ILegend::Clone)
         .def_static(
             "GetTypeName",
-            [](py::handle type) { return py::str(TextToPython(ILegend::GetTypeName(LegendTypeFromPython(type)))); },
+            [](LegendTypeArgument type) {
+                return py::str(TextToPython(ILegend::GetTypeName(LegendTypeFromPython(type.object))));
+            },
             py::arg("type"))
         .def_static(
             "GetLegendTypeInDigitalModule",
-            [](py::handle type) { return ILegend::GetLegendTypeInDigitalModule(LegendTypeFromPython(type)); },
+            [](LegendTypeArgument type) {
+                return ILegend::GetLegendTypeInDigitalModule(LegendTypeFromPython(type.object));
+            },
             py::arg("type"));
 }
 
@@ -385,15 +389,15 @@ void BindRecord(py::module_& module, py::dict& members, py::dict& bases)
     if constexpr (!std::is_void_v<typename Table::Base>)
         bases[Table::kName] = RecordTable<typename Table::Base>::kName;
     if constexpr (HasEquality<T>::value) {
-        cls.def("__eq__", [](T& record, py::handle other) -> py::object {
-            if (!py::isinstance<T>(other))
+        cls.def("__eq__", [](T& record, ObjectArgument other) -> py::object {
+            if (!py::isinstance<T>(other.object))
                 return py::reinterpret_borrow<py::object>(Py_NotImplemented);
-            return py::bool_(record == other.cast<T&>());
+            return py::bool_(record == other.object.cast<T&>());
         });
-        cls.def("__ne__", [](T& record, py::handle other) -> py::object {
-            if (!py::isinstance<T>(other))
+        cls.def("__ne__", [](T& record, ObjectArgument other) -> py::object {
+            if (!py::isinstance<T>(other.object))
                 return py::reinterpret_borrow<py::object>(Py_NotImplemented);
-            return py::bool_(record != other.cast<T&>());
+            return py::bool_(record != other.object.cast<T&>());
         });
     }
     // copy.copy is the C++ copy: it shares what the record shares.

@@ -63,3 +63,13 @@ def test_help_shows_documented_members():
     shown = pydoc.render_doc(kestrelcore.IParameter, renderer=pydoc.plaintext)
     assert "IParameter(*, Value: 'str' = ''" in shown
     assert "The stored value as text." in shown and "Whether a value was specified." in shown
+
+
+def test_every_function_has_a_docstring_and_a_signature():
+    for name in kestrelcore.__all__:
+        function = getattr(kestrelcore, name)
+        if callable(function) and not isinstance(function, type) and name != "Record":
+            assert text_of(function.__doc__), name
+            assert list(inspect.signature(function).parameters)[0] in ("record", "document", "path", "before",
+                                                                      "differences", "base", "a"), name
+    assert str(inspect.signature(kestrelcore.write_json)) == "(record, indented=False, *, as_bytes=False)"

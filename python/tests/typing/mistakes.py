@@ -14,3 +14,4 @@ curve = kc.IPerformanceCurve(Points=[kc.ILimit()])  # refused: list-item
 flag: str = kc.get_differences(legend, legend)[0].in_ours  # refused: attr-defined
 side: str = kc.merge(legend, legend, legend)[1][0].in_theirs  # refused: assignment
 kc.apply_differences(legend, [1])  # refused: list-item
+kc.IParameter().SetIsValueSpecified(1)  # refused: arg-type

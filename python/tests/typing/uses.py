@@ -1,7 +1,7 @@
 """Typed uses of kestrelcore that mypy --strict must accept, as a script writes them."""
 
 import pathlib
-from typing import Dict, List
+from typing import Dict, List, Optional, Tuple
 
 import kestrelcore as kc
 
@@ -36,3 +36,7 @@ try:
     kc.read_json("{")
 except kc.JsonError as error:
     where: int = error.offset + error.line
+rows: List[Tuple[str, str]] = kc.IParameter.GetLogicValues() + parameter.GetEnumValues()
+definitions: Dict[str, Optional[kc.IParameterDefinition]] = kc.ISpecification().GetDefinitions()
+bound: kc.IParameter = parameter.CloneWithExternalParameterDefinition({"Angle": angle})
+digital: int = kc.ILegend.GetLegendTypeInDigitalModule(2)
