@@ -431,6 +431,25 @@ void BindStorage(py::module_& module)
     Field(difference, "display_before", &Difference::DisplayBefore);
     Field(difference, "display_after", &Difference::DisplayAfter);
     Field(difference, "reason", &Difference::Reason);
+    // Pickled as its fields, so that a list of them crosses to another process.
+    difference.def(py::pickle(
+        [](const Difference& d) {
+            return py::make_tuple(TextToPython(d.Place), static_cast<int>(d.What), TextToPython(d.Before),
+                                  TextToPython(d.After), TextToPython(d.DisplayBefore), TextToPython(d.DisplayAfter),
+                                  TextToPython(d.Reason));
+        },
+        [](const py::tuple& state) {
+            const Where where{"Difference", "__setstate__"};
+            Difference d;
+            d.Place = TextFromPython(state[0], where);
+            d.What = static_cast<Difference::Kind>(IntegerFromPython(state[1], 0, Difference::Unequal, where));
+            d.Before = TextFromPython(state[2], where);
+            d.After = TextFromPython(state[3], where);
+            d.DisplayBefore = TextFromPython(state[4], where);
+            d.DisplayAfter = TextFromPython(state[5], where);
+            d.Reason = TextFromPython(state[6], where);
+            return d;
+        }));
     ByValue(difference, [](const Difference& a, const Difference& b) {
         return a.Place == b.Place && a.What == b.What && a.Before == b.Before && a.After == b.After &&
                a.DisplayBefore == b.DisplayBefore && a.DisplayAfter == b.DisplayAfter && a.Reason == b.Reason;
@@ -489,6 +508,24 @@ void BindStorage(py::module_& module)
     Field(conflict, "in_ours", &Conflict::InOurs);
     Field(conflict, "in_theirs", &Conflict::InTheirs);
     Field(conflict, "reason", &Conflict::Reason);
+    conflict.def(py::pickle(
+        [](const Conflict& c) {
+            return py::make_tuple(TextToPython(c.Place), TextToPython(c.Base), TextToPython(c.Ours),
+                                  TextToPython(c.Theirs), c.InBase, c.InOurs, c.InTheirs, TextToPython(c.Reason));
+        },
+        [](const py::tuple& state) {
+            const Where where{"Conflict", "__setstate__"};
+            Conflict c;
+            c.Place = TextFromPython(state[0], where);
+            c.Base = TextFromPython(state[1], where);
+            c.Ours = TextFromPython(state[2], where);
+            c.Theirs = TextFromPython(state[3], where);
+            c.InBase = BoolFromPython(state[4], where);
+            c.InOurs = BoolFromPython(state[5], where);
+            c.InTheirs = BoolFromPython(state[6], where);
+            c.Reason = TextFromPython(state[7], where);
+            return c;
+        }));
     ByValue(conflict, [](const Conflict& a, const Conflict& b) {
         return a.Place == b.Place && a.Base == b.Base && a.Ours == b.Ours && a.Theirs == b.Theirs &&
                a.InBase == b.InBase && a.InOurs == b.InOurs && a.InTheirs == b.InTheirs && a.Reason == b.Reason;

@@ -1,5 +1,7 @@
 """Patches and three-way merges from Python: the C++ rules, every conflict returned."""
 
+import pickle
+
 import pytest
 from hypothesis import given
 from hypothesis import strategies as st
@@ -81,3 +83,6 @@ def test_conflicts_and_differences_compare_by_value_and_show_their_fields():
                                     "after='y', display_before='', display_after='', reason='')")
     with pytest.raises(TypeError):
         hash(differences[0])
+    # Pickled as their fields, as a pool of processes sends them back.
+    assert pickle.loads(pickle.dumps(first)) == first
+    assert pickle.loads(pickle.dumps(differences)) == differences
