@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -337,34 +338,104 @@ std::string CppName(const char* python)
     return name;
 }
 
-// A read-only field of a value class, documented by the comment of its C++ member.
-template <typename Class, typename C, typename M>
-void Field(Class& cls, const char* name, M C::*member)
+// One field of a value class (Difference, Conflict): its Python name and its C++ member.
+template <typename C, typename M>
+struct FieldOf {
+    const char* name;
+    M C::*member;
+};
+
+py::object FieldToPython(const std::wstring& text)
 {
-    const char* doc = DocOf(py::str(cls.attr("__name__")).cast<std::string>().c_str(), CppName(name).c_str());
-    if constexpr (std::is_same_v<M, std::wstring>)
-        cls.def_property_readonly(
-            name, [member](const C& value) { return TextToPython(value.*member); }, doc);
-    else
-        cls.def_readonly(name, member, doc);
+    return TextToPython(text);
+}
+py::object FieldToPython(bool flag)
+{
+    return py::bool_(flag);
+}
+py::object FieldToPython(kestrel::Difference::Kind what)
+{
+    return py::str(KindText(what));
 }
 
-// == and != comparing every field, as `same` does; not hashable, as a mutable value is not.
-template <typename Class, typename Same>
-void ByValue(Class& cls, Same same)
+void FieldFromPython(py::handle value, const Where& where, std::wstring& field)
 {
-    using C = typename Class::type;
-    cls.def("__eq__", [same](const C& value, py::handle other) -> py::object {
-        if (!py::isinstance<C>(other))
+    field = TextFromPython(value, where);
+}
+void FieldFromPython(py::handle value, const Where& where, bool& field)
+{
+    field = BoolFromPython(value, where);
+}
+void FieldFromPython(py::handle value, const Where& where, kestrel::Difference::Kind& field)
+{
+    const std::wstring text = TextFromPython(value, where);
+    for (const auto kind : {kestrel::Difference::Added, kestrel::Difference::Removed, kestrel::Difference::Changed,
+                            kestrel::Difference::Unequal}) {
+        const std::string name = KindText(kind);
+        if (text == std::wstring(name.begin(), name.end())) {
+            field = kind;
+            return;
+        }
+    }
+    Raise(PyExc_ValueError, where.Text() + ": no kind of difference is " + py::repr(value).cast<std::string>());
+}
+
+// A value class from its fields, each named once: read-only attributes documented by the
+// comments of their C++ members, == and != comparing every field (not hashable, as a mutable
+// value is not), a repr that shows them all, and pickling as the tuple of them.
+template <typename C, typename... Fields>
+void BindValueClass(py::class_<C>& cls, const char* name, const std::tuple<Fields...>& fields)
+{
+    std::apply(
+        [&](const auto&... field) {
+            (cls.def_property_readonly(
+                 field.name, [member = field.member](const C& value) { return FieldToPython(value.*member); },
+                 DocOf(name, CppName(field.name).c_str())),
+             ...);
+        },
+        fields);
+    const auto same = [fields](const C& a, const C& b) {
+        return std::apply([&](const auto&... field) { return ((a.*field.member == b.*field.member) && ...); }, fields);
+    };
+    cls.def("__eq__", [same](const C& value, ObjectArgument other) -> py::object {
+        if (!py::isinstance<C>(other.object))
             return py::reinterpret_borrow<py::object>(Py_NotImplemented);
-        return py::bool_(same(value, other.cast<const C&>()));
+        return py::bool_(same(value, other.object.cast<const C&>()));
     });
-    cls.def("__ne__", [same](const C& value, py::handle other) -> py::object {
-        if (!py::isinstance<C>(other))
+    cls.def("__ne__", [same](const C& value, ObjectArgument other) -> py::object {
+        if (!py::isinstance<C>(other.object))
             return py::reinterpret_borrow<py::object>(Py_NotImplemented);
-        return py::bool_(!same(value, other.cast<const C&>()));
+        return py::bool_(!same(value, other.object.cast<const C&>()));
     });
     cls.attr("__hash__") = py::none();
+    const auto state = [fields](const C& value) {
+        return std::apply([&](const auto&... field) { return py::make_tuple(FieldToPython(value.*field.member)...); },
+                          fields);
+    };
+    cls.def("__repr__", [state, fields, name](const C& value) {
+        const py::tuple values = state(value);
+        std::string text = std::string("kestrelcore.") + name + "(";
+        std::size_t at = 0;
+        std::apply(
+            [&](const auto&... field) {
+                ((text += std::string(at == 0 ? "" : ", ") + field.name + "=" +
+                          py::repr(values[at]).template cast<std::string>(),
+                  ++at),
+                 ...);
+            },
+            fields);
+        return text + ")";
+    });
+    cls.def(py::pickle(state, [fields, name](const py::tuple& values) {
+        const Where where{name, "__setstate__"};
+        if (values.size() != sizeof...(Fields))
+            Raise(PyExc_ValueError, where.Text() + " takes a tuple of " + std::to_string(sizeof...(Fields)));
+        C value;
+        std::size_t at = 0;
+        std::apply([&](const auto&... field) { (FieldFromPython(values[at++], where, value.*field.member), ...); },
+                   fields);
+        return value;
+    }));
 }
 
 // The differences of an iterable, each checked to be one: else a TypeError naming the element.
@@ -422,44 +493,14 @@ void BindStorage(py::module_& module)
 
     using kestrel::Difference;
     py::class_<Difference> difference(module, "Difference", DocOf("Difference", ""));
-    Field(difference, "place", &Difference::Place);
-    difference.def_property_readonly(
-        "what", [](const Difference& d) { return py::str(KindText(d.What)); },
-        "What happened at the place: \"added\", \"removed\", \"changed\" or \"unequal\".");
-    Field(difference, "before", &Difference::Before);
-    Field(difference, "after", &Difference::After);
-    Field(difference, "display_before", &Difference::DisplayBefore);
-    Field(difference, "display_after", &Difference::DisplayAfter);
-    Field(difference, "reason", &Difference::Reason);
-    // Pickled as its fields, so that a list of them crosses to another process.
-    difference.def(py::pickle(
-        [](const Difference& d) {
-            return py::make_tuple(TextToPython(d.Place), static_cast<int>(d.What), TextToPython(d.Before),
-                                  TextToPython(d.After), TextToPython(d.DisplayBefore), TextToPython(d.DisplayAfter),
-                                  TextToPython(d.Reason));
-        },
-        [](const py::tuple& state) {
-            const Where where{"Difference", "__setstate__"};
-            Difference d;
-            d.Place = TextFromPython(state[0], where);
-            d.What = static_cast<Difference::Kind>(IntegerFromPython(state[1], 0, Difference::Unequal, where));
-            d.Before = TextFromPython(state[2], where);
-            d.After = TextFromPython(state[3], where);
-            d.DisplayBefore = TextFromPython(state[4], where);
-            d.DisplayAfter = TextFromPython(state[5], where);
-            d.Reason = TextFromPython(state[6], where);
-            return d;
-        }));
-    ByValue(difference, [](const Difference& a, const Difference& b) {
-        return a.Place == b.Place && a.What == b.What && a.Before == b.Before && a.After == b.After &&
-               a.DisplayBefore == b.DisplayBefore && a.DisplayAfter == b.DisplayAfter && a.Reason == b.Reason;
-    });
-    difference.def("__repr__", [](const Difference& d) {
-        return py::str("kestrelcore.Difference(place={!r}, what={!r}, before={!r}, after={!r}, display_before={!r}, "
-                       "display_after={!r}, reason={!r})")
-            .format(TextToPython(d.Place), KindText(d.What), TextToPython(d.Before), TextToPython(d.After),
-                    TextToPython(d.DisplayBefore), TextToPython(d.DisplayAfter), TextToPython(d.Reason));
-    });
+    BindValueClass(difference, "Difference",
+                   std::make_tuple(FieldOf<Difference, std::wstring>{"place", &Difference::Place},
+                                   FieldOf<Difference, Difference::Kind>{"what", &Difference::What},
+                                   FieldOf<Difference, std::wstring>{"before", &Difference::Before},
+                                   FieldOf<Difference, std::wstring>{"after", &Difference::After},
+                                   FieldOf<Difference, std::wstring>{"display_before", &Difference::DisplayBefore},
+                                   FieldOf<Difference, std::wstring>{"display_after", &Difference::DisplayAfter},
+                                   FieldOf<Difference, std::wstring>{"reason", &Difference::Reason}));
 
     module.def(
         "get_differences",
@@ -500,42 +541,15 @@ void BindStorage(py::module_& module)
 
     using kestrel::Conflict;
     py::class_<Conflict> conflict(module, "Conflict", DocOf("Conflict", ""));
-    Field(conflict, "place", &Conflict::Place);
-    Field(conflict, "base", &Conflict::Base);
-    Field(conflict, "ours", &Conflict::Ours);
-    Field(conflict, "theirs", &Conflict::Theirs);
-    Field(conflict, "in_base", &Conflict::InBase);
-    Field(conflict, "in_ours", &Conflict::InOurs);
-    Field(conflict, "in_theirs", &Conflict::InTheirs);
-    Field(conflict, "reason", &Conflict::Reason);
-    conflict.def(py::pickle(
-        [](const Conflict& c) {
-            return py::make_tuple(TextToPython(c.Place), TextToPython(c.Base), TextToPython(c.Ours),
-                                  TextToPython(c.Theirs), c.InBase, c.InOurs, c.InTheirs, TextToPython(c.Reason));
-        },
-        [](const py::tuple& state) {
-            const Where where{"Conflict", "__setstate__"};
-            Conflict c;
-            c.Place = TextFromPython(state[0], where);
-            c.Base = TextFromPython(state[1], where);
-            c.Ours = TextFromPython(state[2], where);
-            c.Theirs = TextFromPython(state[3], where);
-            c.InBase = BoolFromPython(state[4], where);
-            c.InOurs = BoolFromPython(state[5], where);
-            c.InTheirs = BoolFromPython(state[6], where);
-            c.Reason = TextFromPython(state[7], where);
-            return c;
-        }));
-    ByValue(conflict, [](const Conflict& a, const Conflict& b) {
-        return a.Place == b.Place && a.Base == b.Base && a.Ours == b.Ours && a.Theirs == b.Theirs &&
-               a.InBase == b.InBase && a.InOurs == b.InOurs && a.InTheirs == b.InTheirs && a.Reason == b.Reason;
-    });
-    conflict.def("__repr__", [](const Conflict& c) {
-        return py::str("kestrelcore.Conflict(place={!r}, base={!r}, ours={!r}, theirs={!r}, in_base={!r}, "
-                       "in_ours={!r}, in_theirs={!r}, reason={!r})")
-            .format(TextToPython(c.Place), TextToPython(c.Base), TextToPython(c.Ours), TextToPython(c.Theirs), c.InBase,
-                    c.InOurs, c.InTheirs, TextToPython(c.Reason));
-    });
+    BindValueClass(conflict, "Conflict",
+                   std::make_tuple(FieldOf<Conflict, std::wstring>{"place", &Conflict::Place},
+                                   FieldOf<Conflict, std::wstring>{"base", &Conflict::Base},
+                                   FieldOf<Conflict, std::wstring>{"ours", &Conflict::Ours},
+                                   FieldOf<Conflict, std::wstring>{"theirs", &Conflict::Theirs},
+                                   FieldOf<Conflict, bool>{"in_base", &Conflict::InBase},
+                                   FieldOf<Conflict, bool>{"in_ours", &Conflict::InOurs},
+                                   FieldOf<Conflict, bool>{"in_theirs", &Conflict::InTheirs},
+                                   FieldOf<Conflict, std::wstring>{"reason", &Conflict::Reason}));
 
     module.def(
         "merge",
