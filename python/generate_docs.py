@@ -95,13 +95,13 @@ def in_range(sentence, name):
 
 def sentences_naming(text, name):
     """The sentences of a record's comment that name the member, or a range of members holding it."""
-    sentences = re.split(r"(?<=[.;])\s+", text)
+    sentences = re.split(r"(?<=\.)\s+", text)
     return " ".join(s for s in sentences if re.search(rf"\b{name}\b", s) or in_range(s, name))
 
 
 def sentences_on_carried_members(text):
     """The sentences of a record's comment that say which of its members it carries unread."""
-    sentences = re.split(r"(?<=[.;])\s+", text)
+    sentences = re.split(r"(?<=\.)\s+", text)
     return " ".join(s for s in sentences if re.search(r"\b(carrie[sd]|never (reads|interprets))\b", s))
 
 
