@@ -306,7 +306,8 @@ def write_json_file(record, path, indented=False):
     os.PathLike), whole or not at all: into a new temporary file beside it (created exclusively,
     with an unguessable name), then renamed over it, so that a reader never sees part of it and
     an error leaves the file as it was and no temporary behind. A link is followed (the file it
-    names is replaced); a file replaced keeps its permissions. An OSError names `path`."""
+    names is replaced); a file replaced keeps its permissions; a device or a pipe (/dev/stdout) is
+    written to as it is. An OSError names `path`."""
     document = write_json(record, indented, as_bytes=True)  # a JsonError before any file is touched
     name = _os.fspath(path)
     target = _os.path.realpath(name)
@@ -314,6 +315,10 @@ def write_json_file(record, path, indented=False):
         held = _os.stat(target)
         if _stat.S_ISDIR(held.st_mode):
             raise IsADirectoryError(_errno.EISDIR, _os.strerror(_errno.EISDIR), name)
+        if not _stat.S_ISREG(held.st_mode):  # a device or a pipe is written to, never replaced
+            with open(target, "wb") as file:
+                file.write(document)
+            return
         mode = _stat.S_IMODE(held.st_mode)
     except FileNotFoundError:
         mode = 0o666 & ~_umask()

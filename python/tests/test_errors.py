@@ -2,6 +2,7 @@
 wrong type or range and keeps what it held; a bad document raises JsonError with what, where and
 the line and column."""
 
+import os
 import sys
 
 import pytest
@@ -237,4 +238,15 @@ def test_write_json_file_replaces_the_file_whole_and_leaves_nothing_behind(tmp_p
         assert str(target) in str(raised.value)
     with pytest.raises(TypeError):
         kestrelcore.write_json_file("no record", path)
+    # A pipe is written to, not replaced by a file.
+    pipe = tmp_path / "pipe"
+    os.mkfifo(pipe)
+    reader = os.open(pipe, os.O_RDONLY | os.O_NONBLOCK)  # so that the writer's open does not wait
+    try:
+        kestrelcore.write_json_file(kestrelcore.ILegend(Id=5), pipe)
+        assert kestrelcore.read_json(os.read(reader, 1 << 16)).Id == 5
+    finally:
+        os.close(reader)
+    assert pipe.is_fifo()
+    pipe.unlink()
     assert kestrelcore.read_json_file(path).Id == 4 and set(tmp_path.iterdir()) == {link, path}
