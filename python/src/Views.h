@@ -104,6 +104,8 @@ PyObject* MapSubscript(PyObject* self, PyObject* key)
         error.restore();
     } catch (const std::bad_alloc&) {
         PyErr_NoMemory();
+    } catch (const std::exception& error) { // never out of a slot, which C calls
+        PyErr_SetString(PyExc_RuntimeError, error.what());
     }
     return nullptr;
 }
