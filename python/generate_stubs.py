@@ -52,6 +52,7 @@ class JsonError(ValueError):
     line: int
     column: int
     offset: int
+    path: Optional[str]
 
 @overload
 def write_json(record: Record, indented: bool = ..., *, as_bytes: Literal[False] = ...) -> str:

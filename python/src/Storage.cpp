@@ -45,6 +45,7 @@ py::str DecodeUtf8(const std::string& text, const char* errors = "replace")
     exception.attr("line") = error.line;
     exception.attr("column") = error.column;
     exception.attr("offset") = error.offset;
+    exception.attr("path") = py::none(); // read_json_file names the file here
     PyErr_SetObject(g_jsonError, exception.ptr());
     throw py::error_already_set();
 }
@@ -467,7 +468,8 @@ void BindStorage(py::module_& module)
     g_jsonError = PyErr_NewExceptionWithDoc(
         "kestrelcore.JsonError",
         "A document that could not be read or a record that could not be written: message (what, the JSON "
-        "Pointer, line and column), pointer, line, column (1-based, in bytes) and offset.",
+        "Pointer, line and column), pointer, line, column (1-based, in bytes), offset (from 0) and path (the "
+        "file's name, from read_json_file, else None).",
         PyExc_ValueError, nullptr);
     if (g_jsonError == nullptr)
         throw py::error_already_set();

@@ -105,7 +105,7 @@ def test_a_bad_document_raises_json_error_with_where(document, kind, pointer, li
         kestrelcore.read_json(document, kind)
     error = raised.value
     assert isinstance(error, ValueError)
-    assert error.message.startswith(message) and str(error) == error.message
+    assert error.message.startswith(message) and str(error) == error.message and error.path is None
     assert (error.pointer, error.line, error.column) == (pointer, line, column)
     assert f"line {line}, column {column}" in error.message
     # The offset is the byte's own, counted from 0, where the line and column are.

@@ -36,6 +36,7 @@ try:
     kc.read_json("{")
 except kc.JsonError as error:
     where: int = error.offset + error.line
+    name: Optional[str] = error.path
 rows: List[Tuple[str, str]] = kc.IParameter.GetLogicValues() + parameter.GetEnumValues()
 definitions: Dict[str, Optional[kc.IParameterDefinition]] = kc.ISpecification().GetDefinitions()
 bound: kc.IParameter = parameter.CloneWithExternalParameterDefinition({"Angle": angle})
