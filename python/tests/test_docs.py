@@ -73,3 +73,17 @@ def test_every_function_has_a_docstring_and_a_signature():
             assert list(inspect.signature(function).parameters)[0] in ("record", "document", "path", "before",
                                                                       "differences", "base", "a"), name
     assert str(inspect.signature(kestrelcore.write_json)) == "(record, indented=False, *, as_bytes=False)"
+
+
+def test_inspect_reads_the_signature_of_every_operation():
+    for name in kestrelcore._members:
+        cls = getattr(kestrelcore, name)
+        for member, value in documented(cls):
+            if callable(value) and not isinstance(value, type):
+                parameters = list(inspect.signature(getattr(cls, member)).parameters)
+                assert parameters[:1] == ["self"] or isinstance(value, staticmethod), (name, member)
+    parameter = kestrelcore.IParameter()
+    assert str(inspect.signature(parameter.SetValue)) == "(value)"
+    assert str(inspect.signature(kestrelcore.IParameter.SetValue)) == "(self, value)"
+    assert str(inspect.signature(kestrelcore.ILegend.GetTypeName)) == "(type)"
+    assert kestrelcore.IParameter.SetValue.__doc__.startswith("SetValue(self: ")  # the typed one kept
