@@ -6,6 +6,7 @@
 #include <KestrelCore/Storage/Internal/JsonWriter.h>
 #include <KestrelCore/Storage/Internal/ProbedTable.h>
 #include <KestrelCore/Storage/Internal/StoredRecords.h>
+#include <KestrelCore/Storage/Internal/Walk.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -25,25 +26,8 @@ namespace kestrel {
 
 namespace {
 
-template <typename T>
-struct IsPointer : std::false_type {
-};
-template <typename T>
-struct IsPointer<std::shared_ptr<T>> : std::true_type {
-};
-template <typename T>
-struct IsList : std::false_type {
-};
-template <typename T>
-struct IsList<std::vector<T>> : std::true_type {
-};
-template <typename T>
-struct IsMap : std::false_type {
-};
-template <typename Key, typename T>
-struct IsMap<std::map<Key, T>> : std::true_type {
-};
-
+using detail::kKindOf;
+using detail::ValueKind;
 using TextPair = std::pair<std::wstring, std::wstring>;
 
 // Whether two values hold the same stored bytes, sharing aside: every member, every text exactly
@@ -51,32 +35,19 @@ using TextPair = std::pair<std::wstring, std::wstring>;
 template <typename M>
 bool Same(const M& a, const M& b)
 {
-    if constexpr (std::is_same_v<M, double>) {
-        return detail::BitsOf(a) == detail::BitsOf(b);
-    } else if constexpr (std::is_arithmetic_v<M> || std::is_same_v<M, std::wstring>) {
+    constexpr ValueKind kind = kKindOf<M>;
+    if constexpr (kind == ValueKind::Leaf) {
+        return detail::SameLeaf(a, b);
+    } else if constexpr (kind == ValueKind::TextPair) {
         return a == b;
-    } else if constexpr (IsPointer<M>::value) {
-        if (!a || !b)
-            return !a && !b;
-        return a == b || Same(*a, *b);
-    } else if constexpr (IsList<M>::value) {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (!Same(a[i], b[i]))
-                return false;
-        }
-        return true;
-    } else if constexpr (IsMap<M>::value) {
-        if (a.size() != b.size())
-            return false;
-        for (auto l = a.begin(), r = b.begin(); l != a.end(); ++l, ++r) {
-            if (l->first != r->first || !Same(l->second, r->second))
-                return false;
-        }
-        return true;
-    } else if constexpr (std::is_same_v<M, TextPair>) {
-        return a == b;
+    } else if constexpr (kind == ValueKind::Pointer) {
+        return a == b || (a && b && Same(*a, *b));
+    } else if constexpr (kind == ValueKind::List) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), Same<typename M::value_type>);
+    } else if constexpr (kind == ValueKind::Map) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& l, const auto& r) {
+                   return l.first == r.first && Same(l.second, r.second);
+               });
     } else {
         bool same = true;
         detail::ForEachMember<M>(
@@ -85,73 +56,16 @@ bool Same(const M& a, const M& b)
     }
 }
 
-// A value's text, as a conflict gives it.
+// A value's text, as a conflict gives it: a leaf as the differences give one, anything else its
+// compact JSON.
 template <typename M>
 std::wstring ValueText(const M& value)
 {
-    if constexpr (std::is_same_v<M, std::wstring>)
-        return value;
-    else if constexpr (std::is_same_v<M, bool>)
-        return detail::BoolText(value);
-    else if constexpr (std::is_same_v<M, double>)
-        return detail::DoubleText(value);
-    else if constexpr (std::is_integral_v<M>)
-        return std::to_wstring(value);
+    if constexpr (kKindOf<M> == ValueKind::Leaf)
+        return detail::LeafText(value);
     else
         return detail::TextOf(value);
 }
-
-// One step of a place: a member name, a map key or a list index; spelled out only when a place
-// is named (a conflict, a refusal), so that a walk costs no text where nothing happens.
-struct Step {
-    const char* name = nullptr;
-    const std::wstring* key = nullptr;
-    long long number = 0;
-};
-
-class Places {
-public:
-    Places() { m_Steps.push_back(Step{"record", nullptr, 0}); }
-
-    class Into {
-    public:
-        Into(Places& places, const char* name) : m_Places(places)
-        {
-            m_Places.m_Steps.push_back(Step{name, nullptr, 0});
-        }
-        Into(Places& places, const std::wstring& key) : m_Places(places)
-        {
-            m_Places.m_Steps.push_back(Step{nullptr, &key, 0});
-        }
-        Into(Places& places, long long number) : m_Places(places)
-        {
-            m_Places.m_Steps.push_back(Step{nullptr, nullptr, number});
-        }
-        Into(const Into&) = delete;
-        Into& operator=(const Into&) = delete;
-        ~Into() { m_Places.m_Steps.pop_back(); }
-
-    private:
-        Places& m_Places;
-    };
-
-    std::wstring Place() const
-    {
-        std::wstring place;
-        for (const Step& step : m_Steps) {
-            if (step.name)
-                detail::AppendPointerSegment(place, std::string_view(step.name));
-            else if (step.key)
-                detail::AppendPointerSegment(place, *step.key);
-            else
-                detail::AppendPointerSegment(place, std::to_string(step.number));
-        }
-        return place;
-    }
-
-private:
-    std::vector<Step> m_Steps;
-};
 
 // ---------------------------------------------------------------------------------------------
 // The three-way merge (docs/merging.md), in two walks. The first goes through the three records
@@ -166,37 +80,40 @@ enum Side : int { kBase = 0, kOurs = 1, kTheirs = 2 };
 constexpr std::uint32_t kNone = 0xffffffffu;
 
 // Whether a value of type M can hold a pointer, so that the first walk must go into it.
-template <typename M, typename = void>
-struct HasObjects : std::false_type {
-};
-template <typename T>
-struct HasObjects<std::shared_ptr<T>> : std::true_type {
-};
-template <typename Key, typename V>
-struct HasObjects<std::map<Key, V>> : HasObjects<V> {
-};
-template <typename V>
-struct HasObjects<std::vector<V>> : HasObjects<V> {
-};
+template <typename M>
+constexpr bool HasObjects();
+
 template <typename Members>
-struct AnyMemberHasObjects;
+struct AnyHasObjects;
 template <typename... Entries>
-struct AnyMemberHasObjects<std::tuple<Entries...>>
-    : std::bool_constant<(HasObjects<typename Entries::Member>::value || ...)> {
+struct AnyHasObjects<std::tuple<Entries...>> {
+    static constexpr bool value = (HasObjects<typename Entries::Member>() || ...);
 };
+
 template <typename T>
 constexpr bool RecordHasObjects()
 {
     using Table = detail::RecordTable<T>;
-    constexpr bool own = AnyMemberHasObjects<std::decay_t<decltype(Table::kMembers)>>::value;
+    constexpr bool own = AnyHasObjects<std::decay_t<decltype(Table::kMembers)>>::value;
     if constexpr (std::is_void_v<typename Table::Base>)
         return own;
     else
         return own || RecordHasObjects<typename Table::Base>();
 }
-template <typename T>
-struct HasObjects<T, std::enable_if_t<detail::IsRecord<T>::value>> : std::bool_constant<RecordHasObjects<T>()> {
-};
+
+template <typename M>
+constexpr bool HasObjects()
+{
+    constexpr ValueKind kind = kKindOf<M>;
+    if constexpr (kind == ValueKind::Pointer)
+        return true;
+    else if constexpr (kind == ValueKind::List || kind == ValueKind::Map)
+        return HasObjects<typename detail::ValueTraits<M>::Element>();
+    else if constexpr (kind == ValueKind::Record)
+        return RecordHasObjects<M>();
+    else
+        return false;
+}
 
 // Calls `f(key, values)` for each key of the three maps (any of them null), in key order, with the
 // value each map holds under it (null where it has none).
@@ -253,14 +170,14 @@ public:
     template <typename M>
     void Walk(const M* const (&in)[3])
     {
-        if constexpr (!HasObjects<M>::value) {
+        if constexpr (!HasObjects<M>()) {
             return;
-        } else if constexpr (IsPointer<M>::value) {
+        } else if constexpr (kKindOf<M> == ValueKind::Pointer) {
             Pointer(in);
-        } else if constexpr (IsMap<M>::value) {
+        } else if constexpr (kKindOf<M> == ValueKind::Map) {
             ForEachEntry(in, [this](const auto&, const auto* const(&values)[3]) { Walk(values); });
         } else {
-            static_assert(!IsList<M>::value, "a list whose elements hold objects");
+            static_assert(kKindOf<M> != ValueKind::List, "a list whose elements hold objects");
             detail::ForEachMember<M>([&](const auto& member) {
                 const std::decay_t<decltype(in[0]->*member.pointer)>* parts[3] = {
                     Part(in[0], member.pointer), Part(in[1], member.pointer), Part(in[2], member.pointer)};
@@ -281,10 +198,31 @@ public:
         }
     }
 
+    // The number of an object of `input`, or kNone. Only the objects held by more than one
+    // pointer are looked up by address in the walk; the others, asked for out of the order they
+    // were met in, are all put in a table of their own the first time.
     std::uint32_t Number(int input, const void* object) const
     {
-        const Known* known = m_Numbers[input].Find(Hash(object), [object](const Known& k) { return k.key == object; });
-        return known ? known->number : kNone;
+        const std::uint32_t shared = SharedNumber(input, object);
+        if (shared != kNone)
+            return shared;
+        if (!m_AllKnown[input]) {
+            m_AllKnown[input] = true;
+            for (std::uint32_t n = 0; n < m_Objects[input].size(); ++n)
+                m_All[input].Insert(Known{m_Objects[input][n], n});
+        }
+        return Look(m_All[input], object);
+    }
+
+    // The number of `object` of `input`, where the objects are most often asked for in the order
+    // they were met: `next` is where the last one asked for was, plus one.
+    std::uint32_t NumberAfter(int input, const void* object, std::uint32_t& next) const
+    {
+        if (next < m_Objects[input].size() && m_Objects[input][next] == object)
+            return next++;
+        const std::uint32_t number = Number(input, object);
+        next = number + 1;
+        return number;
     }
 
     Identity Of(int input, std::uint32_t number) const
@@ -324,6 +262,13 @@ private:
     };
     static std::uint64_t Hash(const void* object) { return reinterpret_cast<std::uintptr_t>(object); }
 
+    static std::uint32_t Look(const detail::ProbedTable<Known>& table, const void* object)
+    {
+        const Known* known = table.Find(Hash(object), [object](const Known& k) { return k.key == object; });
+        return known ? known->number : kNone;
+    }
+    std::uint32_t SharedNumber(int input, const void* object) const { return Look(m_Shared[input], object); }
+
     template <typename T>
     void Pointer(const std::shared_ptr<T>* const (&in)[3])
     {
@@ -331,9 +276,10 @@ private:
         const T* first[3] = {nullptr, nullptr, nullptr};
         for (int s = 0; s < 3; ++s) {
             if (in[s] && *in[s]) {
-                number[s] = Number(s, in[s]->get());
+                const bool shared = in[s]->use_count() > 1;
+                number[s] = shared ? SharedNumber(s, in[s]->get()) : kNone;
                 if (number[s] == kNone) {
-                    number[s] = Add(s, in[s]->get());
+                    number[s] = Add(s, in[s]->get(), shared);
                     first[s] = in[s]->get();
                 }
             }
@@ -359,11 +305,12 @@ private:
         }
     }
 
-    std::uint32_t Add(int input, const void* object)
+    std::uint32_t Add(int input, const void* object, bool shared)
     {
         const auto number = static_cast<std::uint32_t>(m_Objects[input].size());
         m_Objects[input].push_back(object);
-        m_Numbers[input].Insert(Known{object, number});
+        if (shared)
+            m_Shared[input].Insert(Known{object, number});
         if (input == kBase) {
             m_FromBase[kOurs].push_back(kNone);
             m_FromBase[kTheirs].push_back(kNone);
@@ -375,7 +322,9 @@ private:
         return number;
     }
 
-    detail::ProbedTable<Known> m_Numbers[3];
+    detail::ProbedTable<Known> m_Shared[3];      // the objects held by more than one pointer
+    mutable detail::ProbedTable<Known> m_All[3]; // every object, made when first needed
+    mutable bool m_AllKnown[3] = {false, false, false};
     std::vector<const void*> m_Objects[3];    // each input's objects by number
     std::vector<std::uint32_t> m_ToBase[3];   // [kOurs], [kTheirs]: the base object each object is
     std::vector<std::uint32_t> m_FromBase[3]; // [kOurs], [kTheirs]: each base object's object there
@@ -490,35 +439,35 @@ public:
     template <typename M>
     void Value(const M* const (&in)[3], M& out)
     {
-        if constexpr (IsPointer<M>::value) {
+        if constexpr (kKindOf<M> == ValueKind::Pointer) {
             Pointer(in, out);
-        } else if constexpr (IsMap<M>::value) {
+        } else if constexpr (kKindOf<M> == ValueKind::Map) {
             Map(in, out);
-        } else if constexpr (IsList<M>::value) {
+        } else if constexpr (kKindOf<M> == ValueKind::List) {
             List(in, out);
-        } else if constexpr (std::is_same_v<M, TextPair>) {
+        } else if constexpr (kKindOf<M> == ValueKind::TextPair) {
             {
-                const Places::Into into(m_Places, "first");
+                const detail::PlaceSteps::Into into(m_Places, "first");
                 const std::wstring* parts[3] = {Part(in[0], &TextPair::first), Part(in[1], &TextPair::first),
                                                 Part(in[2], &TextPair::first)};
                 Value(parts, out.first);
             }
-            const Places::Into into(m_Places, "second");
+            const detail::PlaceSteps::Into into(m_Places, "second");
             const std::wstring* parts[3] = {Part(in[0], &TextPair::second), Part(in[1], &TextPair::second),
                                             Part(in[2], &TextPair::second)};
             Value(parts, out.second);
-        } else if constexpr (detail::IsRecord<M>::value) {
+        } else if constexpr (kKindOf<M> == ValueKind::Record) {
             detail::ForEachMember<M>([&](const auto& member) {
                 using Member = std::decay_t<decltype(out.*member.pointer)>;
                 const Member* parts[3] = {Part(in[0], member.pointer), Part(in[1], member.pointer),
                                           Part(in[2], member.pointer)};
-                const Places::Into into(m_Places, member.name);
+                const detail::PlaceSteps::Into into(m_Places, member.name);
                 Value(parts, out.*member.pointer);
             });
         } else {
             int side = Decide(in);
             if (side < 0)
-                side = Conflicted(in, L"both sides changed it differently", false);
+                side = Conflicted(in, L"both sides changed it differently");
             if (in[side])
                 out = *in[side];
         }
@@ -546,7 +495,7 @@ private:
     int Record(const M* const (&in)[3], const wchar_t* reason, Text text, const std::wstring& segment = {})
     {
         Conflict& c = m_Conflicts.emplace_back();
-        c.Place = m_Places.Place();
+        c.Place = m_Places.Text();
         if (!segment.empty())
             detail::AppendPointerSegment(c.Place, segment);
         std::wstring* texts[3] = {&c.Base, &c.Ours, &c.Theirs};
@@ -562,20 +511,18 @@ private:
         return chosen == m_Choices.end() ? m_Choice : chosen->second;
     }
 
-    // `whole`: a value on some sides only, written as the differences write such an entry (a text
-    // as a JSON string).
     template <typename M>
-    int Conflicted(const M* const (&in)[3], const wchar_t* reason, bool whole)
+    int Conflicted(const M* const (&in)[3], const wchar_t* reason)
     {
-        return Record(in, reason, [whole](const M& value) { return whole ? detail::TextOf(value) : ValueText(value); });
+        return Record(in, reason, [](const M& value) { return ValueText(value); });
     }
 
     template <typename Key, typename V>
     void Map(const std::map<Key, V>* const (&in)[3], std::map<Key, V>& out)
     {
         ForEachEntry(in, [&](const Key& key, const V* const(&values)[3]) {
-            const Places::Into into = IntoKey(key);
-            if constexpr (IsPointer<V>::value) {
+            const detail::PlaceSteps::Into into = IntoKey(key);
+            if constexpr (kKindOf<V> == ValueKind::Pointer) {
                 V bound;
                 if (Pointer(values, bound))
                     out.emplace_hint(out.end(), key, std::move(bound));
@@ -585,10 +532,8 @@ private:
                 int side = Decide(values);
                 if (side < 0) {
                     const bool removed = values[kBase] && (!values[kOurs] || !values[kTheirs]);
-                    side = Conflicted(values,
-                                      removed ? L"one side removed what the other changed"
-                                              : L"both sides added it differently",
-                                      true);
+                    side = Conflicted(values, removed ? L"one side removed what the other changed"
+                                                      : L"both sides added it differently");
                 }
                 if (values[side])
                     out.emplace_hint(out.end(), key, *values[side]);
@@ -596,8 +541,11 @@ private:
         });
     }
 
-    Places::Into IntoKey(const std::wstring& key) { return Places::Into(m_Places, key); }
-    Places::Into IntoKey(int key) { return Places::Into(m_Places, static_cast<long long>(key)); }
+    detail::PlaceSteps::Into IntoKey(const std::wstring& key) { return detail::PlaceSteps::Into(m_Places, key); }
+    detail::PlaceSteps::Into IntoKey(int key)
+    {
+        return detail::PlaceSteps::Into(m_Places, static_cast<long long>(key));
+    }
 
     // What a place of one input holds: nothing (a map entry it lacks), an empty pointer, or an object.
     struct Bound {
@@ -607,7 +555,7 @@ private:
     };
 
     template <typename T>
-    Bound BoundOf(const std::shared_ptr<T>* held, int input) const
+    Bound BoundOf(const std::shared_ptr<T>* held, int input)
     {
         Bound b;
         if (!held)
@@ -617,7 +565,7 @@ private:
             return b;
         }
         b.kind = Bound::Object;
-        b.id = m_Matching.Of(input, m_Matching.Number(input, held->get()));
+        b.id = m_Matching.Of(input, m_Matching.NumberAfter(input, held->get(), m_Next[input]));
         b.shared = held->use_count() > 1;
         return b;
     }
@@ -627,9 +575,16 @@ private:
     template <typename T>
     bool Pointer(const std::shared_ptr<T>* const (&in)[3], std::shared_ptr<T>& out)
     {
+        // A side that holds another input's values here holds what that input holds.
         Bound b[3];
-        for (int s = 0; s < 3; ++s)
-            b[s] = BoundOf(in[s], m_From[s]);
+        for (int s = 0; s < 3; ++s) {
+            if (m_From[s] == s)
+                b[s] = BoundOf(in[s], s);
+        }
+        for (int s = 0; s < 3; ++s) {
+            if (m_From[s] != s)
+                b[s] = b[m_From[s]];
+        }
         const auto eq = [&b](int x, int y) {
             return b[x].kind == b[y].kind && (b[x].kind != Bound::Object || b[x].id == b[y].id);
         };
@@ -647,21 +602,17 @@ private:
         if (side < 0) {
             const bool removed = b[kOurs].kind == Bound::Absent || b[kTheirs].kind == Bound::Absent;
             const bool shared = b[kBase].shared || b[kOurs].shared || b[kTheirs].shared;
-            side = Conflicted(in,
-                              b[kBase].kind == Bound::Absent ? L"both sides added it differently"
-                              : removed                      ? L"one side removed what the other changed"
-                              : shared                       ? L"the two sides share its object differently"
-                                                             : L"both sides changed it differently",
-                              true);
+            side = Conflicted(in, b[kBase].kind == Bound::Absent ? L"both sides added it differently"
+                                  : removed                      ? L"one side removed what the other changed"
+                                  : shared                       ? L"the two sides share its object differently"
+                                                                 : L"both sides changed it differently");
         }
         const std::uint32_t number = b[kBase].kind == Bound::Object ? b[kBase].id.number : kNone;
         int dropped = -1; // the edit that let go of the base's object, which the other changed
         if (kept >= 0 && number != kNone && !m_Matching.Holds(side, number) && Changed<T>(number, kept, side)) {
             dropped = side;
-            side = Conflicted(in,
-                              b[side].kind == Bound::Absent ? L"one side removed what the other changed"
-                                                            : L"the two sides share its object differently",
-                              true);
+            side = Conflicted(in, b[side].kind == Bound::Absent ? L"one side removed what the other changed"
+                                                                : L"the two sides share its object differently");
         }
         // Every object bound here is merged the first time any input binds a place to it, so that
         // the conflicts are the same whatever the merged record takes.
@@ -753,9 +704,9 @@ private:
     template <typename M>
     bool Differs(const M& a, const M& b, std::uint32_t inside, int kept, int dropped) const
     {
-        if constexpr (!HasObjects<M>::value) {
+        if constexpr (!HasObjects<M>()) {
             return !Same(a, b);
-        } else if constexpr (IsPointer<M>::value) {
+        } else if constexpr (kKindOf<M> == ValueKind::Pointer) {
             if (!a || !b)
                 return !a != !b;
             const std::uint32_t number = m_Matching.Number(kBase, a.get());
@@ -763,7 +714,7 @@ private:
                 return true;
             return m_Matching.HolderOf(number) == inside && !m_Matching.Holds(dropped, number) &&
                    Changed<typename M::element_type>(number, kept, dropped);
-        } else if constexpr (IsMap<M>::value) {
+        } else if constexpr (kKindOf<M> == ValueKind::Map) {
             if (a.size() != b.size())
                 return true;
             for (auto l = a.begin(), r = b.begin(); l != a.end(); ++l, ++r) {
@@ -841,7 +792,7 @@ private:
                     : removed  ? L"one side removed what the other changed"
                                : L"both sides changed it differently",
                     [](const std::vector<E>& span) { return detail::TextOf(span); }, SpanSegment(from, to));
-                m_Spans.back() = MergedSpan{m_Places.Place(), out.size(), spans[taken].size()};
+                m_Spans.back() = MergedSpan{m_Places.Text(), out.size(), spans[taken].size()};
             }
             out.insert(out.end(), spans[taken].begin(), spans[taken].end());
             copied = to;
@@ -855,143 +806,100 @@ private:
     int m_From[3] = {kBase, kOurs, kTheirs};      // the input whose objects each side's values are
     std::vector<std::shared_ptr<void>> m_Made[3]; // by identity: the merged object
     std::vector<bool> m_Merged[3];                // by identity: whether its members are merged
+    std::uint32_t m_Next[3] = {0, 0, 0};          // see Matching::NumberAfter
     std::uint32_t m_Restored = kNone;             // the base object Restore is writing
     int m_RestoredDropped = kBase;                // the edit that let it go
-    Places m_Places;
+    detail::PlaceSteps m_Places;
+    detail::PlaceSteps::Into m_Record{m_Places, "record"};
 };
 
 // ---------------------------------------------------------------------------------------------
 // A resolution's value, applied to the merged record as a patch's entry at the conflict's place.
 
-// The value at `place` (a JSON Pointer of the record) given to `f`; false where there is none.
-template <typename M, typename F>
-bool AtPlace(const M& value, const std::vector<std::wstring>& steps, std::size_t i, F& f)
-{
-    if (i == steps.size()) {
-        f(value);
+// What the merged record holds at a conflict's place, as a patch's entry gives it (Before), and
+// for a list's span the list's text with the span replaced by the value's elements.
+struct HeldThere {
+    static constexpr bool kLastContainer = false;
+    const MergedSpan& span;
+    const std::wstring& value;
+    const std::wstring& place;
+    bool whole;
+    detail::PlacesMet met;
+    std::wstring held;
+    std::wstring spliced;
+
+    template <typename M>
+    bool At(const M& v)
+    {
+        constexpr ValueKind kind = kKindOf<M>;
+        if constexpr (kind == ValueKind::List) {
+            if (!span.list.empty())
+                Splice(v);
+        }
+        if constexpr (kind == ValueKind::Leaf)
+            held = ValueText(v);
+        else if (whole && kind != ValueKind::Pointer)
+            held = detail::TextOf(v);
+        else
+            held = detail::JsonTextOf(v, &met, place, true);
         return true;
     }
-    const std::wstring& step = steps[i];
-    if constexpr (IsPointer<M>::value) {
-        return value && AtPlace(*value, steps, i, f);
-    } else if constexpr (IsMap<M>::value) {
-        typename M::key_type key{};
-        if constexpr (std::is_same_v<typename M::key_type, int>) {
-            if (step != std::to_wstring(std::wcstol(step.c_str(), nullptr, 10)))
-                return false;
-            key = static_cast<int>(std::wcstol(step.c_str(), nullptr, 10));
-        } else {
-            key = step;
-        }
-        const auto found = value.find(key);
-        return found != value.end() && AtPlace(found->second, steps, i + 1, f);
-    } else if constexpr (IsList<M>::value) {
-        const std::size_t index = std::wcstoul(step.c_str(), nullptr, 10);
-        return step == std::to_wstring(index) && index < value.size() && AtPlace(value[index], steps, i + 1, f);
-    } else if constexpr (std::is_same_v<M, TextPair>) {
-        return (step == L"first" && AtPlace(value.first, steps, i + 1, f)) ||
-               (step == L"second" && AtPlace(value.second, steps, i + 1, f));
-    } else if constexpr (detail::IsRecord<M>::value) {
-        bool found = false;
-        detail::ForEachMember<M>([&](const auto& member) {
-            if (!found && step == std::wstring(member.name, member.name + std::strlen(member.name)))
-                found = AtPlace(value.*member.pointer, steps, i + 1, f);
-        });
-        return found;
-    } else {
-        return false;
-    }
-}
+    bool Empty(std::size_t) { return false; }
+    bool NoPlace(std::size_t) { return false; }
 
-std::vector<std::wstring> StepsOf(const std::wstring& place)
-{
-    std::vector<std::wstring> steps;
-    for (std::size_t at = 0; at < place.size();) {
-        const std::size_t end = std::min(place.find(L'/', at + 1), place.size());
-        std::wstring step;
-        for (std::size_t i = at + 1; i < end; ++i) {
-            if (place[i] == L'~' && i + 1 < end && (place[i + 1] == L'0' || place[i + 1] == L'1'))
-                step += place[++i] == L'0' ? L'~' : L'/';
-            else
-                step += place[i];
-        }
-        steps.push_back(std::move(step));
-        at = end;
+    template <typename E>
+    void Splice(const std::vector<E>& list)
+    {
+        const std::size_t open = value.find_first_not_of(L" \t\r\n");
+        const std::size_t close = value.find_last_not_of(L" \t\r\n");
+        if (open == std::wstring::npos || open == close || value[open] != L'[' || value[close] != L']')
+            return;
+        spliced = L"[";
+        const auto add = [this](const std::wstring& part) {
+            if (part.find_first_not_of(L" \t\r\n") == std::wstring::npos)
+                return;
+            if (spliced.size() > 1)
+                spliced += L',';
+            spliced += part;
+        };
+        for (std::size_t i = 0; i < span.at; ++i)
+            add(detail::JsonTextOf(list[i]));
+        add(value.substr(open + 1, close - open - 1));
+        for (std::size_t i = span.at + span.count; i < list.size(); ++i)
+            add(detail::JsonTextOf(list[i]));
+        spliced += L']';
     }
-    return steps;
-}
+};
 
-// The entries of the patch that puts `value` where the merged record `record` holds conflict `c`.
+// Puts `value` where the merged record `record` holds conflict `c`, as a patch's entry there: a
+// change of the value, an entry removed and added again for a value on some sides only, or a
+// change of the whole list for a span.
 template <typename T>
 bool ResolvedBy(T& record, const Conflict& c, const MergedSpan& span, const std::wstring& value, PatchError& error)
 {
     const std::wstring& place = span.list.empty() ? c.Place : span.list;
-    std::vector<std::wstring> steps = StepsOf(place);
-    if (steps.empty() || steps.front() != L"record") {
-        error = {c.Place, L"no place of the record"};
-        return false;
-    }
-    detail::PlacesMet met;
-    detail::JsonTextOf(record, &met, L"/record");
-    const bool whole = span.list.empty() && !(c.InBase && c.InOurs && c.InTheirs);
-    std::wstring held;
-    std::wstring after = value;
-    bool found = false;
-    auto text = [&](const auto& v) {
-        using M = std::decay_t<decltype(v)>;
-        found = true;
-        if constexpr (IsList<M>::value) {
-            if (!span.list.empty()) {
-                // The list with the span replaced by the value's elements.
-                const std::size_t open = value.find_first_not_of(L" \t\r\n");
-                const std::size_t close = value.find_last_not_of(L" \t\r\n");
-                if (open == std::wstring::npos || value[open] != L'[' || value[close] != L']' || open == close) {
-                    after.clear();
-                    return;
-                }
-                const std::wstring inner = value.substr(open + 1, close - open - 1);
-                after = L"[";
-                const auto add = [&after](const std::wstring& part) {
-                    if (part.find_first_not_of(L" \t\r\n") == std::wstring::npos)
-                        return;
-                    if (after.size() > 1)
-                        after += L',';
-                    after += part;
-                };
-                for (std::size_t i = 0; i < span.at; ++i)
-                    add(detail::JsonTextOf(v[i]));
-                add(inner);
-                for (std::size_t i = span.at + span.count; i < v.size(); ++i)
-                    add(detail::JsonTextOf(v[i]));
-                after += L']';
-            }
-        }
-        if (whole && !IsPointer<M>::value)
-            held = detail::TextOf(v);
-        else if constexpr (std::is_same_v<M, std::wstring> || std::is_arithmetic_v<M>)
-            held = ValueText(v);
-        else
-            held = detail::JsonTextOf(v, &met, place, true);
-    };
-    AtPlace(record, steps, 1, text);
-    if (after.empty() && !span.list.empty()) {
+    std::vector<std::wstring> steps;
+    HeldThere there{span, value, place, span.list.empty() && !(c.InBase && c.InOurs && c.InTheirs), {}, {}, {}};
+    detail::JsonTextOf(record, &there.met, L"/record");
+    const bool found = detail::ReadPlace(place, steps) && detail::Follow<false>(record, steps, 1, there);
+    if (!span.list.empty() && there.spliced.empty()) {
         error = {c.Place, L"the value is not a JSON array of the span's elements"};
         return false;
     }
     std::vector<Difference> patch(1);
     patch[0].Place = place;
-    if (whole) {
+    if (there.whole) {
         if (found) {
             patch[0].What = Difference::Removed;
-            patch[0].Before = held;
+            patch[0].Before = there.held;
             patch.emplace_back().Place = place;
         }
         patch.back().What = Difference::Added;
         patch.back().After = value;
     } else {
         patch[0].What = Difference::Changed;
-        patch[0].Before = held;
-        patch[0].After = after;
+        patch[0].Before = there.held;
+        patch[0].After = span.list.empty() ? value : there.spliced;
     }
     if (ApplyDifferences(record, patch, &error))
         return true;
