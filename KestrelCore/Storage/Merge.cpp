@@ -446,24 +446,10 @@ public:
         } else if constexpr (kKindOf<M> == ValueKind::List) {
             List(in, out);
         } else if constexpr (kKindOf<M> == ValueKind::TextPair) {
-            {
-                const detail::PlaceSteps::Into into(m_Places, "first");
-                const std::wstring* parts[3] = {Part(in[0], &TextPair::first), Part(in[1], &TextPair::first),
-                                                Part(in[2], &TextPair::first)};
-                Value(parts, out.first);
-            }
-            const detail::PlaceSteps::Into into(m_Places, "second");
-            const std::wstring* parts[3] = {Part(in[0], &TextPair::second), Part(in[1], &TextPair::second),
-                                            Part(in[2], &TextPair::second)};
-            Value(parts, out.second);
+            MemberOf(in, &TextPair::first, "first", out);
+            MemberOf(in, &TextPair::second, "second", out);
         } else if constexpr (kKindOf<M> == ValueKind::Record) {
-            detail::ForEachMember<M>([&](const auto& member) {
-                using Member = std::decay_t<decltype(out.*member.pointer)>;
-                const Member* parts[3] = {Part(in[0], member.pointer), Part(in[1], member.pointer),
-                                          Part(in[2], member.pointer)};
-                const detail::PlaceSteps::Into into(m_Places, member.name);
-                Value(parts, out.*member.pointer);
-            });
+            detail::ForEachMember<M>([&](const auto& member) { MemberOf(in, member.pointer, member.name, out); });
         } else {
             int side = Decide(in);
             if (side < 0)
@@ -474,6 +460,14 @@ public:
     }
 
 private:
+    template <typename M, typename Owner, typename Member>
+    void MemberOf(const M* const (&in)[3], Member Owner::*pointer, const char* name, M& out)
+    {
+        const Member* parts[3] = {Part(in[0], pointer), Part(in[1], pointer), Part(in[2], pointer)};
+        const detail::PlaceSteps::Into into(m_Places, name);
+        Value(parts, out.*pointer);
+    }
+
     // The rule of three: the same on both edits, taken once; one edit the same as the base, the
     // other's; -1 for a conflict. Absent equals absent only.
     template <typename M>

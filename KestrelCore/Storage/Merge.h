@@ -126,9 +126,9 @@ struct Conflict {
     bool InTheirs = true; ///< Whether theirs has the place.
     /// Why the values conflict, in English: both changed it differently, one removed what the
     /// other changed, both added it differently, or they share its object differently.
-    /// A conflict inside a shared object is at the place where it is first held; one in a list is
-    /// at the span of the base's elements that holds both sides' changes, its texts the three spans
-    /// as JSON arrays.
+    /// A conflict inside a shared object is at its home, the first place where any of the three
+    /// holds it; one in a list is at the span of the base's elements that holds both sides'
+    /// changes, its texts the three spans as JSON arrays.
     std::wstring Reason;
 };
 
