@@ -172,7 +172,7 @@ public:
         } else if constexpr (kKindOf<M> == ValueKind::Pointer) {
             Pointer(in);
         } else if constexpr (kKindOf<M> == ValueKind::Map) {
-            ForEachEntry(in, [this](const auto&, const auto* const(&values)[3]) { Walk(values); });
+            ForEachEntry(in, [&](const auto&, const auto* const(&values)[3]) { Walk(values); });
         } else {
             static_assert(kKindOf<M> != ValueKind::List, "a list whose elements hold objects");
             detail::ForEachMember<M>([&](const auto& member) {
