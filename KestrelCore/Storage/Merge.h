@@ -137,8 +137,8 @@ struct Resolution {
 /// naming the resolution's place and what is wrong, where a resolution's place is no conflict's
 /// place, two resolutions name one place, or a Value does not read at its place.
 ///@{
-#define KESTREL_DECLARE_RESOLVED_MERGE(Record) \
-  KESTREL_CORE_API bool Merge(const Record& base, const Record& ours, const Record& theirs, Record& merged, \
+#define KESTREL_DECLARE_RESOLVED_MERGE(R) \
+  KESTREL_CORE_API bool Merge(const R& base, const R& ours, const R& theirs, R& merged, \
                               const std::vector<Resolution>& resolutions, std::vector<Conflict>& conflicts, \
                               MergeChoice choice = MergeChoice::Ours, PatchError* error = nullptr);
 KESTREL_STORED_RECORDS(KESTREL_DECLARE_RESOLVED_MERGE)
