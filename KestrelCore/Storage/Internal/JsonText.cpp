@@ -109,16 +109,6 @@ std::uint64_t BitsOf(double value)
 
 char* EncodeJsonString(char* out, const std::wstring& text, std::string* problem)
 {
-    // What a unit below U+0080 is written as: 0 itself, 'u' a \u escape, else the letter after
-    // the backslash of its short escape.
-    static const char kEscapes[0x80] = {
-        'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'b', 't', 'n', 'u', 'f',  'r', 'u', 'u', //
-        'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u',  'u', 'u', 'u', //
-        0,   0,   '"', 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
-        0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
-        0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
-        0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   '\\', 0,   0,   0,   //
-    };
     *out++ = '"';
     // The units through a pointer of their own: stores through `out` may alias the string, so
     // its buffer would be loaded again for every unit.
@@ -128,11 +118,11 @@ char* EncodeJsonString(char* out, const std::wstring& text, std::string* problem
     for (std::size_t i = 0; i < size; ++i) {
         const std::uint32_t unit = unitAt(i);
         if (unit < 0x80) {
-            const char escape = kEscapes[unit];
+            const char escape = kJsonEscapes[unit];
             if (escape == 0) {
                 // A run of units written as themselves, without going back to the other cases.
                 *out++ = static_cast<char>(unit);
-                while (i + 1 < size && unitAt(i + 1) < 0x80 && kEscapes[unitAt(i + 1)] == 0)
+                while (i + 1 < size && unitAt(i + 1) < 0x80 && kJsonEscapes[unitAt(i + 1)] == 0)
                     *out++ = static_cast<char>(unitAt(++i));
             } else if (escape == 'u') {
                 out = EncodeUnicodeEscape(out, unit);

@@ -18,6 +18,17 @@ constexpr std::size_t JsonStringRoom(std::size_t units)
     return 6 * units + 2;
 }
 
+// What a unit below U+0080 is written as in a JSON string: 0 itself, 'u' a \u escape (with its
+// four hex digits in capitals), else the letter after the backslash of its short escape.
+inline constexpr char kJsonEscapes[0x80] = {
+    'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'b', 't', 'n', 'u', 'f',  'r', 'u', 'u', //
+    'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u',  'u', 'u', 'u', //
+    0,   0,   '"', 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
+    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
+    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
+    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   '\\', 0,   0,   0,   //
+};
+
 // Writes `text` at `out` as a JSON string, quotes included, and returns the end of what it wrote;
 // `out` must have room for JsonStringRoom(text.size()) bytes. Returns null when `text` holds what
 // the format cannot (see docs/stored-form.md): a unit past U+10FFFF or, with a 32-bit wchar_t, a

@@ -3,6 +3,7 @@
 // The one JSON emitter of the library: records walked in the canonical order and written as JSON,
 // compact or indented, by the stored form's writer (JsonWriter.cpp) into UTF-8, and by the
 // differences and the merges (Differences.cpp, Merge.cpp) into a std::wstring for a value's text.
+// The Python module writes the stored form with it too, as code points straight into a str.
 // Internal to KestrelCore; not installed.
 //
 // The two kinds of output differ only where the stored form must: it writes each shared object
@@ -21,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,16 +39,28 @@ namespace detail {
 using PlacesMet = std::unordered_map<const void*, std::wstring>;
 
 // The JSON of one document or value, written straight into `Units` (std::string for the stored
-// form's UTF-8, std::wstring for the differences): each text converted once, in place. The
-// indented layout puts every member and array element on a line of its own, four spaces deeper
-// than its container, `"name": value`, and an empty object or array as `{}` or `[]`.
-template <typename Units, bool kIndented>
+// form's UTF-8, std::wstring for the differences): each text converted once, in place. The stored
+// form is written into any other units (kStoredForm) as code points, one unit each, where every
+// character is at most the `widest` given: the units of a Python str of one kind. The indented
+// layout puts every member and array element on a line of its own, four spaces deeper than its
+// container, `"name": value`, and an empty object or array as `{}` or `[]`.
+template <typename Units, bool kIndented, bool kStoredFormUnits = std::is_same_v<Units, std::string>>
 class JsonOut {
 public:
     using Ch = typename Units::value_type;
-    static constexpr bool kStoredForm = std::is_same_v<Units, std::string>;
+    static constexpr bool kStoredForm = kStoredFormUnits;
 
-    explicit JsonOut(Units& text) : m_Text(text), m_Base(text.size()) { Room(4096); }
+    explicit JsonOut(Units& text, std::uint32_t widest = std::numeric_limits<std::uint32_t>::max())
+        : m_Text(text), m_Base(text.size()), m_Limit(widest)
+    {
+        Room(4096);
+    }
+
+    // The widest character written as itself so far, in code points (with kStoredForm and units
+    // other than UTF-8), and whether writing stopped at a character past the `widest` the units
+    // hold, which Widest() then is.
+    std::uint32_t Widest() const { return m_Widest; }
+    bool TooWide() const { return m_TooWide; }
 
     void StartObject() { Open('{'); }
     void EndObject() { Close('}'); }
@@ -56,9 +70,9 @@ public:
     void Bool(bool value) { Ascii(value ? std::string_view("true") : std::string_view("false")); }
     void Int(long long value)
     {
-        if constexpr (kStoredForm) {
+        if constexpr (kBytes) {
             Value(24);
-            m_At = std::to_chars(m_At, m_At + 24, value).ptr;
+            m_At = reinterpret_cast<Ch*>(std::to_chars(Chars(), Chars() + 24, value).ptr);
             m_Comma = true;
         } else {
             char digits[24];
@@ -68,9 +82,9 @@ public:
     }
     void Double(double value)
     {
-        if constexpr (kStoredForm) {
+        if constexpr (kBytes) {
             Value(kJsonDoubleRoom);
-            m_At = EncodeJsonDouble(m_At, value);
+            m_At = reinterpret_cast<Ch*>(EncodeJsonDouble(Chars(), value));
             m_Comma = true;
         } else {
             char text[kJsonDoubleRoom];
@@ -99,7 +113,7 @@ public:
     {
         Key(N + 1);
         *m_At++ = Ch('"');
-        if constexpr (kStoredForm) {
+        if constexpr (kBytes) {
             std::memcpy(m_At, name, N - 1);
             m_At += N - 1;
         } else {
@@ -114,25 +128,28 @@ public:
         const auto end = std::to_chars(digits, digits + sizeof digits, key).ptr;
         Name(std::string_view(digits, static_cast<std::size_t>(end - digits)));
     }
-    // A reference to a shared object: {"$ref":} around `json`, the pointer as a JSON string.
-    void Reference(std::string_view json)
+    // A reference to a shared object: {"$ref":} around the `size` units of `json`, the pointer as
+    // a JSON string (as AppendText wrote it).
+    void Reference(const Ch* json, std::size_t size)
     {
         if constexpr (kIndented) {
             StartObject();
             Name("$ref");
-            Raw(json);
+            Value(size);
+            Copy(json, size);
+            m_Comma = true;
             EndObject();
         } else {
             static constexpr std::string_view kOpen = "{\"$ref\":";
-            Value(kOpen.size() + json.size() + 1);
+            Value(kOpen.size() + size + 1);
             Put(kOpen);
-            Put(json);
+            Copy(json, size);
             *m_At++ = Ch('}');
             m_Comma = true;
         }
     }
     // A text as a value or, with `name`, as a member name (a map key). False, with `*problem`
-    // saying why, where the stored form cannot hold it.
+    // saying why, where the stored form cannot hold it or the units cannot (TooWide()).
     bool Text(const std::wstring& text, std::string* problem, bool name)
     {
         const std::size_t room = JsonStringRoom(text.size());
@@ -140,20 +157,25 @@ public:
             Key(room);
         else
             Value(room);
-        if constexpr (kStoredForm) {
-            char* const end = EncodeJsonString(m_At, text, problem);
-            if (!end)
-                return false;
-            m_At = end;
-        } else {
-            (void)problem;
-            m_At = EncodeTextAsItIs(m_At, text);
-        }
+        Ch* const end = Encode(m_At, text, problem);
+        if (!end)
+            return false;
+        m_At = end;
         if (name)
             EndKey();
         else
             m_Comma = true;
         return true;
+    }
+    // The same JSON string appended to `texts`, which are kept to be written again (false, with
+    // `texts` as they were, where Text would give false).
+    bool AppendText(std::vector<Ch>& texts, const std::wstring& text, std::string* problem)
+    {
+        const std::size_t at = texts.size();
+        texts.resize(at + JsonStringRoom(text.size()));
+        Ch* const end = Encode(texts.data() + at, text, problem);
+        texts.resize(end ? static_cast<std::size_t>(end - texts.data()) : at);
+        return end != nullptr;
     }
 
     // The JSON written, which the text then holds after what it held before.
@@ -167,6 +189,35 @@ public:
     }
 
 private:
+    // Whether a unit is a byte, which numbers and names are copied into as they are.
+    static constexpr bool kBytes = sizeof(Ch) == 1;
+
+    char* Chars() { return reinterpret_cast<char*>(m_At); }
+
+    // `text` as a JSON string at `out` (with room for JsonStringRoom of its size), quotes
+    // included; the end of what was written, or null where Text gives false.
+    Ch* Encode(Ch* out, const std::wstring& text, std::string* problem)
+    {
+        if constexpr (std::is_same_v<Ch, char>) {
+            return EncodeJsonString(out, text, problem);
+        } else if constexpr (kStoredForm) {
+            Ch* const end = EncodeCodePoints(out, text);
+            if (!end && problem) {
+                if (m_TooWide) {
+                    *problem = "a character past what the units hold";
+                } else {
+                    // What the stored form's UTF-8 writer says of the text it refuses.
+                    std::string refused(JsonStringRoom(text.size()), '\0');
+                    EncodeJsonString(&refused[0], text, problem);
+                }
+            }
+            return end;
+        } else {
+            (void)problem;
+            return EncodeTextAsItIs(out, text);
+        }
+    }
+
     void Room(std::size_t units)
     {
         if (static_cast<std::size_t>(m_End - m_At) < units)
@@ -190,7 +241,7 @@ private:
 
     void Put(std::string_view ascii)
     {
-        if constexpr (kStoredForm) {
+        if constexpr (kBytes) {
             std::memcpy(m_At, ascii.data(), ascii.size());
             m_At += ascii.size();
         } else {
@@ -198,6 +249,7 @@ private:
                 *m_At++ = static_cast<Ch>(static_cast<unsigned char>(c));
         }
     }
+    void Copy(const Ch* units, std::size_t size) { m_At = std::copy(units, units + size, m_At); }
 
     // What comes before a value of up to `units` units: the comma after the value before it
     // and, indented, its line, unless it follows a member name.
@@ -269,32 +321,93 @@ private:
         m_Comma = true;
     }
 
+    // A unit as its value: 0 to 0xFFFF with a 16-bit wchar_t, any 32-bit value otherwise.
+    static std::uint32_t UnitValue(wchar_t unit)
+    {
+        return static_cast<std::uint32_t>(unit) & (sizeof(wchar_t) == 2 ? 0xFFFFu : 0xFFFFFFFFu);
+    }
+
+    // A unit below U+0080 as the stored form writes it (kJsonEscapes): its short escape (a quote,
+    // a backslash and five control characters), a \u escape, or itself.
+    static Ch* EncodeAscii(Ch* out, std::uint32_t value)
+    {
+        const char escape = kJsonEscapes[value];
+        if (escape == 0) {
+            *out++ = static_cast<Ch>(value);
+        } else if (escape == 'u') {
+            out = EncodeUnicodeEscape(out, value);
+        } else {
+            out[0] = Ch('\\');
+            out[1] = static_cast<Ch>(escape);
+            out += 2;
+        }
+        return out;
+    }
+
+    // The \u escape of a unit up to U+FFFF, its hex digits in capitals.
+    static Ch* EncodeUnicodeEscape(Ch* out, std::uint32_t value)
+    {
+        static const char kHex[] = "0123456789ABCDEF";
+        for (const char c : {'\\', 'u', kHex[(value >> 12) & 0xF], kHex[(value >> 8) & 0xF], kHex[(value >> 4) & 0xF],
+                             kHex[value & 0xF]})
+            *out++ = static_cast<Ch>(c);
+        return out;
+    }
+
     // `text` as a JSON string with each unit as it is, but for a quote, a backslash and the
     // control characters, escaped as the stored form escapes them.
     static Ch* EncodeTextAsItIs(Ch* out, const std::wstring& text)
     {
-        static const char kHex[] = "0123456789ABCDEF";
         *out++ = Ch('"');
         for (const wchar_t unit : text) {
-            const auto value = static_cast<std::uint32_t>(unit) & (sizeof(wchar_t) == 2 ? 0xFFFFu : 0xFFFFFFFFu);
-            const char* const escape = value == '"'    ? "\\\""
-                                       : value == '\\' ? "\\\\"
-                                       : value == '\n' ? "\\n"
-                                       : value == '\r' ? "\\r"
-                                       : value == '\t' ? "\\t"
-                                       : value == '\b' ? "\\b"
-                                       : value == '\f' ? "\\f"
-                                                       : nullptr;
-            if (escape) {
-                *out++ = Ch(escape[0]);
-                *out++ = Ch(escape[1]);
-            } else if (value < 0x20) {
-                for (const char c : {'\\', 'u', '0', '0', kHex[value >> 4], kHex[value & 0xF]})
-                    *out++ = Ch(c);
-            } else {
+            const std::uint32_t value = UnitValue(unit);
+            if (value < 0x80)
+                out = EncodeAscii(out, value);
+            else
                 *out++ = static_cast<Ch>(unit);
-            }
         }
+        *out++ = Ch('"');
+        return out;
+    }
+
+    // `text` as the stored form's JSON string in code points, one unit each: escaped as
+    // EncodeJsonString escapes it (EncodeAscii, and a lone surrogate unit as a \u escape). Null
+    // where EncodeJsonString refuses the text (a unit past U+10FFFF, or with a 32-bit wchar_t a
+    // high surrogate unit followed by a low one), or where a character is past m_Limit
+    // (m_TooWide set, m_Widest that character).
+    Ch* EncodeCodePoints(Ch* out, const std::wstring& text)
+    {
+        const auto isLow = [](std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+        const wchar_t* const units = text.data(); // not reloaded after each store through `out`
+        const std::size_t size = text.size();
+        std::uint32_t widest = m_Widest;
+        *out++ = Ch('"');
+        for (std::size_t i = 0; i < size; ++i) {
+            std::uint32_t value = UnitValue(units[i]);
+            if (value < 0x80) {
+                out = EncodeAscii(out, value);
+                continue;
+            }
+            if (value >= 0xD800 && value <= 0xDFFF) {
+                if (value > 0xDBFF || i + 1 == size || !isLow(UnitValue(units[i + 1]))) {
+                    out = EncodeUnicodeEscape(out, value);
+                    continue;
+                }
+                if (sizeof(wchar_t) != 2)
+                    return nullptr;
+                value = 0x10000 + ((value - 0xD800) << 10) + (UnitValue(units[++i]) - 0xDC00);
+            } else if (value > 0x10FFFF) {
+                return nullptr;
+            }
+            if (value > m_Limit) {
+                m_Widest = value;
+                m_TooWide = true;
+                return nullptr;
+            }
+            widest = std::max(widest, value);
+            *out++ = static_cast<Ch>(value);
+        }
+        m_Widest = widest;
         *out++ = Ch('"');
         return out;
     }
@@ -306,6 +419,9 @@ private:
     std::size_t m_Depth = 0;
     bool m_Comma = false;
     bool m_AfterName = false;
+    std::uint32_t m_Limit;      ///< The widest character the units hold (see Widest).
+    std::uint32_t m_Widest = 0; ///< The widest written as itself.
+    bool m_TooWide = false;
 };
 
 // The shared objects written so far, by address, each with the place it was first written at
@@ -587,7 +703,7 @@ private:
         if (found->text == FirstOccurrences::kNone && !MakeReferenceText(*found))
             return;
         const auto [at, size] = m_ReferenceTexts[found->text];
-        m_Out.Reference(std::string_view(m_References).substr(at, size));
+        m_Out.Reference(m_References.data() + at, size);
     }
 
     // The JSON Pointer of `first`'s place, kept as the JSON string a reference to it writes, one
@@ -598,7 +714,7 @@ private:
         m_Path.clear();
         AppendKeptPath(m_Path, first.place);
         const std::size_t at = m_References.size();
-        if (!AppendJsonString(m_References, m_Path, &m_Problem)) {
+        if (!m_Out.AppendText(m_References, m_Path, &m_Problem)) {
             m_Failed = true;
             m_ProblemPointer = Path();
             return false;
@@ -737,7 +853,7 @@ private:
     std::vector<const void*> m_Gathered;    ///< The entries of the maps written in code point order.
     std::vector<KeptSegment> m_Kept;
     std::vector<std::pair<std::size_t, std::size_t>> m_ReferenceTexts; ///< Where in m_References, how long.
-    std::string m_References;
+    std::vector<typename Out::Ch> m_References;
     bool m_Failed = false;
     std::string m_Problem;
     std::wstring m_ProblemPointer;
