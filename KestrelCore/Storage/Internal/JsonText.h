@@ -93,6 +93,12 @@ std::string ToUtf8(const std::wstring& text, bool loneSurrogatesKept = false);
 // a unit past U+10FFFF.
 bool ToUtf8Exactly(std::wstring_view text, std::string& utf8);
 
+// The JSON text `json`, in units as a Difference holds it, as UTF-8 for the parser: a lone
+// surrogate unit (which a Difference's text holds as it is, inside a string) as its \u escape.
+// False, with `*problem` saying what and where, for a unit past U+10FFFF and, with a 32-bit
+// wchar_t, a high surrogate unit followed by a low one, which no stored text holds.
+bool JsonToUtf8(std::wstring_view json, std::string& utf8, std::string* problem);
+
 // Appends `text` to `out` on one line, in a form that reads back to the same units: a backslash,
 // a control character (U+0000 to U+001F, U+007F to U+009F), a line or paragraph separator and a
 // surrogate unit that is not half of a pair as JSON escapes them (`\\`, `\n`, `\u0085`,
