@@ -286,28 +286,37 @@ private:
             }
             return;
         }
-        if (kSharing) {
-            const std::wstring place = m_Place.Text();
-            const auto before = m_SeenBefore.emplace(a.get(), place);
-            const auto after = m_SeenAfter.emplace(b.get(), place);
-            if (!before.second || !after.second) {
-                // At least one side was met before: the two agree only when both were first met
-                // at one place, where their members were compared.
-                const std::wstring& firstBefore = before.first->second;
-                const std::wstring& firstAfter = after.first->second;
-                if (firstBefore != firstAfter) {
-                    // Where one side meets its object first here, the object is written in full
-                    // and what it holds is met here too.
-                    if (before.second)
-                        m_SeenBefore.erase(a.get());
-                    if (after.second)
-                        m_SeenAfter.erase(b.get());
-                    Changed(SideText(a, m_SeenBefore), SideText(b, m_SeenAfter));
-                }
-                return;
-            }
-        }
+        if (kSharing && !Unshared(a, b))
+            return;
         Contents(*a, *b);
+    }
+
+    // Whether the objects of two pointers at the current place, neither empty, are first met here on
+    // both sides, and so are compared member by member; else, where either was first met at another
+    // place than the other, the pointers are one change. An object no other pointer owns is met
+    // only here; the others are noted where first met, and the place is spelled out only then.
+    template <typename T>
+    bool Unshared(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b)
+    {
+        const auto before = a.use_count() == 1 ? m_SeenBefore.end() : m_SeenBefore.find(a.get());
+        const auto after = b.use_count() == 1 ? m_SeenAfter.end() : m_SeenAfter.find(b.get());
+        const bool firstBefore = before == m_SeenBefore.end();
+        const bool firstAfter = after == m_SeenAfter.end();
+        if (firstBefore && firstAfter) {
+            if (a.use_count() != 1 || b.use_count() != 1) {
+                const std::wstring place = m_Place.Text();
+                if (a.use_count() != 1)
+                    m_SeenBefore.emplace(a.get(), place);
+                if (b.use_count() != 1)
+                    m_SeenAfter.emplace(b.get(), place);
+            }
+            return true;
+        }
+        // Where one side meets its object first here, the object is written in full and what it
+        // holds is met here too.
+        if (firstBefore || firstAfter || before->second != after->second)
+            Changed(SideText(a, m_SeenBefore), SideText(b, m_SeenAfter));
+        return false;
     }
 
     void Contents(const IParameter& a, const IParameter& b)

@@ -166,17 +166,19 @@ public:
 
     // A value read at a place of a record (ReadJsonValueAt): references are resolved in the value
     // itself where they start with `place` (as the reader compares texts), else by `outside`.
+    // The value is read at a place with no name of its own.
     void ReadAt(std::string place, JsonObjectsOutside& outside)
     {
         m_ValuePlace = std::move(place);
         m_Outside = &outside;
+        m_Here = &m_ValueRoot;
     }
 
-    // The value at the root of the tree, at a place with no name of its own.
+    // The value at the root of the tree.
     template <typename V>
     bool Value(V& value)
     {
-        return ReadMember("", 0, value);
+        return Read(0, value);
     }
 
     std::uint32_t FailedNode() const { return m_FailedNode; }
@@ -724,6 +726,7 @@ private:
     const JsonTree& m_Tree;
     JsonObjectsOutside* m_Outside = nullptr;
     std::string m_ValuePlace, m_Inside;
+    const Segment m_ValueRoot{nullptr, "", 0, 0, kNoPlace};
     const Segment* m_Here = nullptr;
     std::vector<SharedObject> m_Shared;
     std::vector<Place> m_Places;
@@ -824,8 +827,8 @@ struct ValuePlace {
 };
 
 template <typename T>
-bool ReadValueAt(std::string_view json, const std::wstring& place, const std::vector<std::wstring>& segments,
-                 T& into, JsonObjectsOutside& outside, std::string* problem, std::wstring* inside)
+bool ReadValueAt(std::string_view json, const std::wstring& place, const std::vector<std::wstring>& segments, T& into,
+                 JsonObjectsOutside& outside, std::string* problem, std::wstring* inside)
 {
     JsonTree tree;
     JsonParseFailure failure;

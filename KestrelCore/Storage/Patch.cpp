@@ -299,9 +299,10 @@ private:
                 return detail::Follow<true>(read, *m_Segments, 1, taken);
             }
             if (detail::kKindOf<M> == detail::ValueKind::Leaf && !whole) {
-                problem = Quoted(text) + (std::is_same_v<M, bool>     ? L" is not true or false"
-                                          : std::is_same_v<M, double> ? L" is not a number as the stored form writes one"
-                                                                      : L" is not an integer of the member's range");
+                problem =
+                    Quoted(text) + (std::is_same_v<M, bool>     ? L" is not true or false"
+                                    : std::is_same_v<M, double> ? L" is not a number as the stored form writes one"
+                                                                : L" is not an integer of the member's range");
                 return false;
             }
             std::wstring said;

@@ -106,14 +106,16 @@ int RunDiffPatch(const std::string& before, const std::string& after)
 {
     std::string beforeBytes;
     std::string afterBytes;
-    std::vector<kestrel::Difference> differences;
-    int status = kGood;
-    if (!ReadPair(before, after, kestrel::DifferenceView::MemberByMember, beforeBytes, afterBytes, differences, status))
-        return status;
+    if (!Load(before, beforeBytes) || !Load(after, afterBytes))
+        return kUsage;
+    // The patch reads both documents itself; its message names the one refused.
     std::string patch;
     kestrel::JsonError error;
     if (!kestrel::WriteJsonPatch(beforeBytes, afterBytes, patch, &error)) {
-        Report(after, error);
+        static const std::string kFirst = "the first document: ";
+        const bool first = error.message.compare(0, kFirst.size(), kFirst) == 0;
+        error.message.erase(0, first ? kFirst.size() : error.message.find(": ") + 2);
+        Report(first ? before : after, error);
         return kUsage;
     }
     if (!Print(patch))

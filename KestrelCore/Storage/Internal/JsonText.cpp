@@ -626,10 +626,10 @@ bool JsonToUtf8(std::wstring_view json, std::string& utf8, std::string* problem)
     std::size_t at = 0;
     if (AppendUtf8(json, utf8, true, LoneSurrogate::Escaped, &at))
         return true;
-    *problem = UnitValue(json[at]) > 0x10FFFF ? "a unit past U+10FFFF at unit " + std::to_string(at)
-                                              : "a high surrogate unit followed by a low one at unit " +
-                                                    std::to_string(at) +
-                                                    " (it would read back as the one character the two form)";
+    *problem = UnitValue(json[at]) > 0x10FFFF
+                   ? "a unit past U+10FFFF at unit " + std::to_string(at)
+                   : "a high surrogate unit followed by a low one at unit " + std::to_string(at) +
+                         " (it would read back as the one character the two form)";
     return false;
 }
 

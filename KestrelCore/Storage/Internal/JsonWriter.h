@@ -46,7 +46,7 @@ public:
     using Ch = typename Units::value_type;
     static constexpr bool kStoredForm = std::is_same_v<Units, std::string>;
 
-    explicit JsonOut(Units& text) : m_Text(text), m_Base(text.size()) { Room(4096); }
+    explicit JsonOut(Units& text) : m_Text(text), m_Base(text.size()) { Room(kFirstRoom); }
 
     void StartObject() { Open('{'); }
     void EndObject() { Close('}'); }
@@ -156,14 +156,22 @@ public:
         return true;
     }
 
-    // The JSON written, which the text then holds after what it held before.
+    // Starts the next value, or the bracket that closes the container, on a line of its own (for a
+    // compact array of one element a line).
+    void Break() { m_Break = true; }
+
+    // The JSON written, which the text then holds after what it held before: a text of the
+    // differences at its size, since a list of them holds each of its texts for long.
     void Finish()
     {
-        if (kIndented) {
-            Room(1);
+        Room(1);
+        if (kIndented)
             *m_At++ = Ch('\n');
-        }
+        else
+            LineBreak();
         m_Text.resize(Used());
+        if constexpr (!kStoredForm)
+            m_Text.shrink_to_fit();
     }
 
 private:
@@ -175,9 +183,11 @@ private:
     // The text is made a step at a time within a capacity that doubles: resize zeroes only the
     // units about to be written, which are then in the cache, and touches no page of the capacity
     // that the text does not reach.
+    // A document grows by 64 KiB at least; a text of the differences, mostly short, from a little.
+    static constexpr std::size_t kFirstRoom = kStoredForm ? 4096 : 64;
     void Grow(std::size_t units)
     {
-        constexpr std::size_t kStep = 64 * 1024 / sizeof(Ch);
+        constexpr std::size_t kStep = kStoredForm ? 64 * 1024 : kFirstRoom;
         const std::size_t used = m_At ? Used() : m_Base;
         const std::size_t size = used + std::max(units, kStep);
         if (size > m_Text.capacity())
@@ -213,8 +223,9 @@ private:
             if (m_Depth > 0)
                 Line(m_Depth);
         } else {
-            Room(units + 1);
+            Room(units + 2);
             Comma();
+            LineBreak();
         }
     }
     // The same before a member name, whose value comes after it.
@@ -243,6 +254,12 @@ private:
         if (m_Comma)
             *m_At++ = Ch(',');
     }
+    void LineBreak()
+    {
+        if (m_Break)
+            *m_At++ = Ch('\n');
+        m_Break = false;
+    }
     // A new line indented to `depth`.
     void Line(std::size_t depth)
     {
@@ -261,10 +278,11 @@ private:
     void Close(char bracket)
     {
         --m_Depth;
-        Room(kIndented ? 2 + 4 * m_Depth : 1);
+        Room(kIndented ? 2 + 4 * m_Depth : 2);
         // A container that holds something ends on a line of its own.
         if (kIndented && m_Comma)
             Line(m_Depth);
+        LineBreak();
         *m_At++ = Ch(bracket);
         m_Comma = true;
     }
@@ -306,6 +324,7 @@ private:
     std::size_t m_Depth = 0;
     bool m_Comma = false;
     bool m_AfterName = false;
+    bool m_Break = false; ///< See Break.
 };
 
 // The shared objects written so far, by address, each with the place it was first written at
