@@ -64,41 +64,16 @@ private:
         return text;
     }
 
-    // Whether two values are equal as JSON: numbers by their text, texts by their characters,
-    // objects whatever the order of their members.
+    // Whether two values, not both objects or both arrays, are equal as JSON: numbers by their
+    // text, texts by their characters.
     bool Equal(std::uint32_t a, std::uint32_t b) const
     {
-        const detail::JsonNode& x = m_Before.nodes[a];
-        const detail::JsonNode& y = m_After.nodes[b];
-        if (x.type != y.type)
+        const detail::JsonNode::Type type = m_Before.nodes[a].type;
+        if (type != m_After.nodes[b].type)
             return false;
-        switch (x.type) {
-        case detail::JsonNode::Number:
+        if (type == detail::JsonNode::Number)
             return m_Before.Text(a) == m_After.Text(b);
-        case detail::JsonNode::String:
-            return KeyText(m_Before, a) == KeyText(m_After, b);
-        case detail::JsonNode::Array: {
-            std::uint32_t i = a + 1;
-            std::uint32_t j = b + 1;
-            for (; i < x.end && j < y.end; i = m_Before.nodes[i].end, j = m_After.nodes[j].end) {
-                if (!Equal(i, j))
-                    return false;
-            }
-            return i == x.end && j == y.end;
-        }
-        case detail::JsonNode::Object: {
-            const auto members = Members(m_After, b);
-            std::size_t count = 0;
-            for (std::uint32_t k = a + 1; k < x.end; k = m_Before.nodes[k + 1].end, ++count) {
-                const auto found = members.find(KeyText(m_Before, k));
-                if (found == members.end() || !Equal(k + 1, found->second))
-                    return false;
-            }
-            return count == members.size();
-        }
-        default:
-            return true;
-        }
+        return type != detail::JsonNode::String || KeyText(m_Before, a) == KeyText(m_After, b);
     }
 
     // The members of an object by key, each the index of its value.

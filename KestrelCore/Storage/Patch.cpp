@@ -11,16 +11,11 @@
 #include <KestrelCore/Storage/Internal/StoredRecords.h>
 #include <KestrelCore/Storage/Internal/Walk.h>
 
-#include <charconv>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
-#include <cwchar>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -29,8 +24,6 @@
 namespace kestrel {
 
 namespace {
-
-using TextPair = std::pair<std::wstring, std::wstring>;
 
 // The record is first copied whole, sharing kept, so that the patched record shares
 // nothing with it; each entry is then applied to the copy at its place, its Before checked
@@ -42,7 +35,7 @@ public:
     template <typename M>
     void Value(const M& in, M& out)
     {
-        if constexpr ((detail::kKindOf<M> == detail::ValueKind::Pointer)) {
+        if constexpr (detail::kKindOf<M> == detail::ValueKind::Pointer) {
             if (!in) {
                 out = nullptr;
                 return;
@@ -56,11 +49,11 @@ public:
             m_Copies.emplace(in.get(), object);
             Value(*in, *object);
             out = std::move(object);
-        } else if constexpr ((detail::kKindOf<M> == detail::ValueKind::Map)) {
+        } else if constexpr (detail::kKindOf<M> == detail::ValueKind::Map) {
             out.clear();
             for (const auto& entry : in)
                 Value(entry.second, out.emplace_hint(out.end(), entry.first, typename M::mapped_type())->second);
-        } else if constexpr (detail::IsRecord<M>::value) {
+        } else if constexpr (detail::kKindOf<M> == detail::ValueKind::Record) {
             detail::ForEachMember<M>([&](const auto& member) { Value(in.*member.pointer, out.*member.pointer); });
         } else {
             out = in;
@@ -248,7 +241,7 @@ private:
     template <typename M>
     std::wstring TextAt(const M& value, bool whole = false) const
     {
-        if (whole && !(detail::kKindOf<M> == detail::ValueKind::Pointer))
+        if (whole && detail::kKindOf<M> != detail::ValueKind::Pointer)
             return detail::TextOf(value);
         if constexpr (std::is_same_v<M, std::wstring>) {
             return value;
@@ -359,7 +352,7 @@ private:
     template <typename M>
     void Keep(const M& value)
     {
-        if constexpr ((detail::kKindOf<M> == detail::ValueKind::Pointer))
+        if constexpr (detail::kKindOf<M> == detail::ValueKind::Pointer)
             m_Kept.push_back(value);
         else if constexpr (!std::is_arithmetic_v<M> && !std::is_same_v<M, std::wstring>)
             m_Kept.push_back(std::make_shared<M>(value));
