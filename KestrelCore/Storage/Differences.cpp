@@ -38,6 +38,15 @@ void MemberPairs(const T& a, const T& b, Visit&& visit)
 // ---------------------------------------------------------------------------------------------
 // The walk that compares two records and lists where they differ.
 
+// Records whose operator== the equality view follows: those that declare one. Every other record
+// is compared member by member in both views, sharing only in the second.
+template <typename T, typename = void>
+struct HasEquality : std::false_type {
+};
+template <typename T>
+struct HasEquality<T, std::void_t<decltype(std::declval<T&>() == std::declval<const T&>())>> : std::true_type {
+};
+
 template <bool kExact, bool kSharing>
 class Walk {
 public:
@@ -229,52 +238,28 @@ private:
             Added(*r++);
     }
 
-    // Whether the equality view may pass over two map entries without a look inside: those whose
-    // own operator!= says they are equal. Everything else is walked.
-    template <typename T>
-    bool SkipEqual(const T&, const T&) const
-    {
-        return false;
-    }
-    bool SkipEqual(const std::shared_ptr<IParameterDefinition>& a, const std::shared_ptr<IParameterDefinition>& b) const
-    {
-        // A definition equals itself by content, whatever the view.
-        if (a == b && !kSharing)
-            return true;
-        return !kExact && a && b && !(*a != *b);
-    }
-    bool SkipEqual(const std::shared_ptr<IParameter>& a, const std::shared_ptr<IParameter>& b) const
-    {
-        // The same parameter may still differ from itself (without a definition) when compared
-        // through ==, so only its own operator!= may pass over it.
-        if (kExact)
-            return a == b && !kSharing;
-        return a && b && !(*a != *b);
-    }
-    bool SkipEqual(const std::shared_ptr<ILegend>& a, const std::shared_ptr<ILegend>& b) const
-    {
-        if (kExact)
-            return a == b && !kSharing;
-        return a && b && !(*a != *b);
-    }
-    bool SkipEqual(const std::shared_ptr<ISpecification>& a, const std::shared_ptr<ISpecification>& b) const
-    {
-        // A specification is walked rather than compared first, so that its parameters are
-        // compared once; in the exact view the same object holds the same members.
-        return kExact && !kSharing && a == b;
-    }
-
-    // Two pointers: empty on one side only is one change; in the member-by-member view, pointers
-    // that share differently are one change; otherwise the objects' members are compared.
-    // Map entries: those the equality view may pass over are tested before a step is added to the
-    // place, so that an equal entry costs its own operator!= and little more.
+    // Whether two pointers may be passed over without a look inside, when sharing is not looked
+    // at and neither is empty: in the exact view the same object, which holds the same members; in
+    // the equality view, objects whose own operator!= says they are equal (a definition also where
+    // it is the same object; the same parameter may still differ from itself, when it has no
+    // definition). A specification is walked, so that its parameters are compared once. Map entries
+    // are tested before a step is added to the place, so that an equal entry costs its own
+    // operator!= and little more.
     template <typename T>
     bool Skippable(const T& a, const T& b) const
     {
-        if constexpr (detail::kKindOf<T> == detail::ValueKind::Pointer)
-            return !kSharing && a && b && SkipEqual(a, b);
-        else
+        if constexpr (detail::kKindOf<T> != detail::ValueKind::Pointer) {
             return false;
+        } else {
+            using Object = typename T::element_type;
+            if (kSharing || !a || !b)
+                return false;
+            if (kExact)
+                return a == b;
+            if constexpr (HasEquality<Object>::value && !std::is_same_v<Object, ISpecification>)
+                return (std::is_same_v<Object, IParameterDefinition> && a == b) || !(*a != *b);
+            return false;
+        }
     }
 
     template <typename T>
@@ -349,15 +334,6 @@ private:
     // Member by member: each object met, by address, with the place it was first met at.
     std::unordered_map<const void*, std::wstring> m_SeenBefore;
     std::unordered_map<const void*, std::wstring> m_SeenAfter;
-};
-
-// Records whose operator== the equality view follows: those that declare one. Every other record
-// is compared member by member in both views, sharing only in the second.
-template <typename T, typename = void>
-struct HasEquality : std::false_type {
-};
-template <typename T>
-struct HasEquality<T, std::void_t<decltype(std::declval<T&>() == std::declval<const T&>())>> : std::true_type {
 };
 
 // The equality view of a record with ==; a parameter is compared by its value rule.

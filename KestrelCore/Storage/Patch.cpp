@@ -125,28 +125,12 @@ public:
         *m_Problem = L"the record holds an empty pointer at " + Quoted(place);
         return false;
     }
+    // The value at the entry's place: changed, or only compared for an Unequal entry.
     template <typename M>
     bool At(M& value)
     {
-        return At(value, *m_Problem);
-    }
-    template <typename Map>
-    bool Entry(Map& map, const typename Map::key_type& key)
-    {
-        return Entry(map, key, *m_Problem);
-    }
-    template <typename T>
-    bool Element(std::vector<T>& list, std::size_t index)
-    {
-        return Element(list, index, *m_Problem);
-    }
-
-private:
-    // The value at the entry's place: changed, or only compared for an Unequal entry.
-    template <typename M>
-    bool At(M& value, std::wstring& problem)
-    {
         const Difference& d = *m_Difference;
+        std::wstring& problem = *m_Problem;
         if (d.What == Difference::Added || d.What == Difference::Removed) {
             problem = L"an entry added or removed where no map entry or list element is";
             return false;
@@ -164,9 +148,10 @@ private:
     }
 
     template <typename Map>
-    bool Entry(Map& map, const typename Map::key_type& key, std::wstring& problem)
+    bool Entry(Map& map, const typename Map::key_type& key)
     {
         const Difference& d = *m_Difference;
+        std::wstring& problem = *m_Problem;
         const auto found = map.find(key);
         if (d.What == Difference::Added) {
             if (found != map.end()) {
@@ -190,13 +175,14 @@ private:
             map.erase(found);
             return true;
         }
-        return At(found->second, problem);
+        return At(found->second);
     }
 
     template <typename T>
-    bool Element(std::vector<T>& list, std::size_t index, std::wstring& problem)
+    bool Element(std::vector<T>& list, std::size_t index)
     {
         const Difference& d = *m_Difference;
+        std::wstring& problem = *m_Problem;
         if (d.What == Difference::Added) {
             if (index != list.size()) {
                 problem =
@@ -214,7 +200,7 @@ private:
             return false;
         }
         if (d.What != Difference::Removed)
-            return At(list[index], problem);
+            return At(list[index]);
         if (!Holds(list[index], d.Before, problem, true))
             return false;
         // Removed elements are the list's tail, from the first removed on, each named once.
@@ -236,6 +222,7 @@ private:
         return true;
     }
 
+private:
     // A value's text as an entry gives it; `whole` for an entry added or removed whole, whose
     // value is JSON whatever its kind.
     template <typename M>
