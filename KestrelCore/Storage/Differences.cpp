@@ -19,7 +19,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -283,23 +282,24 @@ private:
     template <typename T>
     bool Unshared(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b)
     {
-        const auto before = a.use_count() == 1 ? m_SeenBefore.end() : m_SeenBefore.find(a.get());
-        const auto after = b.use_count() == 1 ? m_SeenAfter.end() : m_SeenAfter.find(b.get());
-        const bool firstBefore = before == m_SeenBefore.end();
-        const bool firstAfter = after == m_SeenAfter.end();
-        if (firstBefore && firstAfter) {
+        std::wstring_view before;
+        std::wstring_view after;
+        const bool metBefore = a.use_count() != 1 && m_SeenBefore.Find(a.get(), before);
+        const bool metAfter = b.use_count() != 1 && m_SeenAfter.Find(b.get(), after);
+        if (!metBefore && !metAfter) {
             if (a.use_count() != 1 || b.use_count() != 1) {
-                const std::wstring place = m_Place.Text();
+                m_Here.clear();
+                m_Place.AppendText(m_Here);
                 if (a.use_count() != 1)
-                    m_SeenBefore.emplace(a.get(), place);
+                    m_SeenBefore.Note(a.get(), m_Here);
                 if (b.use_count() != 1)
-                    m_SeenAfter.emplace(b.get(), place);
+                    m_SeenAfter.Note(b.get(), m_Here);
             }
             return true;
         }
         // Where one side meets its object first here, the object is written in full and what it
         // holds is met here too.
-        if (firstBefore || firstAfter || before->second != after->second)
+        if (!metBefore || !metAfter || before != after)
             Changed(SideText(a, m_SeenBefore), SideText(b, m_SeenAfter));
         return false;
     }
@@ -321,7 +321,7 @@ private:
     // the stored form writes (an object met before on that side as a reference), every object met
     // first here noted in `seen`; otherwise in full.
     template <typename T>
-    std::wstring SideText(const T& value, std::unordered_map<const void*, std::wstring>& seen)
+    std::wstring SideText(const T& value, detail::PlacesMet& seen)
     {
         if (!kSharing || std::is_same_v<T, std::wstring>)
             return detail::TextOf(value);
@@ -332,8 +332,9 @@ private:
     const Into m_Record{m_Place, "record"}; // where the stored form holds the record
     std::vector<Difference> m_Found;
     // Member by member: each object met, by address, with the place it was first met at.
-    std::unordered_map<const void*, std::wstring> m_SeenBefore;
-    std::unordered_map<const void*, std::wstring> m_SeenAfter;
+    std::wstring m_Here; // the current place, spelled out where an object is first met
+    detail::PlacesMet m_SeenBefore;
+    detail::PlacesMet m_SeenAfter;
 };
 
 // The equality view of a record with ==; a parameter is compared by its value rule.

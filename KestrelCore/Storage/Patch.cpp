@@ -350,7 +350,7 @@ private:
     std::wstring* m_Problem = nullptr;
     std::vector<std::shared_ptr<const void>> m_Kept;
     const Difference* m_Difference = nullptr;
-    std::unordered_map<const void*, std::wstring> m_First;
+    detail::PlacesMet m_First;
     std::map<const void*, std::pair<bool, std::function<bool(std::wstring&)>>> m_Cuts;
     std::map<const void*, std::size_t> m_CutCounts;
 };

@@ -26,15 +26,55 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace kestrel {
 namespace detail {
 
-// The places (JSON Pointers) where a text of the differences met each object, by address.
-using PlacesMet = std::unordered_map<const void*, std::wstring>;
+// The places (JSON Pointers) where the differences met each object, by address: looked up for
+// nearly every pointer they walk, in an open table, the places one after the other in one text.
+// A place given is valid until the next Note.
+class PlacesMet {
+public:
+    // Whether `object` was noted, and where.
+    bool Find(const void* object, std::wstring_view& place) const
+    {
+        const Slot* slot = m_Table.Find(Hash(object), [object](const Slot& s) { return s.object == object; });
+        if (slot)
+            place = std::wstring_view(m_Places).substr(slot->at, slot->length);
+        return slot != nullptr;
+    }
+
+    // Notes `object` at `place` unless it was noted before; gives where it was noted first, and
+    // whether that is now.
+    std::pair<std::wstring_view, bool> Note(const void* object, std::wstring_view place)
+    {
+        std::wstring_view first;
+        if (Find(object, first))
+            return {first, false};
+        m_Table.Insert(Slot{object, m_Places.size(), place.size()});
+        m_Places.append(place.data(), place.size());
+        return {std::wstring_view(m_Places).substr(m_Places.size() - place.size()), true};
+    }
+
+private:
+    static std::uint64_t Hash(const void* object)
+    {
+        return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
+    }
+
+    struct Slot {
+        const void* object = nullptr; // null in a free slot
+        std::size_t at = 0;           // in m_Places
+        std::size_t length = 0;
+        bool Free() const { return !object; }
+        std::uint64_t Hash() const { return PlacesMet::Hash(object); }
+    };
+
+    ProbedTable<Slot> m_Table;
+    std::wstring m_Places;
+};
 
 // The JSON of one document or value, written straight into `Units` (std::string for the stored
 // form's UTF-8, std::wstring for the differences): each text converted once, in place. The
@@ -558,18 +598,15 @@ private:
         if constexpr (!Out::kStoredForm) {
             if (m_Met) {
                 const std::wstring& here = Path();
-                if (m_MetKnown) {
-                    const auto met = m_Met->find(pointer.get());
-                    if (met != m_Met->end() && met->second != here) {
-                        ReferenceTo(met->second);
-                        return;
-                    }
-                } else {
-                    const auto met = m_Met->emplace(pointer.get(), here);
-                    if (!met.second) {
-                        ReferenceTo(met.first->second);
-                        return;
-                    }
+                // Known: written in full only where the stored form first writes it. Else noted
+                // here unless met before.
+                std::wstring_view met;
+                const bool before = m_MetKnown
+                                        ? m_Met->Find(pointer.get(), met) && met != here
+                                        : !(m_Met->Note(pointer.get(), here).second) && m_Met->Find(pointer.get(), met);
+                if (before) {
+                    ReferenceTo(std::wstring(met));
+                    return;
                 }
             }
             Write(*pointer); // in full where it is met first, or with no places met

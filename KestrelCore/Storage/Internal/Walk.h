@@ -153,8 +153,12 @@ public:
     std::wstring Text() const
     {
         std::wstring place;
-        AppendPlaceText(place, m_Steps.data(), m_Steps.data() + m_Steps.size());
+        AppendText(place);
         return place;
+    }
+    void AppendText(std::wstring& place) const
+    {
+        AppendPlaceText(place, m_Steps.data(), m_Steps.data() + m_Steps.size());
     }
 
 private:
