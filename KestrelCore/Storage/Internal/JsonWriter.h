@@ -15,6 +15,7 @@
 #include <KestrelCore/Storage/Internal/JsonRecords.h>
 #include <KestrelCore/Storage/Internal/JsonText.h>
 #include <KestrelCore/Storage/Internal/ProbedTable.h>
+#include <KestrelCore/Storage/Internal/Walk.h>
 
 #include <algorithm>
 #include <charconv>
@@ -676,25 +677,17 @@ private:
     // held by the call that writes there, after the place it is in.
     struct Segment {
         const Segment* up;
-        const char* name;
-        const std::wstring* key;
-        long long index;
+        PlaceStep step;
         // Where in m_Kept the segment is kept, once a shared object was first written at it or
         // below it, so that the objects below one segment share its copy.
         mutable std::uint32_t kept = FirstOccurrences::kNone;
     };
 
-    // A segment kept beyond the walk there, in 16 bytes: what it names (the key a map's own,
-    // which outlives the writing), and the kept segment it is in (kNone at the top).
+    // A segment kept beyond the walk there: its step (the key a map's own, which outlives the
+    // writing), and the kept segment it is in (kNone at the top).
     struct KeptSegment {
-        enum What : std::uint8_t { kName, kKey, kIndex };
-        union {
-            const char* name;
-            const std::wstring* key;
-            long long index;
-        };
+        PlaceStep step;
         std::uint32_t up;
-        What what;
     };
 
     // The writer is at a segment while one of these lives (needed only for the path, on an
@@ -702,15 +695,15 @@ private:
     class Step : SegmentStep<Segment> {
     public:
         Step(RecordWriter& writer, const char* name)
-            : SegmentStep<Segment>(writer.m_Here, {writer.m_Here, name, nullptr, 0})
+            : SegmentStep<Segment>(writer.m_Here, {writer.m_Here, {name, nullptr, 0}})
         {
         }
         Step(RecordWriter& writer, const std::wstring& key)
-            : SegmentStep<Segment>(writer.m_Here, {writer.m_Here, nullptr, &key, 0})
+            : SegmentStep<Segment>(writer.m_Here, {writer.m_Here, {nullptr, &key, 0}})
         {
         }
         Step(RecordWriter& writer, long long index)
-            : SegmentStep<Segment>(writer.m_Here, {writer.m_Here, nullptr, nullptr, index})
+            : SegmentStep<Segment>(writer.m_Here, {writer.m_Here, {nullptr, nullptr, index}})
         {
         }
     };
@@ -731,18 +724,7 @@ private:
         if (!segment)
             return FirstOccurrences::kNone;
         if (segment->kept == FirstOccurrences::kNone) {
-            KeptSegment kept;
-            kept.up = Keep(segment->up);
-            if (segment->name) {
-                kept.name = segment->name;
-                kept.what = KeptSegment::kName;
-            } else if (segment->key) {
-                kept.key = segment->key;
-                kept.what = KeptSegment::kKey;
-            } else {
-                kept.index = segment->index;
-                kept.what = KeptSegment::kIndex;
-            }
+            const KeptSegment kept{segment->step, Keep(segment->up)};
             segment->kept = static_cast<std::uint32_t>(m_Kept.size());
             m_Kept.push_back(kept);
         }
@@ -754,14 +736,8 @@ private:
     {
         if (place == FirstOccurrences::kNone)
             return;
-        const KeptSegment& segment = m_Kept[place];
-        AppendKeptPath(path, segment.up);
-        if (segment.what == KeptSegment::kName)
-            AppendPointerSegment(path, std::string_view(segment.name));
-        else if (segment.what == KeptSegment::kKey)
-            AppendPointerSegment(path, *segment.key);
-        else
-            AppendPointerSegment(path, std::to_string(segment.index));
+        AppendKeptPath(path, m_Kept[place].up);
+        AppendPlaceText(path, &m_Kept[place].step, &m_Kept[place].step + 1);
     }
 
     // The segments up to `segment`, the outermost first.
@@ -770,12 +746,7 @@ private:
         if (!segment)
             return;
         AppendPath(path, segment->up);
-        if (segment->name)
-            AppendPointerSegment(path, std::string_view(segment->name));
-        else if (segment->key)
-            AppendPointerSegment(path, *segment->key);
-        else
-            AppendPointerSegment(path, std::to_string(segment->index));
+        AppendPlaceText(path, &segment->step, &segment->step + 1);
     }
 
     Out& m_Out;
