@@ -191,13 +191,6 @@ bool AppendJsonString(std::string& out, const std::wstring& text, std::string* p
     return end != nullptr;
 }
 
-void AppendJsonName(std::string& out, std::string_view name)
-{
-    out.push_back('"');
-    out.append(name.data(), name.size());
-    out.push_back('"');
-}
-
 namespace {
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080u;
@@ -437,12 +430,6 @@ char* EncodeJsonDouble(char* out, double value)
         return out + text.size();
     }
     return std::to_chars(out, out + kJsonDoubleRoom, value).ptr;
-}
-
-void AppendJsonDouble(std::string& out, double value)
-{
-    char text[kJsonDoubleRoom];
-    out.append(text, static_cast<std::size_t>(EncodeJsonDouble(text, value) - text));
 }
 
 bool ParseJsonDouble(std::string_view number, double& value)

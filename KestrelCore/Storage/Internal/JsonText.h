@@ -27,9 +27,6 @@ char* EncodeJsonString(char* out, const std::wstring& text, std::string* problem
 // The same appended to `out` (false, with `out` as it was, where EncodeJsonString gives null).
 bool AppendJsonString(std::string& out, const std::wstring& text, std::string* problem);
 
-// The same for a member name (ASCII, nothing to escape).
-void AppendJsonName(std::string& out, std::string_view name);
-
 // Whether `bytes` are valid UTF-8 (RFC 3629, as RapidJSON checks it): no overlong form, no
 // surrogate, nothing past U+10FFFF, no character cut short.
 bool IsValidUtf8(std::string_view bytes);
@@ -55,13 +52,10 @@ constexpr std::size_t kJsonDoubleRoom = 32;
 // JSON string ("NaN", "NaN:0x...", "Infinity", "-Infinity").
 char* EncodeJsonDouble(char* out, double value);
 
-// The same appended to `out`.
-void AppendJsonDouble(std::string& out, double value);
-
 // The double of the JSON number text `number`; false when it is out of range.
 bool ParseJsonDouble(std::string_view number, double& value);
 
-// The double of the string `text` in one of the forms AppendJsonDouble writes; false when it is
+// The double of the string `text` in one of the forms EncodeJsonDouble writes; false when it is
 // none of them.
 bool ParseJsonDoubleText(const std::wstring& text, double& value);
 
