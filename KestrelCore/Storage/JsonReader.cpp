@@ -815,7 +815,6 @@ bool Read(std::string_view document, T& target, JsonError* error)
 
 // Gives `at` the value it reaches: the value read, or the place to read it into.
 struct ValuePlace {
-    static constexpr bool kLastContainer = false;
     RecordReader& reader;
     template <typename V>
     bool At(V& value)
