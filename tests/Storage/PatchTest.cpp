@@ -250,6 +250,15 @@ TEST(PatchEntries, ValuesReadAsADocumentHoldsThemThereReferencesIncluded)
         EXPECT_NE(error.Message.find(c.message), std::wstring::npos) << error.Message;
         EXPECT_EQ(target.Specifications.count(L"Other"), 0u);
     }
+    if (sizeof(wchar_t) == 4) {
+        // A unit past U+10FFFF, which only a 32-bit wchar_t holds, is in no text of a document.
+        const std::wstring past(1, static_cast<wchar_t>(sizeof(wchar_t) == 4 ? 0x110000 : 0));
+        PatchError error;
+        EXPECT_FALSE(ApplyDifferences(
+            record, {Entry(L"/record/Specifications/Other", Difference::Added, L"", L"{\"Text1\":\"" + past + L"\"}")},
+            &error));
+        EXPECT_NE(error.Message.find(L"past U+10FFFF"), std::wstring::npos) << error.Message;
+    }
 }
 
 TEST(PatchEntries, ADefinitionOfAParameterDiffersAtItsOwnPlace)
