@@ -172,8 +172,8 @@ void AppendKey(std::wstring& place, const PointValue& key)
 
 // Each value of the stored document `value` at `place` with no values inside it, in document
 // order, as an Added entry holding it as a difference holds a value: a text as it is, a number as
-// written (from the document read with its numbers as texts, `number`), "true", "false", "null", an empty object or array
-// and a reference as their compact JSON.
+// written (taken from `number`, the same value in the document read with its numbers as texts),
+// "true", "false", "null", and an empty object or array and a reference as their compact JSON.
 void AddMembers(const PointValue& value, const NumberValue& number, std::wstring& place,
                 std::vector<kestrel::Difference>& members)
 {
