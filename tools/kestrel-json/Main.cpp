@@ -26,7 +26,7 @@
 namespace kestrel_json {
 namespace {
 
-const char* const kCommands[] = {"check", "format", "diff", "merge", "git-diff"};
+const char* const kCommands[] = {"check", "format", "diff", "merge", "git-diff", "git-textconv"};
 
 std::string Version()
 {
@@ -147,6 +147,13 @@ int Run(std::vector<std::string> arguments)
                      "NEW-HEX NEW-MODE")
         ->required();
 
+    std::string textconvFile;
+    CLI::App* gitTextconv = app.add_subcommand(
+        "git-textconv", "git's textconv (diff.<driver>.textconv), for git log -p and git show: a document "
+                        "one line per member, PLACE \"VALUE\" as diff writes them, and a file that is no "
+                        "document as it is after a one-line note; exit status 0 whenever its output is written.");
+    gitTextconv->add_option("FILE", textconvFile, "The file git gives")->required();
+
     if (arguments.empty()) {
         std::cerr << app.help();
         return kUsage;
@@ -172,6 +179,8 @@ int Run(std::vector<std::string> arguments)
 
     if (gitDiff->parsed())
         return RunGitDiff(gitArguments);
+    if (gitTextconv->parsed())
+        return RunGitTextconv(textconvFile);
     if (check->parsed()) {
         if (NamesStandardInputTwice(files))
             return Usage("check: standard input (\"-\") can be read once; name it once");
