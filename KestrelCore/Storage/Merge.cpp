@@ -164,11 +164,22 @@ enum Side : int { kBase = 0, kOurs = 1, kTheirs = 2 };
 
 class Merger {
 public:
-    explicit Merger(MergeChoice choice)
-        : m_Choice(choice == MergeChoice::Base     ? kBase
-                   : choice == MergeChoice::Theirs ? kTheirs
-                                                   : kOurs)
+    explicit Merger(MergeChoice choice) : m_Choice(SideOf(choice)) {}
+
+    // The resolutions by place, each taken where its conflict is met. A conflict resolved by a
+    // value takes `valueSide` there (or, for a map entry, a side without it), and is noted in
+    // `valued` as a map entry or not.
+    void Resolve(const std::map<std::wstring, const Resolution*>* resolutions, int valueSide,
+                 std::map<std::wstring, bool>* valued)
     {
+        m_Resolutions = resolutions;
+        m_ValueSide = valueSide;
+        m_Valued = valued;
+    }
+
+    static int SideOf(MergeChoice choice)
+    {
+        return choice == MergeChoice::Base ? kBase : choice == MergeChoice::Theirs ? kTheirs : kOurs;
     }
 
     std::vector<Conflict> Take() { return std::move(m_Conflicts); }
@@ -201,9 +212,9 @@ public:
             });
         } else {
             // A scalar, a text or a list: one value.
-            const Decision decision = Decide(in, [](const M& a, const M& b) { return Same(a, b); });
+            Decision decision = Decide(in, [](const M& a, const M& b) { return Same(a, b); });
             if (decision.conflict)
-                Record(in, L"both sides changed it differently");
+                decision.side = Record(in, L"both sides changed it differently");
             if (const M* from = Chosen(in, decision.side))
                 out = *from;
         }
@@ -259,9 +270,9 @@ private:
     }
 
     // `whole`: a map entry on some sides only, its values written as the differences write such
-    // an entry (a text as a JSON string).
+    // an entry (a text as a JSON string). Gives the side the merge takes there.
     template <typename M>
-    void Record(const M* const (&in)[3], const wchar_t* reason, bool whole = false)
+    int Record(const M* const (&in)[3], const wchar_t* reason, bool whole = false)
     {
         const auto text = [whole](const M& value) { return whole ? detail::TextOf(value) : ValueText(value); };
         Conflict& c = m_Conflicts.emplace_back();
@@ -276,6 +287,21 @@ private:
         if (in[kTheirs])
             c.Theirs = text(*in[kTheirs]);
         c.Reason = reason;
+        if (!m_Resolutions)
+            return m_Choice;
+        const auto found = m_Resolutions->find(c.Place);
+        if (found == m_Resolutions->end())
+            return m_Choice;
+        if (!found->second->HasValue)
+            return SideOf(found->second->Choice);
+        m_Valued->emplace(c.Place, whole);
+        if (whole) {
+            for (const int s : {kOurs, kTheirs, kBase}) {
+                if (!in[s])
+                    return s;
+            }
+        }
+        return m_ValueSide;
     }
 
     // Maps by key, the three walked side by side in key order.
@@ -321,11 +347,12 @@ private:
             return;
         }
         // On some sides only: added, removed, or a conflict of the two.
-        const Decision decision = Decide(values, [](const V& a, const V& b) { return Same(a, b); });
+        Decision decision = Decide(values, [](const V& a, const V& b) { return Same(a, b); });
         if (decision.conflict) {
             const bool removed = values[kBase] && (!values[kOurs] || !values[kTheirs]);
-            Record(values, removed ? L"one side removed what the other changed" : L"both sides added it differently",
-                   true);
+            decision.side =
+                Record(values,
+                       removed ? L"one side removed what the other changed" : L"both sides added it differently", true);
         }
         const V* chosen = values[decision.side];
         if (!chosen)
@@ -440,7 +467,8 @@ private:
         if (decision.conflict) {
             const bool shared =
                 held[kOurs].kind == Held::Met || held[kTheirs].kind == Held::Met || held[kBase].kind == Held::Met;
-            Record(in, shared ? L"the two sides share its object differently" : L"both sides changed it differently");
+            decision.side = Record(in, shared ? L"the two sides share its object differently"
+                                              : L"both sides changed it differently");
         }
         const Held& chosen = held[decision.side];
         if (chosen.kind == Held::Met) {
@@ -477,6 +505,9 @@ private:
     static constexpr int kAllSides = 7;
 
     int m_Choice;
+    const std::map<std::wstring, const Resolution*>* m_Resolutions = nullptr;
+    int m_ValueSide = kOurs;
+    std::map<std::wstring, bool>* m_Valued = nullptr;
     // The sides the walk decides between (a bit per side): all three, or inside a value taken
     // from some sides, those that hold it alike.
     int m_Active = kAllSides;
@@ -498,7 +529,100 @@ std::vector<Conflict> MergeOf(const T& base, const T& ours, const T& theirs, T& 
     return merger.Take();
 }
 
+// The merge with resolutions: a conflict resolved by a value is merged once taking ours there and
+// once taking theirs, so that the differences of the two name what the merged record holds at
+// the place; the value is then applied there as a patch, read by the patch's reader.
+template <typename T>
+bool ResolvedMergeOf(const T& base, const T& ours, const T& theirs, T& merged,
+                     const std::vector<Resolution>& resolutions, std::vector<Conflict>& conflicts, MergeChoice choice,
+                     PatchError* error)
+{
+    const auto refuse = [error](const std::wstring& place, const wchar_t* message) {
+        if (error) {
+            error->Place = place;
+            error->Message = message;
+        }
+        return false;
+    };
+    std::map<std::wstring, const Resolution*> byPlace;
+    bool twice = false;
+    std::wstring twicePlace;
+    for (const Resolution& r : resolutions) {
+        if (!byPlace.emplace(r.Place, &r).second && !twice) {
+            twice = true;
+            twicePlace = r.Place;
+        }
+    }
+    const T* in[3] = {&base, &ours, &theirs};
+    std::map<std::wstring, bool> valued;
+    Merger merger(choice);
+    merger.Resolve(&byPlace, kOurs, &valued);
+    T result;
+    merger.Value(in, result);
+    conflicts = merger.Take();
+    if (twice)
+        return refuse(twicePlace, L"two resolutions name this place");
+    for (const Resolution& r : resolutions) {
+        bool found = false;
+        for (const Conflict& c : conflicts)
+            found = found || c.Place == r.Place;
+        if (!found)
+            return refuse(r.Place, L"no conflict of the merge is at this place");
+    }
+    if (!valued.empty()) {
+        std::vector<Difference> toOther;
+        bool anyInPlace = false;
+        for (const auto& entry : valued)
+            anyInPlace = anyInPlace || !entry.second;
+        if (anyInPlace) {
+            std::map<std::wstring, bool> ignored;
+            Merger other(choice);
+            other.Resolve(&byPlace, kTheirs, &ignored);
+            T second;
+            other.Value(in, second);
+            toOther = GetDifferences(result, second, DifferenceView::MemberByMember);
+        }
+        std::vector<Difference> patch;
+        for (const auto& [place, whole] : valued) {
+            Difference& d = patch.emplace_back();
+            d.Place = place;
+            d.After = byPlace.at(place)->Value;
+            if (whole) {
+                d.What = Difference::Added;
+                continue;
+            }
+            // Ours is what the first merge holds there: as the conflict writes it, or, where
+            // the stored form writes a reference there, as the differences write that.
+            d.What = Difference::Changed;
+            for (const Conflict& c : conflicts) {
+                if (c.Place == place)
+                    d.Before = c.Ours;
+            }
+            for (const Difference& o : toOther) {
+                if (o.Place == place && o.What == Difference::Changed)
+                    d.Before = o.Before;
+            }
+        }
+        if (!ApplyDifferences(result, patch, error))
+            return false;
+    }
+    merged = std::move(result);
+    return true;
+}
+
 } // namespace
+
+#define KESTREL_RESOLVED_MERGE_OF(Record) \
+  bool Merge(const Record& base, const Record& ours, const Record& theirs, Record& merged, \
+             const std::vector<Resolution>& resolutions, std::vector<Conflict>& conflicts, MergeChoice choice, \
+             PatchError* error) \
+  { \
+    return ResolvedMergeOf(base, ours, theirs, merged, resolutions, conflicts, choice, error); \
+  }
+
+KESTREL_STORED_RECORDS(KESTREL_RESOLVED_MERGE_OF)
+
+#undef KESTREL_RESOLVED_MERGE_OF
 
 #define KESTREL_MERGE_OF(Record) \
   std::vector<Conflict> Merge(const Record& base, const Record& ours, const Record& theirs, Record& merged, \

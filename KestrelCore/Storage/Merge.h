@@ -15,6 +15,7 @@
 #include <KestrelCore/Library/Namespace.h>
 #include <KestrelCore/Storage/Differences.h>
 #include <KestrelCore/Storage/Json.h>
+#include <KestrelCore/Storage/RecordTypes.h>
 
 #include <string>
 #include <string_view>
@@ -128,6 +129,14 @@ struct Conflict {
     std::wstring Reason;
 };
 
+/// How a merge resolves one conflict.
+struct Resolution {
+    std::wstring Place;                     ///< The conflict's Place.
+    MergeChoice Choice = MergeChoice::Ours; ///< The side taken there, unless HasValue.
+    bool HasValue = false;                  ///< Whether Value is taken instead of a side.
+    std::wstring Value;                     ///< The value, as the conflict's texts write a value there.
+};
+
 /// @name The three-way merge of two edits
 /// Merges `ours` and `theirs`, two edits of `base`, into `merged` (replaced whole) and returns the
 /// conflicts, ordered by place. At each place of the stored form: a value changed on one side
@@ -208,6 +217,22 @@ KESTREL_CORE_API std::vector<Conflict> Merge(const IPerformanceCurve& base, cons
                                              MergeChoice choice = MergeChoice::Ours);
 KESTREL_CORE_API std::vector<Conflict> Merge(const IProject& base, const IProject& ours, const IProject& theirs,
                                              IProject& merged, MergeChoice choice = MergeChoice::Ours);
+///@}
+
+/// @name The three-way merge of two edits, resolved conflict by conflict
+/// Merges as the Merge above does, and fills `conflicts` with the same list, but resolves each
+/// conflict a Resolution names by its Place: the side its Choice says, or its Value, read as the
+/// stored form's reader reads a value at that place. The conflicts no resolution names hold what
+/// `choice` says. Returns false, with `merged` untouched and `*error` (when given) naming the place
+/// as ApplyDifferences names one, when a resolution names no conflict's place, two name one place,
+/// or a Value does not read at its place.
+///@{
+#define KESTREL_DECLARE_RESOLVED_MERGE(Record) \
+  KESTREL_CORE_API bool Merge(const Record& base, const Record& ours, const Record& theirs, Record& merged, \
+                              const std::vector<Resolution>& resolutions, std::vector<Conflict>& conflicts, \
+                              MergeChoice choice = MergeChoice::Ours, PatchError* error = nullptr);
+KESTREL_STORED_RECORDS(KESTREL_DECLARE_RESOLVED_MERGE)
+#undef KESTREL_DECLARE_RESOLVED_MERGE
 ///@}
 
 } // namespace kestrel
