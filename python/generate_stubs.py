@@ -138,6 +138,8 @@ def main(path):
     for name in ("in_base", "in_ours", "in_theirs"):
         out.append(f"    {name}: bool")
     out.append("")
+    out += ["class Resolution:", "    choice: MergeChoice", "    value: Optional[str]",
+            "    def __init__(self, choice: MergeChoice = ..., value: Optional[str] = ...) -> None: ...", ""]
     for name in ("write_json", "read_json", "get_differences", "render_differences", "apply_differences",
                  "merge"):
         out += signature_of(getattr(kestrelcore, name))
