@@ -162,20 +162,23 @@ TEST(MergeResolutions, AValueForAMapEntryIsReadAsTheEntryOnEitherSide)
 
 TEST(MergeResolutions, AValueGivesTheStoredFormOfTheSideThatHoldsIt)
 {
-    // A curve's points, given as theirs writes them, give the document that taking theirs gives.
+    // A curve's point that both sides moved: its value, given as theirs writes it, gives the
+    // document that taking theirs gives.
     IPerformanceCurve base;
     base.Points = {IXYPoint{0, 1}, IXYPoint{1, 2}};
     IPerformanceCurve ours = base;
     IPerformanceCurve theirs = base;
     ours.Points[1].Y = 3;
-    theirs.Points.push_back(IXYPoint{2, 2.5});
+    theirs.Points[1].Y = 2.5;
+    IPerformanceCurve plain;
+    const std::vector<Conflict> found = kestrel::Merge(base, ours, theirs, plain);
+    ASSERT_EQ(found.size(), 1u);
     IPerformanceCurve byChoice;
     std::vector<Conflict> conflicts;
     ASSERT_TRUE(
-        kestrel::Merge(base, ours, theirs, byChoice, {Side(L"/record/Points", MergeChoice::Theirs)}, conflicts));
-    ASSERT_EQ(conflicts.size(), 1u);
+        kestrel::Merge(base, ours, theirs, byChoice, {Side(found[0].Place.c_str(), MergeChoice::Theirs)}, conflicts));
     IPerformanceCurve byValue;
-    ASSERT_TRUE(kestrel::Merge(base, ours, theirs, byValue, {Valued(L"/record/Points", conflicts[0].Theirs.c_str())},
+    ASSERT_TRUE(kestrel::Merge(base, ours, theirs, byValue, {Valued(found[0].Place.c_str(), found[0].Theirs.c_str())},
                                conflicts));
     EXPECT_EQ(StoredForm(byValue), StoredForm(byChoice));
     EXPECT_EQ(StoredForm(byValue), StoredForm(theirs));
@@ -195,6 +198,10 @@ TEST(MergeResolutions, RefusalsNameThePlaceAndLeaveMergedAsItWas)
     IPerformanceCurve plain;
     const std::vector<Conflict> expected = kestrel::Merge(base, ours, theirs, plain);
     ASSERT_EQ(expected.size(), 2u);
+    // The point's conflict, wherever the merge places it within the points.
+    const Conflict& point = expected[0].Place == L"/record/Value1" ? expected[1] : expected[0];
+    ASSERT_EQ(point.Place.rfind(L"/record/Points", 0), 0u) << Places(expected);
+    const wchar_t* points = point.Place.c_str();
 
     const struct {
         const char* what;
@@ -203,9 +210,9 @@ TEST(MergeResolutions, RefusalsNameThePlaceAndLeaveMergedAsItWas)
         const wchar_t* message; // a part of the message; any, for a value's (the reader's own)
     } cases[] = {
         {"no conflict there", {Side(L"/record/Value2", MergeChoice::Theirs)}, L"/record/Value2", L"no conflict"},
-        {"below a conflict's place",
-         {Side(L"/record/Points/0", MergeChoice::Theirs)},
-         L"/record/Points/0",
+        {"a place of the points that holds no conflict",
+         {Side(L"/record/Points/1", MergeChoice::Theirs)},
+         L"/record/Points/1",
          L"no conflict"},
         {"one place twice",
          {Side(L"/record/Value1", MergeChoice::Theirs), Valued(L"/record/Value1", L"4")},
@@ -213,8 +220,8 @@ TEST(MergeResolutions, RefusalsNameThePlaceAndLeaveMergedAsItWas)
          L"two resolutions"},
         {"not a number", {Valued(L"/record/Value1", L"four")}, L"/record/Value1", L""},
         {"a number and more", {Valued(L"/record/Value1", L"4 5")}, L"/record/Value1", L""},
-        {"a list cut short", {Valued(L"/record/Points", L"[{\"X\":1,\"Y\":2}")}, L"/record/Points", L""},
-        {"a point without its Y", {Valued(L"/record/Points", L"[{\"X\":1}]")}, L"/record/Points", L""},
+        {"a list cut short", {Valued(points, L"[{\"X\":1,\"Y\":2}")}, points, L""},
+        {"a point without its Y", {Valued(points, L"[{\"X\":1}]")}, points, L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,17 +240,20 @@ TEST(MergeResolutions, RefusalsNameThePlaceAndLeaveMergedAsItWas)
         // Without `error`, the same refusal.
         EXPECT_FALSE(kestrel::Merge(base, ours, theirs, merged, c.resolutions, conflicts));
     }
-    // Good values on both sides of the refused ones: a number as the stored form writes one, a
-    // whole list of points.
+    // Good values beside the refused ones: a number as the stored form writes one, the point's
+    // value as ours writes it with its X moved.
+    std::wstring moved = point.Ours;
+    const std::wstring::size_type five = moved.find(L'5');
+    ASSERT_NE(five, std::wstring::npos) << moved;
+    moved[five] = L'7';
     IPerformanceCurve merged;
     std::vector<Conflict> conflicts;
     ASSERT_TRUE(kestrel::Merge(base, ours, theirs, merged,
-                               {Valued(L"/record/Value1", L"4.5"), Valued(L"/record/Points", L"[{\"X\":1,\"Y\":2}]")},
-                               conflicts));
+                               {Valued(L"/record/Value1", L"4.5"), Valued(points, moved.c_str())}, conflicts));
     EXPECT_EQ(merged.Value1, 4.5);
     ASSERT_EQ(merged.Points.size(), 1u);
-    EXPECT_EQ(merged.Points[0].X, 1);
-    EXPECT_EQ(merged.Points[0].Y, 2);
+    EXPECT_EQ(merged.Points[0].X, 7);
+    EXPECT_EQ(merged.Points[0].Y, 1);
 }
 
 } // namespace
