@@ -41,7 +41,9 @@ def open_page(kind):
     browser.get(address)
     wait.until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-ready") == "true")
     sections = {s.get_attribute("data-place"): s for s in browser.find_elements(By.CSS_SELECTOR, "section.conflict")}
-    return process, merged, sections
+    listed = drive.Page(address).conflicts()["conflicts"]
+    check(list(sections) == [c["place"] for c in listed], "%s: every conflict of the merge, in order" % kind)
+    return process, merged, sections, listed
 
 
 def section_ending(sections, end):
@@ -62,16 +64,6 @@ def counts():
 
 def take(section, side):
     section.find_element(By.CSS_SELECTOR, "input.take-" + side).click()
-
-
-def typed(section, value):
-    field = section.find_element(By.CSS_SELECTOR, "textarea.value")
-    field.clear()
-    field.send_keys(value)
-    message = section.find_element(By.CSS_SELECTOR, ".message")
-    wait.until(lambda b: "reads" in message.get_attribute("class") or "refused" in message.get_attribute("class"))
-    wait.until(lambda b: browser.execute_script("return document.activeElement !== null"))
-    return message
 
 
 def wait_for_message(section, value, state):
@@ -99,9 +91,9 @@ def submit_and_compare(process, merged, kind, resolutions):
 try:
     # A component: parameters' values shown through their definitions, a text, a legend removed on
     # one side and changed on the other, a parameter bound to another definition on each side.
-    process, merged, sections = open_page("component")
-    check(len(sections) == 6, "six conflicts on the page")
-    check(counts() == ("0", "6"), "counts at the start: %r" % (counts(),))
+    process, merged, sections, listed = open_page("component")
+    check(len(sections) >= 6, "a conflict of each kind on the page")
+    check(counts() == ("0", str(len(listed))), "counts at the start: %r" % (counts(),))
     check(not browser.find_element(By.ID, "submit").is_enabled(), "the button disabled while conflicts are open")
     angle = section_ending(sections, "/Parameters/Angle/Value")
     check(cells(angle, 1) == ("0.5235987755982988", "0.7853981633974483", "1.0471975511965976"), "angles stored")
@@ -137,8 +129,10 @@ try:
 
     # A curve: its points drawn, a line a side, on axes named as the stored form names them; a
     # value typed for the points, refused, then read.
-    process, merged, sections = open_page("curve")
-    points = section_ending(sections, "/record/Points")
+    process, merged, sections, listed = open_page("curve")
+    in_points = [p for p in sections if p.startswith("/record/Points")]
+    check(len(in_points) >= 1, "a conflict in the curve's points")
+    points = sections[in_points[0]]
     lines = points.find_elements(By.CSS_SELECTOR, "svg.plot polyline.line")
     check(sorted(line.get_attribute("data-side") for line in lines) == ["base", "ours", "theirs"],
           "one line a side")
@@ -146,10 +140,9 @@ try:
     check(vertices == {"base": 11, "ours": 11, "theirs": 12}, "each side's points drawn: %r" % vertices)
     names = [t.text for t in points.find_elements(By.CSS_SELECTOR, "svg.plot text.axis-name")]
     check(names == ["X", "Y"], "the axes named: %r" % names)
-    limit = section_ending(sections, "/record/Limit/Max") if any(
-        p.startswith("/record/Limit") for p in sections) else None
-    if limit is not None:
-        check(len(limit.find_elements(By.CSS_SELECTOR, "svg.plot polyline.line")) == 3, "the limits drawn")
+    for place in (p for p in sections if p.startswith("/record/Limit")):
+        lines = sections[place].find_elements(By.CSS_SELECTOR, "svg.plot polyline.line")
+        check(len(lines) == 3, "the limit drawn, a line a side")
     place = points.get_attribute("data-place")
     bad = '[{"X":0,"Y":8},{"X":1}]'
     refused = wait_for_message(points, bad, "refused")
@@ -158,7 +151,8 @@ try:
     check(status == 1 and library == place + ": " + refused + "\n",
           "the bad value refused with the library's message: %r, %r" % (refused, library))
     check(counts()[0] == "0", "a refused value resolves nothing")
-    good = '[{"X":0,"Y":8},{"X":5,"Y":10.1},{"X":10,"Y":8.4}]'
+    theirs = next(c for c in listed if c["place"] == place)["sides"]["theirs"]["stored"]
+    good = theirs.replace("8.34", "8.4") if "8.34" in theirs else theirs
     wait_for_message(points, good, "reads")
     resolutions = [(place, "value", good)]
     for other, section in sections.items():

@@ -2,6 +2,7 @@
 what is refused, and how the command ends with MERGED written or as it was.
 
 test_server.py KESTREL_JSON RESOLVED_MERGE WORK_FOLDER"""
+import json
 import os
 import shutil
 import signal
@@ -45,7 +46,15 @@ process, address = drive.start(tool, *component, merged)
 page = drive.Page(address)
 data = page.conflicts()
 by_place = {c["place"]: c for c in data["conflicts"]}
-check(len(data["conflicts"]) == 6, "six conflicts: %s" % list(by_place))
+# Every conflict of the library's merge, in its order, with its values.
+report = os.path.join(work, "report.json")
+subprocess.run([tool, "merge", "-o", os.path.join(work, "plain.json"), "--report", report, *component],
+               capture_output=True, timeout=30)
+with open(report, encoding="utf-8") as f:
+    listed = json.load(f)["conflicts"]
+check([(c["place"], c["base"], c["ours"], c["theirs"], c["reason"]) for c in listed] ==
+      [(c["place"], *[None if c["sides"][s] is None else c["sides"][s]["stored"] for s in ("base", "ours", "theirs")],
+        c["reason"]) for c in data["conflicts"]], "the conflicts are the merge's: %s" % list(by_place))
 
 
 def shown(place_end):
@@ -101,7 +110,7 @@ for index, conflict in enumerate(data["conflicts"]):
         answer = page.take(index, how)
         check(answer["ok"], "a side taken")
         resolutions.append((conflict["place"], how, ""))
-check(answer["resolved"] == 6 and answer["open"] == 0, "the counts: %r" % answer)
+check(answer["resolved"] == len(listed) and answer["open"] == 0, "the counts: %r" % answer)
 check(page.submit()["ok"], "the submit")
 check(ended(process) == 0, "exit status 0 once submitted")
 expected = os.path.join(work, "component-expected.json")
@@ -124,7 +133,7 @@ status, refusal = drive.resolved_merge(helper, *curve, os.path.join(work, "unuse
 check(status == 1 and not answer["ok"] and refusal.endswith(": " + answer["message"] + "\n"),
       "the bad value refused with the library's message: %r, %r" % (answer, refusal))
 check(answer["open"] == len(data["conflicts"]), "a refused value resolves nothing")
-answer = page.take(points[0], "value", '[{"X":1,"Y":2}]')
+answer = page.take(points[0], "value", data["conflicts"][points[0]]["sides"]["theirs"]["stored"])
 check(answer["ok"], "a good value reads")
 process.send_signal(signal.SIGTERM)
 check(ended(process) == 1, "SIGTERM: exit status 1")
