@@ -32,4 +32,4 @@ if [ $screenshot = yes ]; then
     cp "$work/mergetool.png" docs/images/mergetool.png
     say "docs/images/mergetool.png taken again"
 fi
-echo "checked: 2 merges in the browser"
+echo "checked: 3 pages in the browser (two submitted, one closed)"

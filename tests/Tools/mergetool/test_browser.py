@@ -163,6 +163,21 @@ try:
     browser.execute_script("window.scrollTo(0, 0)")
     browser.save_screenshot(os.path.join(work, "mergetool.png"))
     submit_and_compare(process, merged, "curve", resolutions)
+
+    # The page closed before it is submitted (the browser goes elsewhere): the command ends with
+    # exit status 1 and MERGED as it was.
+    process, merged, sections, listed = open_page("curve")
+    before = drive.read(merged)
+    take(next(iter(sections.values())), "theirs")
+    wait.until(lambda b: counts()[0] == "1")
+    browser.get("about:blank")
+    try:
+        status = process.wait(timeout=20)
+    except Exception:
+        process.kill()
+        status = None
+    check(status == 1, "the page closed: exit status 1, not %r" % status)
+    check(drive.read(merged) == before, "the page closed: MERGED as it was")
 finally:
     browser.quit()
 
