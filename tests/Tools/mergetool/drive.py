@@ -8,9 +8,14 @@ import subprocess
 import urllib.parse
 
 
+def command(program):
+    """A program as a command line's start: a path, or a list (an emulator and the program)."""
+    return list(program) if isinstance(program, (list, tuple)) else [program]
+
+
 def start(tool, base, ours, theirs, merged, *options, env=None):
     """The running mergetool and the page's address, read from its first line of output."""
-    process = subprocess.Popen([tool, "mergetool", "--no-open", *options, base, ours, theirs, merged],
+    process = subprocess.Popen([*command(tool), "mergetool", "--no-open", *options, base, ours, theirs, merged],
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
     line = process.stdout.readline().decode("utf-8")
     found = re.search(r"(http://127\.0\.0\.1:\d+/[0-9a-f]{64}/)", line)
@@ -63,8 +68,8 @@ def resolved_merge(helper, base, ours, theirs, out, resolutions, work):
     """The library's merge with `resolutions`: (exit status, printed refusal)."""
     listed = os.path.join(work, "resolutions.bin")
     resolutions_file(listed, resolutions)
-    done = subprocess.run([helper, base, ours, theirs, out, listed], capture_output=True)
-    return done.returncode, done.stdout.decode("utf-8")
+    done = subprocess.run([*command(helper), base, ours, theirs, out, listed], capture_output=True)
+    return done.returncode, done.stdout.decode("utf-8").replace("\r\n", "\n")
 
 
 def read(path):

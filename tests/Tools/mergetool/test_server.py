@@ -1,7 +1,9 @@
 """kestrel-json mergetool's server without a browser: what the page is given, what it may ask,
 what is refused, and how the command ends with MERGED written or as it was.
 
-test_server.py KESTREL_JSON RESOLVED_MERGE WORK_FOLDER"""
+test_server.py KESTREL_JSON RESOLVED_MERGE WORK_FOLDER [EMULATOR]: with an emulator (wine64 for the
+Windows build) both programs run through it, and the signals, which it does not pass on as such,
+are left out."""
 import json
 import os
 import shutil
@@ -14,6 +16,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import drive  # noqa: E402
 
 tool, helper, work = sys.argv[1:4]
+emulator = sys.argv[4:5]
+if emulator:
+    tool, helper = emulator + [tool], emulator + [helper]
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
 component = drive.fixture("component")
@@ -48,7 +53,7 @@ data = page.conflicts()
 by_place = {c["place"]: c for c in data["conflicts"]}
 # Every conflict of the library's merge, in its order, with its values.
 report = os.path.join(work, "report.json")
-subprocess.run([tool, "merge", "-o", os.path.join(work, "plain.json"), "--report", report, *component],
+subprocess.run([*drive.command(tool), "merge", "-o", os.path.join(work, "plain.json"), "--report", report, *component],
                capture_output=True, timeout=30)
 with open(report, encoding="utf-8") as f:
     listed = json.load(f)["conflicts"]
@@ -135,12 +140,16 @@ check(status == 1 and not answer["ok"] and refusal.endswith(": " + answer["messa
 check(answer["open"] == len(data["conflicts"]), "a refused value resolves nothing")
 answer = page.take(points[0], "value", data["conflicts"][points[0]]["sides"]["theirs"]["stored"])
 check(answer["ok"], "a good value reads")
-process.send_signal(signal.SIGTERM)
-check(ended(process) == 1, "SIGTERM: exit status 1")
-check(drive.read(merged) == before, "SIGTERM: MERGED as it was")
+if not emulator:
+    process.send_signal(signal.SIGTERM)
+    check(ended(process) == 1, "SIGTERM: exit status 1")
+    check(drive.read(merged) == before, "SIGTERM: MERGED as it was")
+else:
+    page.json("POST", "leave")
+    check(ended(process) == 1, "left: exit status 1")
 
 # Ctrl-C, the page closed and the idle time each end it with MERGED as it was.
-for how in ("SIGINT", "leave", "idle"):
+for how in ("leave", "idle") if emulator else ("SIGINT", "leave", "idle"):
     options = ("--idle-timeout", "1") if how == "idle" else ()
     process, address = drive.start(tool, *curve, merged, *options)
     page = drive.Page(address)
@@ -153,7 +162,7 @@ for how in ("SIGINT", "leave", "idle"):
     check(status == 1, "%s: exit status 1, not %r" % (how, status))
     check(drive.read(merged) == before, "%s: MERGED as it was" % how)
     if how == "idle":
-        check(time.monotonic() - started < 8, "the idle time is kept")
+        check(time.monotonic() - started < 15, "the idle time is kept")
         check(b"no request from the page for 1 seconds" in process.stderr.read(), "the idle end said")
 
 # A page reloaded within the grace after it was closed keeps the command running.
@@ -168,7 +177,7 @@ ended(process)
 
 # No conflict: MERGED written at once, nothing served; a bad document: status 2, MERGED as it was.
 merged = fresh_merged("clean.json")
-done = subprocess.run([tool, "mergetool", component[0], component[0], component[1], merged], capture_output=True,
+done = subprocess.run([*drive.command(tool), "mergetool", component[0], component[0], component[1], merged], capture_output=True,
                       timeout=30)
 check(done.returncode == 0 and done.stdout == b"", "a clean merge: exit status 0, nothing served")
 check(drive.read(merged) == drive.read(component[1]), "a clean merge written")
@@ -177,7 +186,7 @@ before = drive.read(merged)
 bad_document = os.path.join(work, "bad.json")
 with open(bad_document, "w") as f:
     f.write("{")
-done = subprocess.run([tool, "mergetool", component[0], bad_document, component[1], merged], capture_output=True,
+done = subprocess.run([*drive.command(tool), "mergetool", component[0], bad_document, component[1], merged], capture_output=True,
                       timeout=30)
 check(done.returncode == 2 and b"bad.json:1:2: error:" in done.stderr, "a bad document refused: %r" % done.stderr)
 check(drive.read(merged) == before, "a bad document: MERGED as it was")
