@@ -40,7 +40,7 @@ while [ $# -gt 0 ]; do
     --tests) packages+=("${tests[@]}") ;;
     --python) packages+=("${python[@]}") ;;
     --browser) packages+=("${browser[@]}") ;;
-    --all) packages+=("${tests[@]}" "${python[@]}" "${all[@]}") ;;
+    --all) packages+=("${tests[@]}" "${python[@]}" "${browser[@]}" "${all[@]}") ;;
     -*) echo "install-deps.sh: unknown option $1 (--tests, --python, --browser, --all)" >&2; exit 2 ;;
     *) packages+=("$1") ;;
     esac
