@@ -75,71 +75,33 @@ struct Difference {
 /// is one entry (Added or Removed) holding its whole value; a pointer empty on one side only is
 /// one Changed entry. Neither record is changed.
 ///@{
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IParameterDefinition& before,
-                                                        const IParameterDefinition& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IParameter& before, const IParameter& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ISpecification& before, const ISpecification& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IComponent& before, const IComponent& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IPublicComponent& before, const IPublicComponent& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IProjectComponent& before, const IProjectComponent& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ProjectComponentExistingCheck& before,
-                                                        const ProjectComponentExistingCheck& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IDetailedProjectComponent& before,
-                                                        const IDetailedProjectComponent& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IEditingProjectComponent& before,
-                                                        const IEditingProjectComponent& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ILegend& before, const ILegend& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICategory& before, const ICategory& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICategoryMapping& before, const ICategoryMapping& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICategoryProperty& before, const ICategoryProperty& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IAxis& before, const IAxis& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICoefficientDefinition& before,
-                                                        const ICoefficientDefinition& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICoefficient& before, const ICoefficient& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IConditionDefinition& before,
-                                                        const IConditionDefinition& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICondition& before, const ICondition& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IXYPoint& before, const IXYPoint& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ILimit& before, const ILimit& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IPerformanceCurveDefinition& before,
-                                                        const IPerformanceCurveDefinition& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IPerformanceCurve& before, const IPerformanceCurve& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IProject& before, const IProject& after,
-                                                        DifferenceView view = DifferenceView::Equality);
+#define KESTREL_DECLARE_DIFFERENCES(R) \
+  KESTREL_CORE_API std::vector<Difference> GetDifferences(const R& before, const R& after, \
+                                                          DifferenceView view = DifferenceView::Equality);
+KESTREL_STORED_RECORDS(KESTREL_DECLARE_DIFFERENCES)
+#undef KESTREL_DECLARE_DIFFERENCES
 ///@}
 
-/// The differences for logs and people, one line each, ending in a newline:
-/// `<place> changed <before> -> <after>`, `<place> added <after>`, `<place> removed <before>` or
-/// `<place> unequal: <reason>`, a parameter's Value followed by
-/// ` (shown <display before> -> <display after>)` unless both shown values are empty. In the place,
-/// the values and the reason a backslash, a control character (U+0000 to U+001F, U+007F to
-/// U+009F), a line or paragraph separator (U+2028, U+2029) and a surrogate unit that is not half
-/// of a pair are written as JSON escapes them (`\\`, `\n`, `\u0085`, `\u2028`, `\ud800`), a unit
-/// past U+10FFFF (only with a 32-bit wchar_t) as `\U` and its eight hex digits, and an empty value
-/// as `""`: every difference stays on its line, and its place reads back to the units of Place.
-/// Empty for no differences.
+/// The differences for logs, people and scripts, one line per entry and one entry per line, each
+/// ending in a newline, in this grammar (`SP` a space):
+///
+///     line    = place SP entry [SP "(shown" SP string SP "->" SP string ")"] LF
+///     entry   = "added" SP string                       ; After
+///             | "removed" SP string                     ; Before
+///             | "changed" SP string SP "->" SP string   ; Before, After
+///             | "unequal" SP string SP "because" SP string   ; Before (= After), Reason
+///     string  = a JSON string: quotes, and within them the units as below
+///     place   = Place, the units as within a string, and a space written `\u0020`
+///
+/// Every value is a string, a number's or a record's text included (`"1.5"`, `"{\"Id\":3}"`), so
+/// that the text of a value can never pass for another kind of value. Within a string and a place,
+/// a quote, a backslash, a control character (U+0000 to U+001F, U+007F to U+009F), a line or
+/// paragraph separator (U+2028, U+2029) and a surrogate unit that is not half of a pair are written
+/// as JSON escapes them (`\"`, `\\`, `\n`, `\u0085`, `\u2028`, `\ud800`), a unit past U+10FFFF
+/// (only with a 32-bit wchar_t) as `\U` and its eight hex digits; every other unit as it is. The
+/// place ends at the line's first space, and each string reads back, as JSON reads it, to the
+/// entry's text. The part in parentheses is written for a parameter's Value unless both shown
+/// values are empty (DisplayBefore, DisplayAfter). Empty for no differences.
 KESTREL_CORE_API std::wstring RenderDifferences(const std::vector<Difference>& differences);
 
 } // namespace kestrel

@@ -322,7 +322,9 @@ void BindStorage(py::module_& module)
                 list.push_back(difference.cast<const Difference&>());
             return py::str(TextToPython(kestrel::RenderDifferences(list)));
         },
-        py::arg("differences"), "The differences for people, one line each.");
+        py::arg("differences"),
+        "The differences for people and scripts, one line per entry, each value a JSON string, in the grammar "
+        "of RenderDifferences (docs/kestrel-json.md), so that each line reads back to its entry.");
 
     module.def(
         "apply_differences",
