@@ -126,8 +126,8 @@ KESTREL_STORED_RECORDS(KESTREL_DECLARE_MERGE)
 /// as ApplyDifferences names one, when a resolution names no conflict's place, two name one place,
 /// or a Value does not read at its place.
 ///@{
-#define KESTREL_DECLARE_RESOLVED_MERGE(Record) \
-  KESTREL_CORE_API bool Merge(const Record& base, const Record& ours, const Record& theirs, Record& merged, \
+#define KESTREL_DECLARE_RESOLVED_MERGE(R) \
+  KESTREL_CORE_API bool Merge(const R& base, const R& ours, const R& theirs, R& merged, \
                               const std::vector<Resolution>& resolutions, std::vector<Conflict>& conflicts, \
                               MergeChoice choice = MergeChoice::Ours, PatchError* error = nullptr);
 KESTREL_STORED_RECORDS(KESTREL_DECLARE_RESOLVED_MERGE)
