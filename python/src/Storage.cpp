@@ -571,7 +571,7 @@ void BindStorage(py::module_& module)
                                    FieldOf<Conflict, std::wstring>{"reason", &Conflict::Reason}));
 
     using kestrel::Resolution;
-    py::class_<Resolution>(module, "Resolution")
+    py::class_<Resolution>(module, "Resolution", DocOf("Resolution", ""))
         .def(py::init([](kestrel::MergeChoice choice, py::object value) {
                  Resolution r;
                  r.Choice = choice;
@@ -583,9 +583,11 @@ void BindStorage(py::module_& module)
              py::arg("choice") = kestrel::MergeChoice::Ours, py::arg("value") = py::none(),
              "How a merge resolves one conflict: the side choice, or value (a str, as the conflict's texts write a "
              "value there) when it is given.")
-        .def_readonly("choice", &Resolution::Choice)
-        .def_property_readonly("value",
-                               [](const Resolution& r) { return r.HasValue ? TextToPython(r.Value) : py::none(); })
+        .def_readonly("choice", &Resolution::Choice, DocOf("Resolution", "Choice"))
+        .def_property_readonly(
+            "value", [](const Resolution& r) { return r.HasValue ? TextToPython(r.Value) : py::none(); },
+            "The value taken instead of a side, as the conflict's texts write a value there; None when a side "
+            "is taken.")
         .def("__repr__", [](const Resolution& r) {
             return r.HasValue ? py::str("kestrelcore.Resolution(value={!r})").format(TextToPython(r.Value))
                               : py::str("kestrelcore.Resolution({})").format(py::cast(r.Choice).attr("name"));
