@@ -41,7 +41,7 @@ def test_a_resolution_holds_its_side_or_its_value():
 @pytest.mark.parametrize("resolutions, place", [
     ({"/record/Value2": "theirs"}, "/record/Value2"),
     ({"/record/Value1": kestrelcore.Resolution(value="four")}, "/record/Value1"),
-    ({"/record/Points": kestrelcore.Resolution(value='[{"X":1}]')}, "/record/Points"),
+    ({"/record/Points": kestrelcore.Resolution(value='[{"X":1,"Y":"high"}]')}, "/record/Points"),
 ])
 def test_a_refused_resolution_raises_with_its_place(resolutions, place):
     with pytest.raises(ValueError, match="^merge: " + place + ": .+"):

@@ -221,7 +221,7 @@ TEST(MergeResolutions, RefusalsNameThePlaceAndLeaveMergedAsItWas)
         {"not a number", {Valued(L"/record/Value1", L"four")}, L"/record/Value1", L""},
         {"a number and more", {Valued(L"/record/Value1", L"4 5")}, L"/record/Value1", L""},
         {"a list cut short", {Valued(points, L"[{\"X\":1,\"Y\":2}")}, points, L""},
-        {"a point without its Y", {Valued(points, L"[{\"X\":1}]")}, points, L""},
+        {"a point whose Y is a text", {Valued(points, L"[{\"X\":1,\"Y\":\"high\"}]")}, points, L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -144,7 +144,7 @@ try:
         lines = sections[place].find_elements(By.CSS_SELECTOR, "svg.plot polyline.line")
         check(len(lines) == 3, "the limit drawn, a line a side")
     place = points.get_attribute("data-place")
-    bad = '[{"X":0,"Y":8},{"X":1}]'
+    bad = '[{"X":0,"Y":8},{"X":1,"Y":"high"}]'
     refused = wait_for_message(points, bad, "refused")
     status, library = drive.resolved_merge(helper, *drive.fixture("curve"), os.path.join(work, "unused.json"),
                                            [(place, "value", bad)], work)
