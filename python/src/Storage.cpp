@@ -58,7 +58,8 @@ struct Kind {
     py::object (*read)(std::string_view document); // the GIL released while it parses
     py::list (*differences)(py::handle before, py::handle after, kestrel::DifferenceView view);
     py::list (*places)(py::handle record);
-    py::tuple (*merge)(py::handle base, py::handle ours, py::handle theirs, kestrel::MergeChoice choice);
+    py::tuple (*merge)(py::handle base, py::handle ours, py::handle theirs, kestrel::MergeChoice choice,
+                       const std::vector<kestrel::Resolution>* resolutions);
     void (*apply)(py::handle record, const std::vector<kestrel::Difference>& differences);
 };
 
@@ -186,13 +187,27 @@ py::list Places(py::handle record)
     return list;
 }
 
-// A new merged record and the list of conflicts, every one of them.
+// A new merged record and the list of conflicts, every one of them; with resolutions, a
+// ValueError naming the place where one is refused.
 template <typename R>
-py::tuple MergeRecords(py::handle base, py::handle ours, py::handle theirs, kestrel::MergeChoice choice)
+py::tuple MergeRecords(py::handle base, py::handle ours, py::handle theirs, kestrel::MergeChoice choice,
+                       const std::vector<kestrel::Resolution>* resolutions)
 {
     auto merged = std::make_shared<R>();
-    std::vector<kestrel::Conflict> conflicts =
-        kestrel::Merge(base.cast<const R&>(), ours.cast<const R&>(), theirs.cast<const R&>(), *merged, choice);
+    std::vector<kestrel::Conflict> conflicts;
+    if (!resolutions) {
+        conflicts =
+            kestrel::Merge(base.cast<const R&>(), ours.cast<const R&>(), theirs.cast<const R&>(), *merged, choice);
+    } else {
+        kestrel::PatchError error;
+        if (!kestrel::Merge(base.cast<const R&>(), ours.cast<const R&>(), theirs.cast<const R&>(), *merged,
+                            *resolutions, conflicts, choice, &error)) {
+            const py::str message =
+                py::str("merge: {}: {}").format(TextToPython(error.Place), TextToPython(error.Message));
+            PyErr_SetObject(PyExc_ValueError, message.ptr());
+            throw py::error_already_set();
+        }
+    }
     py::list list;
     for (kestrel::Conflict& conflict : conflicts)
         list.append(py::cast(std::move(conflict)));
@@ -577,17 +592,68 @@ void BindStorage(py::module_& module)
                                    FieldOf<Conflict, bool>{"in_theirs", &Conflict::InTheirs},
                                    FieldOf<Conflict, std::wstring>{"reason", &Conflict::Reason}));
 
+    using kestrel::Resolution;
+    py::class_<Resolution>(module, "Resolution", DocOf("Resolution", ""))
+        .def(py::init([](kestrel::MergeChoice choice, py::object value) {
+                 Resolution r;
+                 r.Choice = choice;
+                 r.HasValue = !value.is_none();
+                 if (r.HasValue)
+                     r.Value = TextFromPython(value, Where{"Resolution", "value"});
+                 return r;
+             }),
+             py::arg("choice") = kestrel::MergeChoice::Ours, py::arg("value") = py::none(),
+             "How a merge resolves one conflict: the side choice, or value (a str, as the conflict's texts write a "
+             "value there) when it is given.")
+        .def_readonly("choice", &Resolution::Choice, DocOf("Resolution", "Choice"))
+        .def_property_readonly(
+            "value", [](const Resolution& r) { return r.HasValue ? TextToPython(r.Value) : py::none(); },
+            "The value taken instead of a side, as the conflict's texts write a value there; None when a side "
+            "is taken.")
+        .def("__repr__", [](const Resolution& r) {
+            return r.HasValue ? py::str("kestrelcore.Resolution(value={!r})").format(TextToPython(r.Value))
+                              : py::str("kestrelcore.Resolution({})").format(py::cast(r.Choice).attr("name"));
+        });
+
     module.def(
         "merge",
-        [](py::handle base, py::handle ours, py::handle theirs, kestrel::MergeChoice choice) {
+        [](py::handle base, py::handle ours, py::handle theirs, kestrel::MergeChoice choice, py::object resolutions) {
             const Kind& kind = RecordKind(base, "merge");
             if (&RecordKind(ours, "merge") != &kind || &RecordKind(theirs, "merge") != &kind)
                 Raise(PyExc_TypeError, std::string("merge takes three records of one kind, ") + kind.name);
-            return kind.merge(base, ours, theirs, choice);
+            if (resolutions.is_none())
+                return kind.merge(base, ours, theirs, choice, nullptr);
+            if (!PyDict_Check(resolutions.ptr()))
+                RaiseWrongType(Where{"merge", "resolutions"}, "a dict", resolutions);
+            std::vector<Resolution> list;
+            for (const auto& [place, how] : resolutions.cast<py::dict>()) {
+                Resolution r;
+                if (py::isinstance<Resolution>(how)) {
+                    r = how.cast<Resolution>();
+                } else if (PyUnicode_Check(how.ptr())) {
+                    const std::string side = how.cast<std::string>();
+                    if (side != "ours" && side != "theirs" && side != "base")
+                        Raise(PyExc_ValueError, "merge: a resolution is \"ours\", \"theirs\", \"base\" or a "
+                                                "Resolution, not \"" +
+                                                    side + "\"");
+                    r.Choice = side == "theirs" ? kestrel::MergeChoice::Theirs
+                               : side == "base" ? kestrel::MergeChoice::Base
+                                                : kestrel::MergeChoice::Ours;
+                } else {
+                    RaiseWrongType(Where{"merge", "resolutions"}, "\"ours\", \"theirs\", \"base\" or a Resolution",
+                                   how);
+                }
+                r.Place = TextFromPython(place, Where{"merge", "resolutions"});
+                list.push_back(std::move(r));
+            }
+            return kind.merge(base, ours, theirs, choice, &list);
         },
         py::arg("base"), py::arg("ours"), py::arg("theirs"), py::arg("choice") = kestrel::MergeChoice::Ours,
+        py::arg("resolutions") = py::none(),
         "The three-way merge of ours and theirs, two edits of base: (merged, conflicts), merged a new record "
-        "holding what choice says at each conflict, conflicts every place the two edits changed differently.");
+        "holding what choice says at each conflict, conflicts every place the two edits changed differently. "
+        "resolutions, a dict from a conflict's place to \"ours\", \"theirs\", \"base\" or a Resolution, resolves "
+        "those conflicts; a place that is no conflict's, or a value that does not read there, raises ValueError.");
 }
 
 } // namespace kestrel_python

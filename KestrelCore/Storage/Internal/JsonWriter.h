@@ -15,6 +15,7 @@
 #include <KestrelCore/Storage/Internal/JsonRecords.h>
 #include <KestrelCore/Storage/Internal/JsonText.h>
 #include <KestrelCore/Storage/Internal/ProbedTable.h>
+#include <KestrelCore/Storage/Internal/Walk.h>
 
 #include <algorithm>
 #include <charconv>
@@ -26,15 +27,55 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace kestrel {
 namespace detail {
 
-// The places (JSON Pointers) where a text of the differences met each object, by address.
-using PlacesMet = std::unordered_map<const void*, std::wstring>;
+// The places (JSON Pointers) where the differences met each object, by address: looked up for
+// nearly every pointer they walk, in an open table, the places one after the other in one text.
+// A place given is valid until the next Note.
+class PlacesMet {
+public:
+    // Whether `object` was noted, and where.
+    bool Find(const void* object, std::wstring_view& place) const
+    {
+        const Slot* slot = m_Table.Find(Hash(object), [object](const Slot& s) { return s.object == object; });
+        if (slot)
+            place = std::wstring_view(m_Places).substr(slot->at, slot->length);
+        return slot != nullptr;
+    }
+
+    // Notes `object` at `place` unless it was noted before; gives where it was noted first, and
+    // whether that is now.
+    std::pair<std::wstring_view, bool> Note(const void* object, std::wstring_view place)
+    {
+        std::wstring_view first;
+        if (Find(object, first))
+            return {first, false};
+        m_Table.Insert(Slot{object, m_Places.size(), place.size()});
+        m_Places.append(place.data(), place.size());
+        return {std::wstring_view(m_Places).substr(m_Places.size() - place.size()), true};
+    }
+
+private:
+    static std::uint64_t Hash(const void* object)
+    {
+        return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
+    }
+
+    struct Slot {
+        const void* object = nullptr; // null in a free slot
+        std::size_t at = 0;           // in m_Places
+        std::size_t length = 0;
+        bool Free() const { return !object; }
+        std::uint64_t Hash() const { return PlacesMet::Hash(object); }
+    };
+
+    ProbedTable<Slot> m_Table;
+    std::wstring m_Places;
+};
 
 // The JSON of one document or value, written straight into `Units` (std::string for the stored
 // form's UTF-8, std::wstring for the differences): each text converted once, in place. The
@@ -46,7 +87,7 @@ public:
     using Ch = typename Units::value_type;
     static constexpr bool kStoredForm = std::is_same_v<Units, std::string>;
 
-    explicit JsonOut(Units& text) : m_Text(text), m_Base(text.size()) { Room(4096); }
+    explicit JsonOut(Units& text) : m_Text(text), m_Base(text.size()) { Room(kFirstRoom); }
 
     void StartObject() { Open('{'); }
     void EndObject() { Close('}'); }
@@ -156,14 +197,22 @@ public:
         return true;
     }
 
-    // The JSON written, which the text then holds after what it held before.
+    // Starts the next value, or the bracket that closes the container, on a line of its own (for a
+    // compact array of one element a line).
+    void Break() { m_Break = true; }
+
+    // The JSON written, which the text then holds after what it held before: a text of the
+    // differences at its size, since a list of them holds each of its texts for long.
     void Finish()
     {
-        if (kIndented) {
-            Room(1);
+        Room(1);
+        if (kIndented)
             *m_At++ = Ch('\n');
-        }
+        else
+            LineBreak();
         m_Text.resize(Used());
+        if constexpr (!kStoredForm)
+            m_Text.shrink_to_fit();
     }
 
 private:
@@ -175,9 +224,11 @@ private:
     // The text is made a step at a time within a capacity that doubles: resize zeroes only the
     // units about to be written, which are then in the cache, and touches no page of the capacity
     // that the text does not reach.
+    // A document grows by 64 KiB at least; a text of the differences, mostly short, from a little.
+    static constexpr std::size_t kFirstRoom = kStoredForm ? 4096 : 64;
     void Grow(std::size_t units)
     {
-        constexpr std::size_t kStep = 64 * 1024 / sizeof(Ch);
+        constexpr std::size_t kStep = kStoredForm ? 64 * 1024 : kFirstRoom;
         const std::size_t used = m_At ? Used() : m_Base;
         const std::size_t size = used + std::max(units, kStep);
         if (size > m_Text.capacity())
@@ -213,8 +264,9 @@ private:
             if (m_Depth > 0)
                 Line(m_Depth);
         } else {
-            Room(units + 1);
+            Room(units + 2);
             Comma();
+            LineBreak();
         }
     }
     // The same before a member name, whose value comes after it.
@@ -243,6 +295,12 @@ private:
         if (m_Comma)
             *m_At++ = Ch(',');
     }
+    void LineBreak()
+    {
+        if (m_Break)
+            *m_At++ = Ch('\n');
+        m_Break = false;
+    }
     // A new line indented to `depth`.
     void Line(std::size_t depth)
     {
@@ -261,10 +319,11 @@ private:
     void Close(char bracket)
     {
         --m_Depth;
-        Room(kIndented ? 2 + 4 * m_Depth : 1);
+        Room(kIndented ? 2 + 4 * m_Depth : 2);
         // A container that holds something ends on a line of its own.
         if (kIndented && m_Comma)
             Line(m_Depth);
+        LineBreak();
         *m_At++ = Ch(bracket);
         m_Comma = true;
     }
@@ -306,6 +365,7 @@ private:
     std::size_t m_Depth = 0;
     bool m_Comma = false;
     bool m_AfterName = false;
+    bool m_Break = false; ///< See Break.
 };
 
 // The shared objects written so far, by address, each with the place it was first written at
@@ -546,18 +606,15 @@ private:
         if constexpr (!Out::kStoredForm) {
             if (m_Met) {
                 const std::wstring& here = Path();
-                if (m_MetKnown) {
-                    const auto met = m_Met->find(pointer.get());
-                    if (met != m_Met->end() && met->second != here) {
-                        ReferenceTo(met->second);
-                        return;
-                    }
-                } else {
-                    const auto met = m_Met->emplace(pointer.get(), here);
-                    if (!met.second) {
-                        ReferenceTo(met.first->second);
-                        return;
-                    }
+                // Known: written in full only where the stored form first writes it. Else noted
+                // here unless met before.
+                std::wstring_view met;
+                const bool before = m_MetKnown
+                                        ? m_Met->Find(pointer.get(), met) && met != here
+                                        : !(m_Met->Note(pointer.get(), here).second) && m_Met->Find(pointer.get(), met);
+                if (before) {
+                    ReferenceTo(std::wstring(met));
+                    return;
                 }
             }
             Write(*pointer); // in full where it is met first, or with no places met
@@ -627,25 +684,17 @@ private:
     // held by the call that writes there, after the place it is in.
     struct Segment {
         const Segment* up;
-        const char* name;
-        const std::wstring* key;
-        long long index;
+        PlaceStep step;
         // Where in m_Kept the segment is kept, once a shared object was first written at it or
         // below it, so that the objects below one segment share its copy.
         mutable std::uint32_t kept = FirstOccurrences::kNone;
     };
 
-    // A segment kept beyond the walk there, in 16 bytes: what it names (the key a map's own,
-    // which outlives the writing), and the kept segment it is in (kNone at the top).
+    // A segment kept beyond the walk there: its step (the key a map's own, which outlives the
+    // writing), and the kept segment it is in (kNone at the top).
     struct KeptSegment {
-        enum What : std::uint8_t { kName, kKey, kIndex };
-        union {
-            const char* name;
-            const std::wstring* key;
-            long long index;
-        };
+        PlaceStep step;
         std::uint32_t up;
-        What what;
     };
 
     // The writer is at a segment while one of these lives (needed only for the path, on an
@@ -653,15 +702,15 @@ private:
     class Step : SegmentStep<Segment> {
     public:
         Step(RecordWriter& writer, const char* name)
-            : SegmentStep<Segment>(writer.m_Here, {writer.m_Here, name, nullptr, 0})
+            : SegmentStep<Segment>(writer.m_Here, {writer.m_Here, {name, nullptr, 0}})
         {
         }
         Step(RecordWriter& writer, const std::wstring& key)
-            : SegmentStep<Segment>(writer.m_Here, {writer.m_Here, nullptr, &key, 0})
+            : SegmentStep<Segment>(writer.m_Here, {writer.m_Here, {nullptr, &key, 0}})
         {
         }
         Step(RecordWriter& writer, long long index)
-            : SegmentStep<Segment>(writer.m_Here, {writer.m_Here, nullptr, nullptr, index})
+            : SegmentStep<Segment>(writer.m_Here, {writer.m_Here, {nullptr, nullptr, index}})
         {
         }
     };
@@ -682,18 +731,7 @@ private:
         if (!segment)
             return FirstOccurrences::kNone;
         if (segment->kept == FirstOccurrences::kNone) {
-            KeptSegment kept;
-            kept.up = Keep(segment->up);
-            if (segment->name) {
-                kept.name = segment->name;
-                kept.what = KeptSegment::kName;
-            } else if (segment->key) {
-                kept.key = segment->key;
-                kept.what = KeptSegment::kKey;
-            } else {
-                kept.index = segment->index;
-                kept.what = KeptSegment::kIndex;
-            }
+            const KeptSegment kept{segment->step, Keep(segment->up)};
             segment->kept = static_cast<std::uint32_t>(m_Kept.size());
             m_Kept.push_back(kept);
         }
@@ -705,14 +743,8 @@ private:
     {
         if (place == FirstOccurrences::kNone)
             return;
-        const KeptSegment& segment = m_Kept[place];
-        AppendKeptPath(path, segment.up);
-        if (segment.what == KeptSegment::kName)
-            AppendPointerSegment(path, std::string_view(segment.name));
-        else if (segment.what == KeptSegment::kKey)
-            AppendPointerSegment(path, *segment.key);
-        else
-            AppendPointerSegment(path, std::to_string(segment.index));
+        AppendKeptPath(path, m_Kept[place].up);
+        AppendPlaceText(path, &m_Kept[place].step, &m_Kept[place].step + 1);
     }
 
     // The segments up to `segment`, the outermost first.
@@ -721,12 +753,7 @@ private:
         if (!segment)
             return;
         AppendPath(path, segment->up);
-        if (segment->name)
-            AppendPointerSegment(path, std::string_view(segment->name));
-        else if (segment->key)
-            AppendPointerSegment(path, *segment->key);
-        else
-            AppendPointerSegment(path, std::to_string(segment->index));
+        AppendPlaceText(path, &segment->step, &segment->step + 1);
     }
 
     Out& m_Out;
