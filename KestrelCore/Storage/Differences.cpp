@@ -491,12 +491,14 @@ private:
             Add(L"null");
             return;
         }
-        std::wstring place = m_Place.Text();
-        if (m_Met.find(pointer.get()) != m_Met.end()) {
-            Add(detail::JsonTextOf(pointer, &m_Met, place)); // the reference the differences write
-            return;
+        // An object no other pointer owns is met only here; the others are noted where first met.
+        if (pointer.use_count() != 1) {
+            const std::wstring place = m_Place.Text();
+            if (!m_Met.Note(pointer.get(), place).second) {
+                Add(detail::JsonTextOf(pointer, &m_Met, place)); // the reference the differences write
+                return;
+            }
         }
-        m_Met.emplace(pointer.get(), std::move(place));
         Record(*pointer);
     }
 
