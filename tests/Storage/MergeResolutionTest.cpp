@@ -1,5 +1,7 @@
 #include <KestrelCore/KestrelCore.h>
 
+#include "Support/StoredRecords.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,14 +18,7 @@ using kestrel::IXYPoint;
 using kestrel::MergeChoice;
 using kestrel::PatchError;
 using kestrel::Resolution;
-
-template <typename T>
-std::string StoredForm(const T& record)
-{
-    std::string document;
-    EXPECT_TRUE(kestrel::WriteJson(record, document));
-    return document;
-}
+using kestrel_test::StoredForm;
 
 std::shared_ptr<ILegend> Legend(const wchar_t* text)
 {

@@ -5,6 +5,8 @@
 
 #include <KestrelCore/KestrelCore.h>
 
+#include "Support/StoredRecords.h"
+
 #include <gtest/gtest.h>
 
 #include <cwchar>
@@ -22,14 +24,7 @@ using kestrel::IParameter;
 using kestrel::IParameterDefinition;
 using kestrel::ISpecification;
 using kestrel::PatchError;
-
-template <typename T>
-std::string StoredForm(const T& record)
-{
-    std::string document;
-    kestrel::WriteJson(record, document);
-    return document;
-}
+using kestrel_test::StoredForm;
 
 Difference Entry(const std::wstring& place, Difference::Kind what, const std::wstring& before,
                  const std::wstring& after)

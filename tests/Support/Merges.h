@@ -1,25 +1,17 @@
 #pragma once
 
-// What the merge suites share: a record's stored form, a list of conflicts as lines, and a merge
-// that gives its record and its conflicts together.
+// What the merge suites share: a list of conflicts as lines, and a merge that gives its record and
+// its conflicts together.
 
 #include <KestrelCore/KestrelCore.h>
+
+#include "Support/StoredRecords.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace kestrel_test {
-
-// The record's compact stored form; empty when it has none (a text the format cannot hold).
-template <typename T>
-std::string StoredForm(const T& record)
-{
-    std::string document;
-    if (!kestrel::WriteJson(record, document))
-        document.clear();
-    return document;
-}
 
 inline std::wstring Render(const std::vector<kestrel::Conflict>& conflicts)
 {
