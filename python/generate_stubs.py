@@ -75,6 +75,8 @@ def same_stored_form(a: Record, b: Record) -> bool:
     """ {same_stored_form} """
 def get_differences(before: _R, after: _R, view: DifferenceView = ...) -> List[Difference]:
     """ {get_differences} """
+def get_places(record: Record) -> List[Difference]:
+    """ {get_places} """
 def render_differences(differences: Iterable[Difference]) -> str:
     """ {render_differences} """
 def apply_differences(record: Record, differences: Iterable[Difference]) -> None:
@@ -277,7 +279,7 @@ def main(path):
             overloads += ["@overload", f'def {function}({argument}, kind: Literal["{name}"]) -> {name}: ...']
     texts = {name: doc_text(getattr(kestrelcore, name).__doc__) for name in (
         "write_json", "read_json", "read_json_file", "write_json_file", "same_stored_form", "get_differences",
-        "render_differences", "apply_differences", "merge")}
+        "get_places", "render_differences", "apply_differences", "merge")}
     out.append(FUNCTIONS.format(records=records, json_error=doc_text(kestrelcore.JsonError.__doc__),
                                 read_overloads="\n".join(read_overloads), file_overloads="\n".join(file_overloads),
                                 **texts))

@@ -8,6 +8,7 @@
 #include <KestrelCore/Storage/Internal/StoredRecords.h>
 #include <KestrelCore/Storage/Internal/Walk.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -398,6 +399,163 @@ void AppendPlace(std::wstring& out, const std::wstring& place)
 KESTREL_STORED_RECORDS(KESTREL_DIFFERENCES_OF)
 
 #undef KESTREL_DIFFERENCES_OF
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The places of one record: each value of its stored form that holds no other, in the order the
+// stored form writes them.
+
+class PlacesWalk {
+public:
+    template <typename T>
+    std::vector<Difference> Document(const T& record)
+    {
+        {
+            const Into into(m_Place, "format");
+            Add(Ascii(detail::kFormatName));
+        }
+        {
+            const Into into(m_Place, "version");
+            Add(std::to_wstring(kJsonFormatVersion));
+        }
+        {
+            const Into into(m_Place, "type");
+            Add(Ascii(detail::RecordTable<T>::kName));
+        }
+        const Into into(m_Place, "record");
+        Record(record);
+        return std::move(m_Found);
+    }
+
+private:
+    using Into = detail::PlaceSteps::Into;
+
+    static std::wstring Ascii(const char* text) { return std::wstring(text, text + std::strlen(text)); }
+
+    void Add(std::wstring value)
+    {
+        Difference& d = m_Found.emplace_back(); // filled in place
+        d.Place = m_Place.Text();
+        d.What = Difference::Added;
+        d.After = std::move(value);
+    }
+
+    template <typename T>
+    void Record(const T& record)
+    {
+        bool holds = false;
+        detail::ForEachMember<T>([&](const auto& member) {
+            holds = true;
+            const Into into(m_Place, member.name);
+            Value(record.*member.pointer);
+        });
+        if (!holds)
+            Add(L"{}");
+    }
+
+    template <typename V>
+    void Value(const V& value)
+    {
+        constexpr detail::ValueKind kind = detail::kKindOf<V>;
+        if constexpr (kind == detail::ValueKind::Leaf) {
+            Add(detail::LeafText(value));
+        } else if constexpr (kind == detail::ValueKind::TextPair) {
+            const auto half = [this](const char* name, const std::wstring& text) {
+                const Into into(m_Place, name);
+                Add(text);
+            };
+            half("first", value.first);
+            half("second", value.second);
+        } else if constexpr (kind == detail::ValueKind::Record) {
+            Record(value);
+        } else if constexpr (kind == detail::ValueKind::Pointer) {
+            Pointed(value);
+        } else if constexpr (kind == detail::ValueKind::List) {
+            if (value.empty())
+                Add(L"[]");
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                const Into at(m_Place, static_cast<long long>(i));
+                Value(value[i]);
+            }
+        } else {
+            Map(value);
+        }
+    }
+
+    // An object in full where it is met first, and as a reference to that place after.
+    template <typename T>
+    void Pointed(const std::shared_ptr<T>& pointer)
+    {
+        if (!pointer) {
+            Add(L"null");
+            return;
+        }
+        // An object no other pointer owns is met only here; the others are noted where first met.
+        if (pointer.use_count() != 1) {
+            const std::wstring place = m_Place.Text();
+            if (!m_Met.Note(pointer.get(), place).second) {
+                Add(detail::JsonTextOf(pointer, &m_Met, place)); // the reference the differences write
+                return;
+            }
+        }
+        Record(*pointer);
+    }
+
+    // Entries in the code point order of their keys: the map's own order, except with a 16-bit
+    // wchar_t where keys past U+D7FF may sort apart.
+    template <typename Key, typename T>
+    void Map(const std::map<Key, T>& map)
+    {
+        if (map.empty())
+            Add(L"{}");
+        if constexpr (std::is_same_v<Key, std::wstring> && sizeof(wchar_t) == 2) {
+            if (std::any_of(map.begin(), map.end(),
+                            [](const auto& entry) { return detail::MayOrderApart(entry.first); })) {
+                std::vector<const typename std::map<Key, T>::value_type*> entries;
+                for (const auto& entry : map)
+                    entries.push_back(&entry);
+                std::sort(entries.begin(), entries.end(), [](const auto* left, const auto* right) {
+                    return detail::CodePointLess(left->first, right->first);
+                });
+                for (const auto* entry : entries)
+                    Entry(*entry);
+                return;
+            }
+        }
+        for (const auto& entry : map)
+            Entry(entry);
+    }
+
+    template <typename T>
+    void Entry(const std::pair<const std::wstring, T>& entry)
+    {
+        const Into at(m_Place, entry.first);
+        Value(entry.second);
+    }
+    template <typename T>
+    void Entry(const std::pair<const int, T>& entry)
+    {
+        const Into at(m_Place, static_cast<long long>(entry.first));
+        Value(entry.second);
+    }
+
+    detail::PlaceSteps m_Place;
+    std::vector<Difference> m_Found;
+    detail::PlacesMet m_Met; // each object met, by address, with the place it was first met at
+};
+
+} // namespace
+
+#define KESTREL_PLACES_OF(Record) \
+  std::vector<Difference> GetPlaces(const Record& record) \
+  { \
+    return PlacesWalk().Document(record); \
+  }
+
+KESTREL_STORED_RECORDS(KESTREL_PLACES_OF)
+
+#undef KESTREL_PLACES_OF
 
 std::wstring RenderDifferences(const std::vector<Difference>& differences)
 {

@@ -82,6 +82,24 @@ KESTREL_STORED_RECORDS(KESTREL_DECLARE_DIFFERENCES)
 #undef KESTREL_DECLARE_DIFFERENCES
 ///@}
 
+/// @name The places of a record
+/// Each lists every value of the record's stored form (the document WriteJson writes) that holds
+/// no other value, one Added entry at its Place with the value in After, in the order the stored
+/// form writes them: the envelope's "format", "version" and "type" first, then the record's
+/// members in declaration order, map entries in the code point order of their keys, list elements
+/// by index. After writes a value as the member-by-member differences do: a text as it is, a
+/// number as the stored form writes it, "true" or "false", "null" for an empty pointer, "{}" or
+/// "[]" for an empty map or list, and for an object met before (a shared one, at an earlier place)
+/// `{"$ref":"<place first met>"}`, the place where the stored form writes it in full. Every other
+/// value (a record, a map or list holding something, an object met first) is listed by what it
+/// holds, so that the places of two records differ, line by line, where their stored forms do.
+/// The record is not changed.
+///@{
+#define KESTREL_DECLARE_PLACES(R) KESTREL_CORE_API std::vector<Difference> GetPlaces(const R& record);
+KESTREL_STORED_RECORDS(KESTREL_DECLARE_PLACES)
+#undef KESTREL_DECLARE_PLACES
+///@}
+
 /// The differences for logs, people and scripts, one line per entry and one entry per line, each
 /// ending in a newline, in this grammar (`SP` a space):
 ///

@@ -57,6 +57,11 @@ def get_differences(before, after, view=DifferenceView.Equality):
 
 
 @_documented
+def get_places(record):
+    return _kestrelcore.get_places(record)
+
+
+@_documented
 def render_differences(differences):
     return _kestrelcore.render_differences(differences)
 
@@ -345,7 +350,7 @@ def write_json_file(record, path, indented=False):
 __all__ = sorted([cls.__name__ for cls in _RECORDS] + [
     "Conflict", "Difference", "DifferenceView", "JsonError", "MergeChoice", "REPR_LIMIT", "Record", "Resolution",
     "apply_differences",
-    "get_differences", "merge", "read_json", "read_json_file", "render_differences", "same_stored_form",
+    "get_differences", "get_places", "merge", "read_json", "read_json_file", "render_differences", "same_stored_form",
     "write_json", "write_json_file"])
 
 del _cls, _kind, _holds_records, _name, _fresh

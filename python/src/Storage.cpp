@@ -1,5 +1,5 @@
 // The stored form and the differences from Python: write_json, read_json (of a named kind or of
-// the kind the document names), get_differences and render_differences, and JsonError.
+// the kind the document names), get_differences, get_places and render_differences, and JsonError.
 
 #include "Convert.h"
 #include "Docs.h"
@@ -58,6 +58,7 @@ struct Kind {
     py::object (*write)(py::handle record, kestrel::JsonLayout layout, bool asBytes);
     py::object (*read)(std::string_view document); // the GIL released while it parses
     py::list (*differences)(py::handle before, py::handle after, kestrel::DifferenceView view);
+    py::list (*places)(py::handle record);
     py::tuple (*merge)(py::handle base, py::handle ours, py::handle theirs, kestrel::MergeChoice choice,
                        const std::vector<kestrel::Resolution>* resolutions);
     void (*apply)(py::handle record, const std::vector<kestrel::Difference>& differences);
@@ -203,6 +204,16 @@ py::list Differences(py::handle before, py::handle after, kestrel::DifferenceVie
     py::list list;
     for (kestrel::Difference& difference : differences)
         list.append(py::cast(std::move(difference)));
+    return list;
+}
+
+template <typename R>
+py::list Places(py::handle record)
+{
+    std::vector<kestrel::Difference> places = kestrel::GetPlaces(record.cast<const R&>());
+    py::list list;
+    for (kestrel::Difference& place : places)
+        list.append(py::cast(std::move(place)));
     return list;
 }
 
@@ -506,7 +517,8 @@ void BindStorage(py::module_& module)
 {
 #define KESTREL_PYTHON_KIND(R) \
   g_kinds.push_back(Kind{#R, py::type::of<kestrel::R>().ptr(), &Write<kestrel::R>, &Read<kestrel::R>, \
-                         &Differences<kestrel::R>, &MergeRecords<kestrel::R>, &Apply<kestrel::R>});
+                         &Differences<kestrel::R>, &Places<kestrel::R>, &MergeRecords<kestrel::R>, \
+                         &Apply<kestrel::R>});
     KESTREL_STORED_RECORDS(KESTREL_PYTHON_KIND)
 #undef KESTREL_PYTHON_KIND
 
@@ -563,6 +575,16 @@ void BindStorage(py::module_& module)
         "when == gives true for a record with ==; a record without == (whose == is identity in Python) is compared "
         "member by member. MemberByMember: empty exactly when the stored forms are the same bytes, as "
         "same_stored_form(before, after) says.");
+    module.def(
+        "get_places", [](py::handle record) { return RecordKind(record, "get_places").places(record); },
+        py::arg("record"),
+        "Every value of the record's stored form (write_json's document) that holds no other value, one \"added\" "
+        "Difference at its place with the value in after, in the order the stored form writes them: the "
+        "envelope's format, version and type, then the record's members, map entries by the code point order of "
+        "their keys, list elements by index. after writes a value as the member-by-member differences do: a text "
+        "as it is, a number as the stored form writes it, \"true\" or \"false\", \"null\" for an empty pointer, "
+        "\"{}\" or \"[]\" for an empty map or list, and for a shared object met at an earlier place "
+        "{\"$ref\":\"<place first met>\"}. The record is not changed.");
     module.def(
         "render_differences",
         [](py::handle differences) {

@@ -102,3 +102,18 @@ def test_each_rendered_line_reads_back_to_its_entry_by_the_guides_reading(pair, 
                  "unequal": [d.before, d.reason]}[d.what]
         shown = [d.display_before, d.display_after] if d.display_before or d.display_after else []
         assert (place, what, strings) == (d.place, d.what, sides + shown), line
+
+
+def test_the_places_of_a_record_are_its_stored_forms_values_a_shared_object_in_full_once():
+    definition = kestrelcore.IParameterDefinition(Name="Width")
+    parameter = kestrelcore.IParameter(ParameterDefinition=definition, Value="1")
+    specification = kestrelcore.ISpecification(Parameters={"a/b": parameter, "c": parameter, "d": None})
+    places = kestrelcore.get_places(specification)
+    assert {d.what for d in places} == {"added"}
+    found = [(d.place, d.after) for d in places]
+    assert found[:3] == [("/format", "KestrelCore"), ("/version", "1"), ("/type", "ISpecification")]
+    assert ("/record/Parameters/a~1b/ParameterDefinition/Name", "Width") in found
+    assert ("/record/Parameters/a~1b/ParameterDefinition/EnumValues", "{}") in found
+    assert found[-2:] == [("/record/Parameters/c", '{"$ref":"/record/Parameters/a~1b"}'), ("/record/Parameters/d", "null")]
+    read = kestrelcore.read_json(kestrelcore.write_json(specification))
+    assert [(d.place, d.after) for d in kestrelcore.get_places(read)] == found
