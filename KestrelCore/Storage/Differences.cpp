@@ -6,6 +6,7 @@
 #include <KestrelCore/Storage/Internal/JsonText.h>
 #include <KestrelCore/Storage/Internal/JsonWriter.h>
 #include <KestrelCore/Storage/Internal/StoredRecords.h>
+#include <KestrelCore/Storage/Internal/Walk.h>
 
 #include <charconv>
 #include <cmath>
@@ -37,24 +38,12 @@ void MemberPairs(const T& a, const T& b, Visit&& visit)
 // ---------------------------------------------------------------------------------------------
 // The walk that compares two records and lists where they differ.
 
-// One step of a place: a member name, a map key or a list index. The place is spelled out only
-// when a difference is found there, so an equal member costs no text.
-struct Step {
-    const char* name = nullptr; // ASCII
-    const std::wstring* key = nullptr;
-    long long number = 0; // an integer key or a list index, when neither of the above is set
-};
-
 template <bool kExact, bool kSharing>
 class Walk {
 public:
     // `exact`: compare every member exactly (the member-by-member view, and the equality view of
     // records without ==). `sharing`: also compare which pointers share one object.
-    Walk()
-    {
-        m_Steps.reserve(kStepsInPlace);
-        m_Steps.push_back(Step{"record", nullptr, 0}); // where the stored form holds the record
-    }
+    Walk() = default;
 
     std::vector<Difference> Take() { return std::move(m_Found); }
 
@@ -78,10 +67,10 @@ public:
     {
         if (!a.ParameterDefinition || !b.ParameterDefinition) {
             if (a.Value != b.Value) {
-                const Into into(*this, "Value");
+                const Into into(m_Place, "Value");
                 ValueChanged(a, b);
             }
-            const Into into(*this, "ParameterDefinition");
+            const Into into(m_Place, "ParameterDefinition");
             if (a.ParameterDefinition || b.ParameterDefinition) {
                 Changed(detail::TextOf(a.ParameterDefinition), detail::TextOf(b.ParameterDefinition));
             } else {
@@ -94,64 +83,22 @@ public:
             a.ParameterDefinition == b.ParameterDefinition || !(*a.ParameterDefinition != *b.ParameterDefinition);
         if ((unequal && sameDefinitions) ||
             !detail::ParameterValuesMatch(a.ParameterDefinition->StorageType, a.Value, b.Value)) {
-            const Into into(*this, "Value");
+            const Into into(m_Place, "Value");
             ValueChanged(a, b);
         }
         if (!sameDefinitions) {
-            const Into into(*this, "ParameterDefinition");
+            const Into into(m_Place, "ParameterDefinition");
             Pointed(a.ParameterDefinition, b.ParameterDefinition);
         }
     }
 
 private:
-    // Adds a step to the place for as long as it lives.
-    class Into {
-    public:
-        Into(Walk& walk, const char* name) : m_Walk(walk) { m_Walk.m_Steps.push_back(Step{name, nullptr, 0}); }
-        Into(Walk& walk, const std::wstring& key) : m_Walk(walk) { m_Walk.m_Steps.push_back(Step{nullptr, &key, 0}); }
-        Into(Walk& walk, long long number) : m_Walk(walk) { m_Walk.m_Steps.push_back(Step{nullptr, nullptr, number}); }
-        Into(const Into&) = delete;
-        Into& operator=(const Into&) = delete;
-        ~Into() { m_Walk.m_Steps.pop_back(); }
-
-    private:
-        Walk& m_Walk;
-    };
-
-    // Made in one block of its length, written in place.
-    std::wstring Place() const
-    {
-        char digits[24]; // of a list index or an integer key
-        const auto numberText = [&digits](long long number) {
-            const auto written = std::to_chars(digits, digits + sizeof digits, number);
-            return std::string_view(digits, static_cast<std::size_t>(written.ptr - digits));
-        };
-        std::size_t length = 0;
-        for (const Step& step : m_Steps) {
-            if (step.name)
-                length += 1 + std::strlen(step.name);
-            else if (step.key)
-                length += detail::PointerSegmentLength(*step.key);
-            else
-                length += 1 + numberText(step.number).size();
-        }
-        std::wstring place(length, L'\0');
-        wchar_t* out = &place[0];
-        for (const Step& step : m_Steps) {
-            if (step.name)
-                out = detail::WritePointerSegment(out, std::string_view(step.name));
-            else if (step.key)
-                out = detail::WritePointerSegment(out, *step.key);
-            else
-                out = detail::WritePointerSegment(out, numberText(step.number));
-        }
-        return place;
-    }
+    using Into = detail::PlaceSteps::Into;
 
     void Emit(Difference::Kind what, std::wstring before, std::wstring after)
     {
         Difference& d = m_Found.emplace_back(); // filled in place
-        d.Place = Place();
+        d.Place = m_Place.Text();
         d.What = what;
         d.Before = std::move(before);
         d.After = std::move(after);
@@ -174,7 +121,7 @@ private:
         if constexpr (std::is_same_v<T, IParameter>) {
             if (static_cast<const void*>(&x) == &a.Value) {
                 if (a.Value != b.Value) {
-                    const Into into(*this, name);
+                    const Into into(m_Place, name);
                     ValueChanged(a, b);
                 }
                 return;
@@ -187,106 +134,86 @@ private:
     template <typename Entry>
     void Removed(const Entry& entry)
     {
-        const Into at(*this, entry.first);
+        const Into at(m_Place, entry.first);
         Emit(Difference::Removed, SideText(entry.second, m_SeenBefore), std::wstring());
     }
     template <typename Entry>
     void Added(const Entry& entry)
     {
-        const Into at(*this, entry.first);
+        const Into at(m_Place, entry.first);
         Emit(Difference::Added, std::wstring(), SideText(entry.second, m_SeenAfter));
     }
 
-    // One member: a scalar is compared before its name joins the place.
+    // One member: a leaf is compared before its name joins the place.
     template <typename M>
     void Member(const char* name, const M& a, const M& b)
     {
-        if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, int> || std::is_same_v<M, long long>) {
-            if (a != b) {
-                const Into into(*this, name);
-                Element(a, b);
-            }
-        } else if constexpr (std::is_same_v<M, double>) {
-            if (detail::BitsOf(a) != detail::BitsOf(b)) {
-                const Into into(*this, name);
-                Element(a, b);
-            }
-        } else if constexpr (std::is_same_v<M, std::wstring>) {
-            if (a != b) {
-                const Into into(*this, name);
-                Changed(a, b);
+        if constexpr (detail::kKindOf<M> == detail::ValueKind::Leaf) {
+            if (!detail::SameLeaf(a, b)) {
+                const Into into(m_Place, name);
+                Changed(detail::LeafText(a), detail::LeafText(b));
             }
         } else {
-            const Into into(*this, name);
+            const Into into(m_Place, name);
             Element(a, b);
         }
     }
 
-    // The values of members, list elements and map entries, at the current place.
-    void Element(const std::wstring& a, const std::wstring& b)
+    // The values of members, list elements and map entries, at the current place, by their kind.
+    template <typename V>
+    void Element(const V& a, const V& b)
     {
-        if (a != b)
-            Changed(a, b);
+        constexpr detail::ValueKind kind = detail::kKindOf<V>;
+        if constexpr (kind == detail::ValueKind::Leaf) {
+            if (!detail::SameLeaf(a, b))
+                Changed(detail::LeafText(a), detail::LeafText(b));
+        } else if constexpr (kind == detail::ValueKind::TextPair) {
+            Member("first", a.first, b.first);
+            Member("second", a.second, b.second);
+        } else if constexpr (kind == detail::ValueKind::Record) {
+            Record(a, b);
+        } else if constexpr (kind == detail::ValueKind::Pointer) {
+            if (!Skippable(a, b))
+                Pointed(a, b);
+        } else if constexpr (kind == detail::ValueKind::List) {
+            List(a, b);
+        } else {
+            Map(a, b);
+        }
     }
-    void Element(bool a, bool b)
-    {
-        if (a != b)
-            Changed(detail::BoolText(a), detail::BoolText(b));
-    }
-    void Element(int a, int b)
-    {
-        if (a != b)
-            Changed(std::to_wstring(a), std::to_wstring(b));
-    }
-    void Element(long long a, long long b)
-    {
-        if (a != b)
-            Changed(std::to_wstring(a), std::to_wstring(b));
-    }
-    void Element(double a, double b)
-    {
-        if (detail::BitsOf(a) != detail::BitsOf(b))
-            Changed(detail::DoubleText(a), detail::DoubleText(b));
-    }
-    void Element(const std::pair<std::wstring, std::wstring>& a, const std::pair<std::wstring, std::wstring>& b)
-    {
-        Member("first", a.first, b.first);
-        Member("second", a.second, b.second);
-    }
-    template <typename T, typename = std::enable_if_t<detail::IsRecord<T>::value>>
-    void Element(const T& a, const T& b)
-    {
-        Record(a, b);
-    }
+
     // Lists by index: the elements both have, then those of one side only.
     template <typename T>
-    void Element(const std::vector<T>& a, const std::vector<T>& b)
+    void List(const std::vector<T>& a, const std::vector<T>& b)
     {
         const std::size_t common = a.size() < b.size() ? a.size() : b.size();
         for (std::size_t i = 0; i < common; ++i) {
-            const Into at(*this, static_cast<long long>(i));
+            const Into at(m_Place, static_cast<long long>(i));
             Element(a[i], b[i]);
         }
         for (std::size_t i = common; i < a.size(); ++i) {
-            const Into at(*this, static_cast<long long>(i));
+            const Into at(m_Place, static_cast<long long>(i));
             Emit(Difference::Removed, detail::TextOf(a[i]), std::wstring());
         }
         for (std::size_t i = common; i < b.size(); ++i) {
-            const Into at(*this, static_cast<long long>(i));
+            const Into at(m_Place, static_cast<long long>(i));
             Emit(Difference::Added, std::wstring(), detail::TextOf(b[i]));
         }
     }
     // Both maps are ordered by key, so one walk side by side finds every key of one side only.
     template <typename Key, typename T>
-    void Element(const std::map<Key, T>& a, const std::map<Key, T>& b)
+    void Map(const std::map<Key, T>& a, const std::map<Key, T>& b)
     {
         auto l = a.begin();
         auto r = b.begin();
         while (l != a.end() && r != b.end()) {
             if (l->first == r->first) { // the common case first: one cheap test per entry
                 if (!Skippable(l->second, r->second)) {
-                    const Into at(*this, l->first);
-                    Unskipped(l->second, r->second);
+                    const Into at(m_Place, l->first);
+                    if constexpr (detail::kKindOf<T> == detail::ValueKind::Pointer)
+                        Pointed(l->second, r->second);
+                    else
+                        Element(l->second, r->second);
                 }
                 ++l;
                 ++r;
@@ -342,32 +269,14 @@ private:
     // Map entries: those the equality view may pass over are tested before a step is added to the
     // place, so that an equal entry costs its own operator!= and little more.
     template <typename T>
-    bool Skippable(const T&, const T&) const
+    bool Skippable(const T& a, const T& b) const
     {
-        return false;
-    }
-    template <typename T>
-    bool Skippable(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) const
-    {
-        return !kSharing && a && b && SkipEqual(a, b);
-    }
-    template <typename T>
-    void Unskipped(const T& a, const T& b)
-    {
-        Element(a, b);
-    }
-    template <typename T>
-    void Unskipped(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b)
-    {
-        Pointed(a, b);
+        if constexpr (detail::kKindOf<T> == detail::ValueKind::Pointer)
+            return !kSharing && a && b && SkipEqual(a, b);
+        else
+            return false;
     }
 
-    template <typename T>
-    void Element(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b)
-    {
-        if (!Skippable(a, b))
-            Pointed(a, b);
-    }
     template <typename T>
     void Pointed(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b)
     {
@@ -378,7 +287,7 @@ private:
             return;
         }
         if (kSharing) {
-            const std::wstring place = Place();
+            const std::wstring place = m_Place.Text();
             const auto before = m_SeenBefore.emplace(a.get(), place);
             const auto after = m_SeenAfter.emplace(b.get(), place);
             if (!before.second || !after.second) {
@@ -422,15 +331,11 @@ private:
     {
         if (!kSharing || std::is_same_v<T, std::wstring>)
             return detail::TextOf(value);
-        return detail::JsonTextOf(value, &seen, Place());
+        return detail::JsonTextOf(value, &seen, m_Place.Text());
     }
 
-    // The steps of the current place, in a block inside the walk for as deep as the records' places
-    // commonly go, so that a walk makes no heap block for them; deeper ones take the heap.
-    static constexpr std::size_t kStepsInPlace = 16;
-    alignas(Step) std::byte m_StepBytes[kStepsInPlace * sizeof(Step)];
-    std::pmr::monotonic_buffer_resource m_StepMemory{m_StepBytes, sizeof m_StepBytes};
-    std::pmr::vector<Step> m_Steps{&m_StepMemory};
+    detail::PlaceSteps m_Place;
+    const Into m_Record{m_Place, "record"}; // where the stored form holds the record
     std::vector<Difference> m_Found;
     // Member by member: each object met, by address, with the place it was first met at.
     std::unordered_map<const void*, std::wstring> m_SeenBefore;

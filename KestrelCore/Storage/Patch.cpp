@@ -7,6 +7,7 @@
 #include <KestrelCore/Storage/Internal/JsonText.h>
 #include <KestrelCore/Storage/Internal/JsonWriter.h>
 #include <KestrelCore/Storage/Internal/StoredRecords.h>
+#include <KestrelCore/Storage/Internal/Walk.h>
 
 #include <charconv>
 #include <cstddef>
@@ -27,25 +28,6 @@ namespace kestrel {
 
 namespace {
 
-template <typename T>
-struct IsPointer : std::false_type {
-};
-template <typename T>
-struct IsPointer<std::shared_ptr<T>> : std::true_type {
-};
-template <typename T>
-struct IsList : std::false_type {
-};
-template <typename T>
-struct IsList<std::vector<T>> : std::true_type {
-};
-template <typename T>
-struct IsMap : std::false_type {
-};
-template <typename Key, typename T>
-struct IsMap<std::map<Key, T>> : std::true_type {
-};
-
 using TextPair = std::pair<std::wstring, std::wstring>;
 
 // The record is first copied whole, sharing kept, so that the patched record shares
@@ -58,7 +40,7 @@ public:
     template <typename M>
     void Value(const M& in, M& out)
     {
-        if constexpr (IsPointer<M>::value) {
+        if constexpr ((detail::kKindOf<M> == detail::ValueKind::Pointer)) {
             if (!in) {
                 out = nullptr;
                 return;
@@ -72,7 +54,7 @@ public:
             m_Copies.emplace(in.get(), object);
             Value(*in, *object);
             out = std::move(object);
-        } else if constexpr (IsMap<M>::value) {
+        } else if constexpr ((detail::kKindOf<M> == detail::ValueKind::Map)) {
             out.clear();
             for (const auto& entry : in)
                 Value(entry.second, out.emplace_hint(out.end(), entry.first, typename M::mapped_type())->second);
@@ -271,34 +253,6 @@ private:
     std::size_t m_At = 0;
 };
 
-// A place split into its segments, "~1" and "~0" read back as "/" and "~".
-bool SplitPlace(const std::wstring& place, std::vector<std::wstring>& segments)
-{
-    if (place.empty() || place[0] != L'/')
-        return false;
-    std::size_t at = 1;
-    for (;;) {
-        std::size_t next = place.find(L'/', at);
-        if (next == std::wstring::npos)
-            next = place.size();
-        std::wstring segment;
-        for (std::size_t i = at; i < next; ++i) {
-            if (place[i] == L'~') {
-                if (i + 1 >= next || (place[i + 1] != L'0' && place[i + 1] != L'1'))
-                    return false;
-                segment += place[i + 1] == L'0' ? L'~' : L'/';
-                ++i;
-            } else {
-                segment += place[i];
-            }
-        }
-        segments.push_back(std::move(segment));
-        if (next == place.size())
-            return true;
-        at = next + 1;
-    }
-}
-
 template <typename Integer>
 bool IntegerOf(const std::wstring& text, Integer& value)
 {
@@ -347,7 +301,7 @@ public:
     {
         m_Difference = &d;
         std::vector<std::wstring> segments;
-        if (!SplitPlace(d.Place, segments) || segments[0] != L"record") {
+        if (!detail::ReadPlace(d.Place, segments) || segments[0] != L"record") {
             problem = L"not a place in a record (a place starts with /record)";
             return false;
         }
@@ -356,7 +310,9 @@ public:
             problem = L"no such kind of difference (" + std::to_wstring(static_cast<int>(d.What)) + L")";
             return false;
         }
-        return Navigate(m_Work, segments, 1, problem);
+        m_Segments = &segments;
+        m_Problem = &problem;
+        return detail::Follow<false>(m_Work, segments, 1, *this);
     }
 
     // Lists whose tail the patch removed, shortened once every entry has applied.
@@ -369,91 +325,40 @@ public:
         return true;
     }
 
-private:
-    bool NoPlace(std::wstring& problem, const std::wstring& segment) const
+    // What detail::Follow calls: the place's last map entry or list element is added or removed
+    // there.
+    static constexpr bool kLastContainer = true;
+
+    bool NoPlace(std::size_t i)
     {
-        problem = L"the record has no " + Quoted(segment) + L" there";
+        *m_Problem = L"the record has no " + Quoted((*m_Segments)[i]) + L" there";
         return false;
     }
-
-    template <typename M>
-    bool Navigate(M& value, const std::vector<std::wstring>& segments, std::size_t i, std::wstring& problem)
-    {
-        if (i == segments.size())
-            return At(value, problem);
-        const std::wstring& segment = segments[i];
-        if constexpr (IsPointer<M>::value) {
-            if (!value) {
-                problem = L"the record holds an empty pointer at " + Quoted(PlaceOf(segments, i));
-                return false;
-            }
-            return Navigate(*value, segments, i, problem);
-        } else if constexpr (IsMap<M>::value) {
-            typename M::key_type key;
-            if (!KeyOf(segment, key))
-                return NoPlace(problem, segment);
-            if (i + 1 == segments.size())
-                return Entry(value, key, problem);
-            const auto found = value.find(key);
-            if (found == value.end())
-                return NoPlace(problem, segment);
-            return Navigate(found->second, segments, i + 1, problem);
-        } else if constexpr (IsList<M>::value) {
-            std::size_t index = 0;
-            if (!IntegerOf(segment, index))
-                return NoPlace(problem, segment);
-            if (i + 1 == segments.size())
-                return Element(value, index, problem);
-            if (index >= value.size())
-                return NoPlace(problem, segment);
-            return Navigate(value[index], segments, i + 1, problem);
-        } else if constexpr (std::is_same_v<M, TextPair>) {
-            if (segment == L"first")
-                return Navigate(value.first, segments, i + 1, problem);
-            if (segment == L"second")
-                return Navigate(value.second, segments, i + 1, problem);
-            return NoPlace(problem, segment);
-        } else if constexpr (detail::IsRecord<M>::value) {
-            bool found = false;
-            bool applied = false;
-            detail::ForEachMember<M>([&](const auto& member) {
-                if (!found && NameIs(segment, member.name)) {
-                    found = true;
-                    applied = Navigate(value.*member.pointer, segments, i + 1, problem);
-                }
-            });
-            return found ? applied : NoPlace(problem, segment);
-        } else {
-            return NoPlace(problem, segment);
-        }
-    }
-
-    static std::wstring PlaceOf(const std::vector<std::wstring>& segments, std::size_t count)
+    bool Empty(std::size_t i)
     {
         std::wstring place;
-        for (std::size_t i = 0; i < count; ++i)
-            detail::AppendPointerSegment(place, segments[i]);
-        return place;
+        for (std::size_t k = 0; k < i; ++k)
+            detail::AppendPointerSegment(place, (*m_Segments)[k]);
+        *m_Problem = L"the record holds an empty pointer at " + Quoted(place);
+        return false;
+    }
+    template <typename M>
+    bool At(M& value)
+    {
+        return At(value, *m_Problem);
+    }
+    template <typename Map>
+    bool Entry(Map& map, const typename Map::key_type& key)
+    {
+        return Entry(map, key, *m_Problem);
+    }
+    template <typename T>
+    bool Element(std::vector<T>& list, std::size_t index)
+    {
+        return Element(list, index, *m_Problem);
     }
 
-    static bool NameIs(const std::wstring& segment, const char* name)
-    {
-        const std::size_t length = std::strlen(name);
-        if (segment.size() != length)
-            return false;
-        for (std::size_t i = 0; i < length; ++i) {
-            if (segment[i] != static_cast<wchar_t>(name[i]))
-                return false;
-        }
-        return true;
-    }
-    static bool KeyOf(const std::wstring& segment, std::wstring& key)
-    {
-        key = segment;
-        return true;
-    }
-    static bool KeyOf(const std::wstring& segment, int& key) { return IntegerOf(segment, key); }
-
+private:
     // The value at the entry's place: changed, or only compared for an Unequal entry.
     template <typename M>
     bool At(M& value, std::wstring& problem)
@@ -553,7 +458,7 @@ private:
     template <typename M>
     std::wstring TextAt(const M& value, bool whole = false) const
     {
-        if (whole && !IsPointer<M>::value)
+        if (whole && !(detail::kKindOf<M> == detail::ValueKind::Pointer))
             return detail::TextOf(value);
         if constexpr (std::is_same_v<M, std::wstring>) {
             return value;
@@ -647,7 +552,7 @@ private:
             if (json.kind != WideJson::Number || !IntegerOf(json.text, value))
                 return wrong(L"an integer");
             return true;
-        } else if constexpr (IsPointer<M>::value) {
+        } else if constexpr ((detail::kKindOf<M> == detail::ValueKind::Pointer)) {
             using T = typename M::element_type;
             if (json.kind == WideJson::Null) {
                 value = nullptr;
@@ -664,7 +569,7 @@ private:
                 return false;
             value = std::move(object);
             return true;
-        } else if constexpr (IsList<M>::value) {
+        } else if constexpr ((detail::kKindOf<M> == detail::ValueKind::List)) {
             if (json.kind != WideJson::Array)
                 return wrong(L"a list");
             value.clear();
@@ -675,13 +580,13 @@ private:
                     return false;
             }
             return true;
-        } else if constexpr (IsMap<M>::value) {
+        } else if constexpr ((detail::kKindOf<M> == detail::ValueKind::Map)) {
             if (json.kind != WideJson::Object)
                 return wrong(L"a map");
             value.clear();
             for (const auto& member : json.members) {
                 typename M::key_type key;
-                if (!KeyOf(member.first, key) || value.count(key) != 0)
+                if (!detail::KeyOfSegment(member.first, key) || value.count(key) != 0)
                     return wrong(L"a map of distinct keys of its type");
                 std::wstring at = place;
                 detail::AppendPointerSegment(at, member.first);
@@ -704,7 +609,7 @@ private:
                 if (!read)
                     return;
                 const auto& given = json.members[i++];
-                if (!NameIs(given.first, member.name)) {
+                if (!detail::NameIs(given.first, member.name)) {
                     read = wrong(L"a record of this kind, its members in order");
                     return;
                 }
@@ -726,66 +631,49 @@ private:
             return true;
         }
         std::vector<std::wstring> segments;
-        if (!SplitPlace(place, segments) || segments[0] != L"record") {
+        if (!detail::ReadPlace(place, segments) || segments[0] != L"record") {
             problem = L"the reference " + Quoted(place) + L" is not a place in the record";
             return false;
         }
-        bool found = false;
-        Find(m_Work, segments, 1, [&found, &value](const auto& pointer) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(pointer)>, std::shared_ptr<T>>) {
-                if (pointer) {
-                    value = pointer;
-                    found = true;
-                }
-            }
-        });
-        if (!found)
+        PointerAt<T> at;
+        if (!detail::Follow<false>(m_Work, segments, 1, at) || !at.found) {
             problem = L"the reference " + Quoted(place) + L" names no object of its kind in the record";
-        return found;
+            return false;
+        }
+        value = std::move(at.found);
+        return true;
     }
 
-    template <typename M, typename F>
-    static void Find(M& value, const std::vector<std::wstring>& segments, std::size_t i, F&& found)
-    {
-        if (i == segments.size()) {
-            found(value);
-            return;
+    // Finds the object of kind T at a place of the record.
+    template <typename T>
+    struct PointerAt {
+        static constexpr bool kLastContainer = false;
+        std::shared_ptr<T> found;
+        template <typename M>
+        bool At(M& value)
+        {
+            if constexpr (std::is_same_v<M, std::shared_ptr<T>>)
+                found = value;
+            return true;
         }
-        const std::wstring& segment = segments[i];
-        if constexpr (IsPointer<M>::value) {
-            if (value)
-                Find(*value, segments, i, found);
-        } else if constexpr (IsMap<M>::value) {
-            typename M::key_type key;
-            if (!KeyOf(segment, key))
-                return;
-            const auto at = value.find(key);
-            if (at != value.end())
-                Find(at->second, segments, i + 1, found);
-        } else if constexpr (IsList<M>::value) {
-            std::size_t index = 0;
-            if (IntegerOf(segment, index) && index < value.size())
-                Find(value[index], segments, i + 1, found);
-        } else if constexpr (detail::IsRecord<M>::value) {
-            detail::ForEachMember<M>([&](const auto& member) {
-                if (NameIs(segment, member.name))
-                    Find(value.*member.pointer, segments, i + 1, found);
-            });
-        }
-    }
+        bool Empty(std::size_t) { return false; }
+        bool NoPlace(std::size_t) { return false; }
+    };
 
     // Keeps an object the patch takes out alive to the end, so that no object made later takes
     // its address, which m_First may still name.
     template <typename M>
     void Keep(const M& value)
     {
-        if constexpr (IsPointer<M>::value)
+        if constexpr ((detail::kKindOf<M> == detail::ValueKind::Pointer))
             m_Kept.push_back(value);
         else if constexpr (!std::is_arithmetic_v<M> && !std::is_same_v<M, std::wstring>)
             m_Kept.push_back(std::make_shared<M>(value));
     }
 
     R& m_Work;
+    const std::vector<std::wstring>* m_Segments = nullptr; ///< Of the entry applied.
+    std::wstring* m_Problem = nullptr;
     std::vector<std::shared_ptr<const void>> m_Kept;
     const Difference* m_Difference = nullptr;
     std::unordered_map<const void*, std::wstring> m_First;

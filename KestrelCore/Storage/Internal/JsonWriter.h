@@ -792,5 +792,38 @@ inline std::wstring BoolText(bool value)
     return value ? L"true" : L"false";
 }
 
+// A leaf's text as the differences give it: a text as it is, a number as the stored form writes
+// it (DoubleText), "true" or "false".
+inline std::wstring LeafText(const std::wstring& text)
+{
+    return text;
+}
+inline std::wstring LeafText(bool value)
+{
+    return BoolText(value);
+}
+inline std::wstring LeafText(int value)
+{
+    return std::to_wstring(value);
+}
+inline std::wstring LeafText(long long value)
+{
+    return std::to_wstring(value);
+}
+inline std::wstring LeafText(double value)
+{
+    return DoubleText(value);
+}
+
+// Whether two leaves are the same: a double bit for bit, anything else by its ==.
+template <typename V>
+bool SameLeaf(const V& a, const V& b)
+{
+    if constexpr (std::is_same_v<V, double>)
+        return BitsOf(a) == BitsOf(b);
+    else
+        return a == b;
+}
+
 } // namespace detail
 } // namespace kestrel
