@@ -6,9 +6,11 @@
 // Writing goes from the records to UTF-8 bytes the way each library is meant to be used: RapidJSON
 // through its Writer (no tree), the others by building their tree and serialising it. Reading
 // parses the bytes into the library's tree (simdjson: its DOM, with the parser kept between
-// documents) and builds the component from it; "Parse/" is the parse alone. Every text goes
-// through the same UTF-8 conversion, except with Qt, whose own QString conversions are used.
-// The document read back must equal the source, or the benchmark fails.
+// documents) and builds the component from it; "Parse/" is the parse alone ("simdjson-ondemand":
+// simdjson's On Demand API visiting every value, as a reader building the records from it would
+// have to, with no tree kept and no component built). Every text goes through the same UTF-8
+// conversion, except with Qt, whose own QString conversions are used. The document read back must
+// equal the source, or the benchmark fails.
 
 #include "Paired.h"
 #include "Workload.h"
@@ -564,6 +566,81 @@ std::shared_ptr<IEditingProjectComponent> ReadSimd(const std::string& bytes, boo
     return build ? ReadComponent<SimdRead>(document) : nullptr;
 }
 
+// simdjson's On Demand API visiting every value as a reader of the records must: each key and
+// string unescaped, each number's own text, each container entered. Its parser is kept and the
+// bytes copied into a kept buffer with simdjson's padding, as its DOM parse copies them. On Demand
+// runs the kernel the compiler was told the target has (`simdjson::builtin`; on x86-64 without
+// flags for a newer CPU, the portable fallback), unlike the DOM parse, which picks one at run time.
+bool VisitSimd(simdjson::ondemand::value value, std::size_t& seen)
+{
+    simdjson::ondemand::json_type type{};
+    if (value.type().get(type) != simdjson::SUCCESS)
+        return false;
+    std::string_view text;
+    switch (type) {
+    case simdjson::ondemand::json_type::object: {
+        simdjson::ondemand::object members;
+        if (value.get_object().get(members) != simdjson::SUCCESS)
+            return false;
+        for (auto member : members) {
+            if (member.error() != simdjson::SUCCESS)
+                return false;
+            simdjson::ondemand::field field = std::move(member).value_unsafe();
+            if (field.unescaped_key().get(text) != simdjson::SUCCESS || !VisitSimd(field.value(), seen))
+                return false;
+            seen += text.size();
+        }
+        return true;
+    }
+    case simdjson::ondemand::json_type::array: {
+        simdjson::ondemand::array elements;
+        if (value.get_array().get(elements) != simdjson::SUCCESS)
+            return false;
+        for (auto element : elements)
+            if (element.error() != simdjson::SUCCESS || !VisitSimd(std::move(element).value_unsafe(), seen))
+                return false;
+        return true;
+    }
+    case simdjson::ondemand::json_type::string:
+        if (value.get_string().get(text) != simdjson::SUCCESS)
+            return false;
+        seen += text.size();
+        return true;
+    case simdjson::ondemand::json_type::number:
+        seen += value.raw_json_token().size();
+        return true;
+    case simdjson::ondemand::json_type::boolean: {
+        bool flag = false;
+        if (value.get_bool().get(flag) != simdjson::SUCCESS)
+            return false;
+        seen += flag;
+        return true;
+    }
+    case simdjson::ondemand::json_type::null: {
+        bool null = false;
+        return value.is_null().get(null) == simdjson::SUCCESS && null;
+    }
+    }
+    return false;
+}
+
+std::shared_ptr<IEditingProjectComponent> ReadSimdOnDemand(const std::string& bytes, bool)
+{
+    static simdjson::ondemand::parser parser;
+    static std::string padded;
+    padded.reserve(bytes.size() + simdjson::SIMDJSON_PADDING);
+    padded.assign(bytes);
+    simdjson::ondemand::document document;
+    simdjson::ondemand::value root;
+    std::size_t seen = 0;
+    if (parser.iterate(simdjson::padded_string_view(padded.data(), padded.size(), padded.capacity())).get(document) !=
+            simdjson::SUCCESS ||
+        document.get_value().get(root) != simdjson::SUCCESS || !VisitSimd(root, seen))
+        throw std::runtime_error("simdjson's On Demand refused the document");
+    benchmark::DoNotOptimize(seen);
+    return nullptr;
+}
+
 std::shared_ptr<IEditingProjectComponent> ReadNlohmann(const std::string& bytes, bool build)
 {
     const nlohmann::json document = nlohmann::json::parse(bytes);
@@ -593,6 +670,7 @@ const Candidate kCandidates[] = {
     kRapid,
     {"rapidjson-events", nullptr, ReadRapidEvents},
     {"simdjson", nullptr, ReadSimd},
+    {"simdjson-ondemand", nullptr, ReadSimdOnDemand},
     {"nlohmann", WriteNlohmann, ReadNlohmann},
     {"boost", WriteBoost, ReadBoost},
     {"qt", WriteQt, ReadQt},
@@ -657,7 +735,7 @@ const int kRegistered = [] {
             const std::string suffix = std::string(candidate.name) + "/" + shape->name;
             if (candidate.write)
                 benchmark::RegisterBenchmark(("Write/" + suffix).c_str(), Write, &candidate, shape)->UseManualTime();
-            if (candidate.read != ReadRapidEvents)
+            if (candidate.read != ReadRapidEvents && candidate.read != ReadSimdOnDemand)
                 benchmark::RegisterBenchmark(("Read/" + suffix).c_str(), Read, &candidate, shape, true)
                     ->UseManualTime();
             benchmark::RegisterBenchmark(("Parse/" + suffix).c_str(), Read, &candidate, shape, false)->UseManualTime();

@@ -13,8 +13,32 @@ abi=yes
 
 cmake --preset default >/dev/null
 cmake --build --preset default --target kestrel-tests kestrel-stored-form-description
+
+# The tests that compare a golden document (through ExpectGolden) write it. Every golden document
+# is set aside first, so that one no test writes again shows: it is put back, and the run fails.
+golden=tests/Storage/golden
+aside=$(mktemp -d)
+put_back() {
+    local file
+    for file in "$aside"/*.json; do
+        [ -e "$file" ] && [ ! -e "$golden/${file##*/}" ] && mv "$file" "$golden/"
+    done
+    rm -rf "$aside"
+}
+trap put_back EXIT
+mv "$golden"/*.json "$aside"/
 KESTREL_UPDATE_GOLDEN=1 build/default/tests/kestrel-tests --gtest_brief=1 \
-    --gtest_filter='JsonRecordTest/*.GoldenDocumentReadsAndWritesBackByteForByte' >/dev/null
+    --gtest_filter='JsonRecordTest/*.GoldenDocumentReadsAndWritesBackByteForByte:JsonValuesTest.AwkwardGoldenDocumentsReadAndWriteBackByteForByte' \
+    >/dev/null
+unwritten=()
+for file in "$aside"/*.json; do
+    [ -e "$golden/${file##*/}" ] || unwritten+=("${file##*/}")
+done
+if [ ${#unwritten[@]} -gt 0 ]; then
+    echo "no test wrote these golden documents again (kept as they were): ${unwritten[*]}" >&2
+    echo "a test compares a golden document through ExpectGolden and is named in the filter above" >&2
+    exit 1
+fi
 build/default/tests/kestrel-stored-form-description --write .
 if [ "$abi" = yes ]; then
     scripts/update-abi.sh

@@ -75,59 +75,11 @@ struct Difference {
 /// is one entry (Added or Removed) holding its whole value; a pointer empty on one side only is
 /// one Changed entry. Neither record is changed.
 ///@{
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IParameterDefinition& before,
-                                                        const IParameterDefinition& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IParameter& before, const IParameter& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ISpecification& before, const ISpecification& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IComponent& before, const IComponent& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IPublicComponent& before, const IPublicComponent& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IProjectComponent& before, const IProjectComponent& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ProjectComponentExistingCheck& before,
-                                                        const ProjectComponentExistingCheck& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IDetailedProjectComponent& before,
-                                                        const IDetailedProjectComponent& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IEditingProjectComponent& before,
-                                                        const IEditingProjectComponent& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ILegend& before, const ILegend& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICategory& before, const ICategory& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICategoryMapping& before, const ICategoryMapping& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICategoryProperty& before, const ICategoryProperty& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IAxis& before, const IAxis& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICoefficientDefinition& before,
-                                                        const ICoefficientDefinition& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICoefficient& before, const ICoefficient& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IConditionDefinition& before,
-                                                        const IConditionDefinition& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ICondition& before, const ICondition& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IXYPoint& before, const IXYPoint& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const ILimit& before, const ILimit& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IPerformanceCurveDefinition& before,
-                                                        const IPerformanceCurveDefinition& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IPerformanceCurve& before, const IPerformanceCurve& after,
-                                                        DifferenceView view = DifferenceView::Equality);
-KESTREL_CORE_API std::vector<Difference> GetDifferences(const IProject& before, const IProject& after,
-                                                        DifferenceView view = DifferenceView::Equality);
+#define KESTREL_DECLARE_DIFFERENCES(R) \
+  KESTREL_CORE_API std::vector<Difference> GetDifferences(const R& before, const R& after, \
+                                                          DifferenceView view = DifferenceView::Equality);
+KESTREL_STORED_RECORDS(KESTREL_DECLARE_DIFFERENCES)
+#undef KESTREL_DECLARE_DIFFERENCES
 ///@}
 
 /// The differences for logs and people, one line each, ending in a newline:

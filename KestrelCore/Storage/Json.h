@@ -66,79 +66,12 @@ struct KESTREL_CORE_API JsonError {
 /// unit followed by a low one). ReadJson reads `document` into `record` and returns true, or
 /// returns false, leaves `record` as it was and fills `*error` (when given).
 ///@{
-KESTREL_CORE_API bool WriteJson(const IParameterDefinition& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const IParameter& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const ISpecification& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const IComponent& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const IPublicComponent& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const IProjectComponent& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const ProjectComponentExistingCheck& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const IDetailedProjectComponent& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const IEditingProjectComponent& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const ILegend& record, std::string& document, JsonLayout layout = JsonLayout::Compact,
-                                JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const ICategory& record, std::string& document, JsonLayout layout = JsonLayout::Compact,
-                                JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const ICategoryMapping& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const ICategoryProperty& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const IAxis& record, std::string& document, JsonLayout layout = JsonLayout::Compact,
-                                JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const ICoefficientDefinition& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const ICoefficient& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const IConditionDefinition& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const ICondition& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const IXYPoint& record, std::string& document, JsonLayout layout = JsonLayout::Compact,
-                                JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const ILimit& record, std::string& document, JsonLayout layout = JsonLayout::Compact,
-                                JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const IPerformanceCurveDefinition& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const IPerformanceCurve& record, std::string& document,
-                                JsonLayout layout = JsonLayout::Compact, JsonError* error = nullptr);
-KESTREL_CORE_API bool WriteJson(const IProject& record, std::string& document, JsonLayout layout = JsonLayout::Compact,
-                                JsonError* error = nullptr);
-
-KESTREL_CORE_API bool ReadJson(std::string_view document, IParameterDefinition& record, JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, IParameter& record, JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, ISpecification& record, JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, IComponent& record, JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, IPublicComponent& record, JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, IProjectComponent& record, JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, ProjectComponentExistingCheck& record,
-                               JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, IDetailedProjectComponent& record,
-                               JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, IEditingProjectComponent& record, JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, ILegend& record, JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, ICategory& record, JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, ICategoryMapping& record, JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, ICategoryProperty& record, JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, IAxis& record, JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, ICoefficientDefinition& record, JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, ICoefficient& record, JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, IConditionDefinition& record, JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, ICondition& record, JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, IXYPoint& record, JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, ILimit& record, JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, IPerformanceCurveDefinition& record,
-                               JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, IPerformanceCurve& record, JsonError* error = nullptr);
-KESTREL_CORE_API bool ReadJson(std::string_view document, IProject& record, JsonError* error = nullptr);
+#define KESTREL_DECLARE_JSON(R) \
+  KESTREL_CORE_API bool WriteJson(const R& record, std::string& document, JsonLayout layout = JsonLayout::Compact, \
+                                  JsonError* error = nullptr); \
+  KESTREL_CORE_API bool ReadJson(std::string_view document, R& record, JsonError* error = nullptr);
+KESTREL_STORED_RECORDS(KESTREL_DECLARE_JSON)
+#undef KESTREL_DECLARE_JSON
 ///@}
 
 } // namespace kestrel

@@ -115,6 +115,8 @@ struct MemberNames {
 template <typename T>
 const MemberNames& NamesOf(T& record)
 {
+    static_assert(MemberCount<T>() <= std::tuple_size_v<decltype(MemberNames::names)> && MemberCount<T>() <= 64,
+                  "more members than MemberNames, and the 64 bits that mark the members read, hold");
     static const MemberNames kNames = [&record] {
         MemberNames names;
         JsonRecord<T>::Members(names, record);
@@ -731,6 +733,8 @@ struct MemberSwapper {
 template <typename T>
 void SwapMembers(T& left, T& right) noexcept
 {
+    static_assert(MemberCount<T>() <= std::tuple_size_v<decltype(MemberAddresses::at)>,
+                  "more members than MemberAddresses holds");
     MemberAddresses addresses;
     JsonRecord<T>::Members(addresses, right);
     MemberSwapper swapper{addresses};

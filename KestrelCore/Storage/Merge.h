@@ -42,52 +42,11 @@ struct PatchError {
 /// false is returned, `record` is left exactly as it was and `*error` (when given) says where and
 /// why. An Unequal entry (of the equality view) changes nothing but must match too.
 ///@{
-KESTREL_CORE_API bool ApplyDifferences(IParameterDefinition& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(IParameter& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(ISpecification& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(IComponent& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(IPublicComponent& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(IProjectComponent& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(ProjectComponentExistingCheck& record,
-                                       const std::vector<Difference>& differences, PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(IDetailedProjectComponent& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(IEditingProjectComponent& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(ILegend& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(ICategory& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(ICategoryMapping& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(ICategoryProperty& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(IAxis& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(ICoefficientDefinition& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(ICoefficient& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(IConditionDefinition& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(ICondition& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(IXYPoint& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(ILimit& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(IPerformanceCurveDefinition& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(IPerformanceCurve& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
-KESTREL_CORE_API bool ApplyDifferences(IProject& record, const std::vector<Difference>& differences,
-                                       PatchError* error = nullptr);
+#define KESTREL_DECLARE_APPLY_DIFFERENCES(R) \
+  KESTREL_CORE_API bool ApplyDifferences(R& record, const std::vector<Difference>& differences, \
+                                         PatchError* error = nullptr);
+KESTREL_STORED_RECORDS(KESTREL_DECLARE_APPLY_DIFFERENCES)
+#undef KESTREL_DECLARE_APPLY_DIFFERENCES
 ///@}
 
 /// Writes into `patch` the RFC 6902 JSON Patch from the stored document `before` to `after`, two
@@ -143,71 +102,11 @@ struct Conflict {
 /// bound it to its component's. The three inputs are not changed; `merged` may not be one of them.
 /// No conflict is resolved without its entry in the list.
 ///@{
-KESTREL_CORE_API std::vector<Conflict> Merge(const IParameterDefinition& base, const IParameterDefinition& ours,
-                                             const IParameterDefinition& theirs, IParameterDefinition& merged,
-                                             MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const IParameter& base, const IParameter& ours, const IParameter& theirs,
-                                             IParameter& merged, MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const ISpecification& base, const ISpecification& ours,
-                                             const ISpecification& theirs, ISpecification& merged,
-                                             MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const IComponent& base, const IComponent& ours, const IComponent& theirs,
-                                             IComponent& merged, MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const IPublicComponent& base, const IPublicComponent& ours,
-                                             const IPublicComponent& theirs, IPublicComponent& merged,
-                                             MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const IProjectComponent& base, const IProjectComponent& ours,
-                                             const IProjectComponent& theirs, IProjectComponent& merged,
-                                             MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const ProjectComponentExistingCheck& base,
-                                             const ProjectComponentExistingCheck& ours,
-                                             const ProjectComponentExistingCheck& theirs,
-                                             ProjectComponentExistingCheck& merged,
-                                             MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const IDetailedProjectComponent& base,
-                                             const IDetailedProjectComponent& ours,
-                                             const IDetailedProjectComponent& theirs, IDetailedProjectComponent& merged,
-                                             MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const IEditingProjectComponent& base, const IEditingProjectComponent& ours,
-                                             const IEditingProjectComponent& theirs, IEditingProjectComponent& merged,
-                                             MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const ILegend& base, const ILegend& ours, const ILegend& theirs,
-                                             ILegend& merged, MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const ICategory& base, const ICategory& ours, const ICategory& theirs,
-                                             ICategory& merged, MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const ICategoryMapping& base, const ICategoryMapping& ours,
-                                             const ICategoryMapping& theirs, ICategoryMapping& merged,
-                                             MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const ICategoryProperty& base, const ICategoryProperty& ours,
-                                             const ICategoryProperty& theirs, ICategoryProperty& merged,
-                                             MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const IAxis& base, const IAxis& ours, const IAxis& theirs, IAxis& merged,
-                                             MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const ICoefficientDefinition& base, const ICoefficientDefinition& ours,
-                                             const ICoefficientDefinition& theirs, ICoefficientDefinition& merged,
-                                             MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const ICoefficient& base, const ICoefficient& ours,
-                                             const ICoefficient& theirs, ICoefficient& merged,
-                                             MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const IConditionDefinition& base, const IConditionDefinition& ours,
-                                             const IConditionDefinition& theirs, IConditionDefinition& merged,
-                                             MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const ICondition& base, const ICondition& ours, const ICondition& theirs,
-                                             ICondition& merged, MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const IXYPoint& base, const IXYPoint& ours, const IXYPoint& theirs,
-                                             IXYPoint& merged, MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const ILimit& base, const ILimit& ours, const ILimit& theirs,
-                                             ILimit& merged, MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const IPerformanceCurveDefinition& base,
-                                             const IPerformanceCurveDefinition& ours,
-                                             const IPerformanceCurveDefinition& theirs,
-                                             IPerformanceCurveDefinition& merged,
-                                             MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const IPerformanceCurve& base, const IPerformanceCurve& ours,
-                                             const IPerformanceCurve& theirs, IPerformanceCurve& merged,
-                                             MergeChoice choice = MergeChoice::Ours);
-KESTREL_CORE_API std::vector<Conflict> Merge(const IProject& base, const IProject& ours, const IProject& theirs,
-                                             IProject& merged, MergeChoice choice = MergeChoice::Ours);
+#define KESTREL_DECLARE_MERGE(R) \
+  KESTREL_CORE_API std::vector<Conflict> Merge(const R& base, const R& ours, const R& theirs, R& merged, \
+                                               MergeChoice choice = MergeChoice::Ours);
+KESTREL_STORED_RECORDS(KESTREL_DECLARE_MERGE)
+#undef KESTREL_DECLARE_MERGE
 ///@}
 
 } // namespace kestrel

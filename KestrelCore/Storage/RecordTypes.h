@@ -1,8 +1,9 @@
 #pragma once
 
 /// @file
-/// The records that have a stored form, by the name a document's envelope gives them, and the
-/// read of a document whose record type is known only once it is read.
+/// The records that have a stored form (KESTREL_STORED_RECORDS, in Library/Namespace.h), by the
+/// name a document's envelope gives them, and the read of a document whose record type is known
+/// only once it is read.
 ///
 /// ```cpp
 /// kestrel::JsonError error;
@@ -19,33 +20,6 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
-
-/// Expands `X(R)` once for each record R that has a stored form, in the order Storage/Json.h
-/// declares them: R is the record's name in namespace kestrel and in a document's envelope.
-#define KESTREL_STORED_RECORDS(X) \
-  X(IParameterDefinition) \
-  X(IParameter) \
-  X(ISpecification) \
-  X(IComponent) \
-  X(IPublicComponent) \
-  X(IProjectComponent) \
-  X(ProjectComponentExistingCheck) \
-  X(IDetailedProjectComponent) \
-  X(IEditingProjectComponent) \
-  X(ILegend) \
-  X(ICategory) \
-  X(ICategoryMapping) \
-  X(ICategoryProperty) \
-  X(IAxis) \
-  X(ICoefficientDefinition) \
-  X(ICoefficient) \
-  X(IConditionDefinition) \
-  X(ICondition) \
-  X(IXYPoint) \
-  X(ILimit) \
-  X(IPerformanceCurveDefinition) \
-  X(IPerformanceCurve) \
-  X(IProject)
 
 namespace kestrel {
 

@@ -6,6 +6,7 @@ import re
 
 import pytest
 
+import kestrelcore
 from records import CLASSES
 
 HEADERS = pathlib.Path(__file__).resolve().parents[2] / "KestrelCore"
@@ -38,6 +39,35 @@ def test_the_header_reading_finds_the_operations():
                                                  "CloneWithExternalParameterDefinition", "GetLogicStorageStr"}
     assert declared_operations("IProjectComponent") >= {"IsReleased", "SetVersionInLocalDb", "GetIsSyncable"}
     assert declared_operations("IAxis") == set()
+
+
+def stored_records():
+    """The records of KESTREL_STORED_RECORDS, in its order."""
+    text = (HEADERS / "Library" / "Namespace.h").read_text(encoding="utf-8")
+    body = re.search(r"#define KESTREL_STORED_RECORDS\(X\)((?:.*\\\n)*.*)", text).group(1)
+    return re.findall(r"\bX\((\w+)\)", body)
+
+
+def operations_over_every_record():
+    """The names of the functions the headers of Storage/ declare once for every record, through a
+    macro of R that KESTREL_STORED_RECORDS expands."""
+    names = set()
+    for header in sorted((HEADERS / "Storage").glob("*.h")):
+        text = header.read_text(encoding="utf-8")
+        for macro in re.findall(r"^KESTREL_STORED_RECORDS\((\w+)\)", text, re.M):
+            body = re.search(rf"#define {macro}\(R\)((?:.*\\\n)*.*)", text).group(1)
+            names.update(re.findall(r"KESTREL_CORE_API [\w:<>\s]+?\b(\w+)\(", body))
+    return names
+
+
+def test_every_operation_over_the_records_is_bound_for_every_record():
+    # The module binds each as one function, in snake case, for records of every kind.
+    assert stored_records() == list(CLASSES)
+    operations = operations_over_every_record()
+    assert operations >= {"WriteJson", "ReadJson", "GetDifferences", "ApplyDifferences", "Merge"}
+    snake = {name: re.sub(r"(?<!^)(?=[A-Z])", "_", name).lower() for name in operations}
+    missing = sorted(name for name in operations if not callable(getattr(kestrelcore, snake[name], None)))
+    assert not missing, f"the module lacks {[snake[name] for name in missing]}"
 
 
 STATUSES = [("PROCESSING", "IsProcessing"), ("PROCESSED_FAILED", "IsProcessedFailed"), ("DELETED", "IsDeleted"),

@@ -18,7 +18,7 @@ using kestrel::JsonError;
 
 std::string Golden(const std::string& name)
 {
-    return kestrel_test::FileText(std::string(KESTREL_TEST_SOURCE_DIR) + "/Storage/golden/" + name + ".json");
+    return kestrel_test::FileText(kestrel_test::GoldenPath(name));
 }
 
 void ExpectSameError(const JsonError& expected, const JsonError& actual)

@@ -15,19 +15,6 @@ namespace {
 using kestrel::JsonError;
 using kestrel::JsonLayout;
 
-std::string GoldenPath(const std::string& name)
-{
-    return std::string(KESTREL_TEST_SOURCE_DIR) + "/Storage/golden/" + name + ".json";
-}
-
-// The golden document `name` is `document`; with KESTREL_UPDATE_GOLDEN set, it is written instead.
-void ExpectGolden(const std::string& name, const std::string& document)
-{
-    if (std::getenv("KESTREL_UPDATE_GOLDEN"))
-        std::ofstream(GoldenPath(name), std::ios::binary) << document;
-    EXPECT_EQ(FileText(GoldenPath(name)), document) << "golden document " << name;
-}
-
 template <typename T>
 class JsonRecordTest : public testing::Test {
 };
@@ -55,8 +42,7 @@ TYPED_TEST(JsonRecordTest, EveryMemberRoundTripsInBothLayouts)
 TYPED_TEST(JsonRecordTest, GoldenDocumentReadsAndWritesBackByteForByte)
 {
     const std::string name = StoredName<TypeParam>::kName;
-    ExpectGolden(name, Written(RecordTraits<TypeParam>::Filled(), JsonLayout::Indented));
-    const std::string golden = FileText(GoldenPath(name));
+    const std::string golden = ExpectGolden(name, Written(RecordTraits<TypeParam>::Filled(), JsonLayout::Indented));
     TypeParam read;
     JsonError error;
     ASSERT_TRUE(kestrel::ReadJson(golden, read, &error)) << error.message;

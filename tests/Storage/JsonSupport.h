@@ -59,6 +59,23 @@ inline std::string FileText(const std::string& path)
     return text.str();
 }
 
+inline std::string GoldenPath(const std::string& name)
+{
+    return std::string(KESTREL_TEST_SOURCE_DIR) + "/Storage/golden/" + name + ".json";
+}
+
+// Expects the golden document `name` (tests/Storage/golden/) to be `document`, and returns it; with
+// KESTREL_UPDATE_GOLDEN set, writes it first. scripts/regenerate.sh runs every test that calls it
+// and fails when a golden document was left unwritten.
+inline std::string ExpectGolden(const std::string& name, const std::string& document)
+{
+    if (std::getenv("KESTREL_UPDATE_GOLDEN"))
+        std::ofstream(GoldenPath(name), std::ios::binary) << document;
+    const std::string golden = FileText(GoldenPath(name));
+    EXPECT_EQ(golden, document) << "golden document " << name;
+    return golden;
+}
+
 // Compares two records member by member, and the objects they share as a one-to-one matching:
 // an object shared in one is shared at the same places in the other, distinct ones stay distinct.
 class SameShape {

@@ -375,18 +375,9 @@ TEST(JsonValuesTest, AwkwardGoldenDocumentsReadAndWriteBackByteForByte)
     for (const bool indented : {false, true}) {
         const JsonLayout layout = indented ? JsonLayout::Indented : JsonLayout::Compact;
         const std::string suffix = indented ? "" : "-compact";
-        const std::string curveDocument = Written(curve, layout);
-        const std::string componentDocument = Written(component, layout);
-        const std::string folder = std::string(KESTREL_TEST_SOURCE_DIR) + "/Storage/golden/";
-        if (std::getenv("KESTREL_UPDATE_GOLDEN")) {
-            std::ofstream(folder + "awkward-IPerformanceCurve" + suffix + ".json", std::ios::binary) << curveDocument;
-            std::ofstream(folder + "awkward-IEditingProjectComponent" + suffix + ".json", std::ios::binary)
-                << componentDocument;
-        }
-        const std::string goldenCurve = FileText(folder + "awkward-IPerformanceCurve" + suffix + ".json");
-        const std::string goldenComponent = FileText(folder + "awkward-IEditingProjectComponent" + suffix + ".json");
-        EXPECT_EQ(curveDocument, goldenCurve);
-        EXPECT_EQ(componentDocument, goldenComponent);
+        const std::string goldenCurve = ExpectGolden("awkward-IPerformanceCurve" + suffix, Written(curve, layout));
+        const std::string goldenComponent =
+            ExpectGolden("awkward-IEditingProjectComponent" + suffix, Written(component, layout));
 
         kestrel::IPerformanceCurve curveRead;
         kestrel::IEditingProjectComponent componentRead;

@@ -1,8 +1,10 @@
 // The library's record table against what the tests know of every record: the same members in
-// the same order as the tests' own list, a list that covers each record's layout, and the members
-// that == skips exactly those the table marks.
+// the same order as the tests' own list, a list that covers each record's layout, the members
+// that == skips exactly those the table marks, and every member of the table carried by each
+// clone and seen by ==.
 
 #include <KestrelCore/Library/Internal/RecordTable.h>
+#include <KestrelCore/Storage/Json.h>
 
 #include "Categories/CategoryTraits.h"
 #include "Components/ComponentTraits.h"
@@ -17,8 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <iterator>
+#include <limits>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -114,6 +120,40 @@ template <typename T>
 struct HasEquality<T, std::void_t<decltype(std::declval<T&>() == std::declval<const T&>())>> : std::true_type {
 };
 
+template <typename T, typename = void>
+struct HasClone : std::false_type {
+};
+template <typename T>
+struct HasClone<T, std::void_t<decltype(std::declval<T&>().Clone())>> : std::true_type {
+};
+
+template <typename T, typename = void>
+struct HasBoundClone : std::false_type {
+};
+template <typename T>
+struct HasBoundClone<T, std::void_t<decltype(std::declval<T&>().CloneWithExternalParameterDefinition(
+                            std::declval<const kestrel::ParameterDefinitionMap&>()))>> : std::true_type {
+};
+
+// The stored records for which Keep<R> holds, in their order.
+template <template <typename...> class Keep, typename Records>
+struct Kept;
+template <template <typename...> class Keep, typename... Records>
+struct Kept<Keep, testing::Types<Records...>> {
+    template <typename Tuple>
+    struct AsTypes;
+    template <typename... Left>
+    struct AsTypes<std::tuple<Left...>> {
+        using Types = testing::Types<Left...>;
+    };
+    using Types = typename AsTypes<decltype(std::tuple_cat(
+        std::declval<std::conditional_t<Keep<Records>::value, std::tuple<Records>, std::tuple<>>>()...))>::Types;
+};
+
+template <typename T>
+struct ClonedOrCompared : std::bool_constant<HasClone<T>::value || HasEquality<T>::value> {
+};
+
 // Only a record with an operator== has members it skips.
 TYPED_TEST(RecordTableTest, MarksSkippedMembersOnlyWhereThereIsEquality)
 {
@@ -188,13 +228,23 @@ kestrel::IEditingProjectComponent EqualSample()
     return component;
 }
 
+// ==, the reversed == and != of two records that differ in `member` alone: equal exactly when the
+// table marks the member skipped.
+template <typename T, typename Member>
+void ExpectComparedUnlessSkipped(T& left, T& right, const Member& member)
+{
+    const bool isSkipped = (member.facts & kestrel::detail::kSkippedByEquality) != 0;
+    EXPECT_EQ(left == right, isSkipped);
+    EXPECT_EQ(right == left, isSkipped);
+    EXPECT_EQ(left != right, !isSkipped);
+}
+
 // The records with an operator==.
 template <typename T>
 class EqualityTest : public testing::Test {
 };
 
-using RecordsWithEquality = testing::Types<kestrel::IParameterDefinition, kestrel::IParameter, kestrel::ISpecification,
-                                           kestrel::IEditingProjectComponent, kestrel::ILegend>;
+using RecordsWithEquality = Kept<HasEquality, StoredRecords>::Types;
 TYPED_TEST_SUITE(EqualityTest, RecordsWithEquality);
 
 // Each member in turn set back to its default in one of two equal samples: == still holds
@@ -210,10 +260,161 @@ TYPED_TEST(EqualityTest, IgnoresExactlyTheMembersTheTableMarksSkipped)
         ASSERT_TRUE(left == right);
         right.*member.pointer = defaults.*member.pointer;
         ASSERT_NE(Tie(left), Tie(right)) << "the sample holds the default";
-        const bool isSkipped = (member.facts & kestrel::detail::kSkippedByEquality) != 0;
-        EXPECT_EQ(left == right, isSkipped);
-        EXPECT_EQ(right == left, isSkipped);
-        EXPECT_EQ(left != right, !isSkipped);
+        ExpectComparedUnlessSkipped(left, right, member);
+    });
+}
+
+template <typename M>
+M Apart(const M& value, int depth);
+
+// `record` with every member apart, each as Apart gives it.
+template <typename T>
+T AllApart(const T& record, int depth)
+{
+    T apart = record;
+    kestrel::detail::ForEachMember<T>(
+        [&](const auto& member) { apart.*member.pointer = Apart(record.*member.pointer, depth); });
+    return apart;
+}
+
+template <typename M>
+struct IsPair : std::false_type {
+};
+template <typename First, typename Second>
+struct IsPair<std::pair<First, Second>> : std::true_type {
+};
+
+template <typename M>
+struct IsMap : std::false_type {
+};
+template <typename Key, typename Value>
+struct IsMap<std::map<Key, Value>> : std::true_type {
+};
+
+template <typename M>
+struct IsVector : std::false_type {
+};
+template <typename Element>
+struct IsVector<std::vector<Element>> : std::true_type {
+};
+
+template <typename M>
+struct UnknownKind : std::false_type {
+};
+
+// A value of M other than `value`: a flag turned, a number one further, a text longer, a list one
+// element longer and a map one entry more (the new one apart from its default), a pair with both
+// halves apart, a record with every member apart, a pointer at a new object apart from the one
+// pointed at (or from a default one). `depth` counts the objects between the member set apart and
+// the value: a parameter's definition held below it stays empty, since a clone binds such a
+// definition anew (to the definitions of the clone it is in), as the clones' own tests check.
+template <typename M>
+M Apart(const M& value, int depth)
+{
+    if constexpr (std::is_same_v<M, bool>) {
+        return !value;
+    } else if constexpr (std::is_integral_v<M>) {
+        return value == std::numeric_limits<M>::max() ? value - 1 : value + 1;
+    } else if constexpr (std::is_same_v<M, double>) {
+        return value + 0.5;
+    } else if constexpr (std::is_same_v<M, std::wstring>) {
+        return value + L" set apart";
+    } else if constexpr (IsPair<M>::value) {
+        return M(Apart(value.first, depth), Apart(value.second, depth));
+    } else if constexpr (IsVector<M>::value) {
+        M apart = value;
+        apart.push_back(Apart(typename M::value_type(), depth));
+        return apart;
+    } else if constexpr (IsMap<M>::value) {
+        M apart = value;
+        const typename M::key_type last = value.empty() ? typename M::key_type() : std::prev(value.end())->first;
+        apart.emplace(Apart(last, depth), Apart(typename M::mapped_type(), depth));
+        return apart;
+    } else if constexpr (IsShared<M>::value) {
+        using Object = typename M::element_type;
+        if constexpr (std::is_same_v<Object, kestrel::IParameterDefinition>) {
+            if (depth > 0)
+                return nullptr;
+        }
+        return std::make_shared<Object>(AllApart(value ? *value : Object(), depth + 1));
+    } else if constexpr (IsListedRecord<M>::value) {
+        return AllApart(value, depth + 1);
+    } else {
+        static_assert(UnknownKind<M>::value, "a kind of member that Apart cannot set apart");
+    }
+}
+
+// The plain record a member is set apart from: a default one, but for a parameter, which == finds
+// equal to another only when both have a definition: a default one.
+template <typename T>
+T Plain()
+{
+    return T();
+}
+template <>
+kestrel::IParameter Plain()
+{
+    kestrel::IParameter parameter;
+    parameter.ParameterDefinition = std::make_shared<kestrel::IParameterDefinition>();
+    return parameter;
+}
+
+// What CloneWithExternalParameterDefinition binds `record`'s parameters to: their own definitions.
+kestrel::ParameterDefinitionMap OwnDefinitions(const kestrel::IParameter& parameter)
+{
+    if (!parameter.ParameterDefinition)
+        return {};
+    return {{parameter.ParameterDefinition->Name, parameter.ParameterDefinition}};
+}
+kestrel::ParameterDefinitionMap OwnDefinitions(const kestrel::ISpecification& specification)
+{
+    return specification.GetDefinitions();
+}
+
+// The stored form, which writes every member of the table.
+template <typename T>
+std::string Stored(const T& record)
+{
+    std::string document;
+    EXPECT_TRUE(kestrel::WriteJson(record, document, kestrel::JsonLayout::Indented));
+    return document;
+}
+
+// The records with a Clone or an operator==.
+template <typename T>
+class CloneAndEqualityTest : public testing::Test {
+};
+
+using ClonedOrComparedRecords = Kept<ClonedOrCompared, StoredRecords>::Types;
+TYPED_TEST_SUITE(CloneAndEqualityTest, ClonedOrComparedRecords);
+
+// Each member of the table in turn set apart in a plain record: Clone and
+// CloneWithExternalParameterDefinition carry it (the clone's stored form is the record's), and ==
+// sees the change unless the table marks the member skipped.
+TYPED_TEST(CloneAndEqualityTest, CarryEveryMemberAndCompareItUnlessSkipped)
+{
+    using T = TypeParam;
+    kestrel::detail::ForEachMember<T>([](const auto& member) {
+        SCOPED_TRACE(member.name);
+        T plain = Plain<T>();
+        T apart = plain;
+        apart.*member.pointer = Apart(plain.*member.pointer, 0);
+        ASSERT_NE(Tie(plain), Tie(apart)) << "the member is not set apart";
+        if constexpr (HasClone<T>::value) {
+            const auto clone = apart.Clone();
+            ASSERT_TRUE(clone);
+            EXPECT_EQ(Stored(*clone), Stored(apart)) << "Clone";
+        }
+        if constexpr (HasBoundClone<T>::value) {
+            const auto clone = apart.CloneWithExternalParameterDefinition(OwnDefinitions(apart));
+            ASSERT_TRUE(clone);
+            EXPECT_EQ(Stored(*clone), Stored(apart)) << "CloneWithExternalParameterDefinition";
+        }
+        if constexpr (HasEquality<T>::value) {
+            T same = plain;
+            ASSERT_TRUE(same == plain);
+            ExpectComparedUnlessSkipped(plain, apart, member);
+        }
     });
 }
 

@@ -9,9 +9,31 @@
 // docs/stored-form.md follow from this entry. The tests keep their own list of every member
 // (tests/Support/RecordMembers.h) and fail while the two differ.
 
-#include <KestrelCore/KestrelCore.h>
+#include <KestrelCore/Categories/ICategory.h>
+#include <KestrelCore/Categories/ICategoryMapping.h>
+#include <KestrelCore/Categories/ICategoryProperty.h>
+#include <KestrelCore/Components/IComponent.h>
+#include <KestrelCore/Components/IDetailedProjectComponent.h>
+#include <KestrelCore/Components/IEditingProjectComponent.h>
+#include <KestrelCore/Components/IProjectComponent.h>
+#include <KestrelCore/Components/IPublicComponent.h>
+#include <KestrelCore/Components/ProjectComponentExistingCheck.h>
+#include <KestrelCore/Legends/ILegend.h>
 #include <KestrelCore/Library/Internal/CopyWhole.h>
 #include <KestrelCore/Library/Internal/MoveOut.h>
+#include <KestrelCore/Paramters/IParameter.h>
+#include <KestrelCore/Paramters/IParameterDefinition.h>
+#include <KestrelCore/PerformanceCurves/IAxis.h>
+#include <KestrelCore/PerformanceCurves/ICoefficient.h>
+#include <KestrelCore/PerformanceCurves/ICoefficientDefinition.h>
+#include <KestrelCore/PerformanceCurves/ICondition.h>
+#include <KestrelCore/PerformanceCurves/IConditionDefinition.h>
+#include <KestrelCore/PerformanceCurves/ILimit.h>
+#include <KestrelCore/PerformanceCurves/IPerformanceCurve.h>
+#include <KestrelCore/PerformanceCurves/IPerformanceCurveDefinition.h>
+#include <KestrelCore/PerformanceCurves/IXYPoint.h>
+#include <KestrelCore/Projects/IProject.h>
+#include <KestrelCore/Specifications/ISpecification.h>
 
 #include <cstddef>
 #include <map>

@@ -426,6 +426,13 @@ private:
     void Write(int value) { m_Out.Int(value); }
     void Write(long long value) { m_Out.Int(value); }
     void Write(double value) { m_Out.Double(value); }
+    // A value of any other type, which the overloads above would otherwise take converted (a float
+    // as a double, an unsigned or an enum as an int), stops the build: ValueTraits names its type.
+    template <typename V, std::enable_if_t<!IsRecord<V>::value, int> = 0>
+    void Write(const V&)
+    {
+        static_assert(sizeof(ValueTraits<V>) == 0, "a value of a kind the stored form has no rule for");
+    }
 
     void Write(const std::pair<std::wstring, std::wstring>& pair)
     {
