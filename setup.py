@@ -1,8 +1,8 @@
-"""Builds the Python module with the project's CMake build, for pip (see pyproject.toml).
+"""Builds the Python package kestrelcore with the project's CMake build, for pip (see pyproject.toml).
 
-The module, its type stubs and the two shared libraries it needs (in kestrelcore.libs/, which
-the module finds beside itself) are what the wheel installs. The version is the one of
-project() in CMakeLists.txt.
+The package as CMake makes it is what the wheel installs: the compiled module _kestrelcore,
+__init__.py, py.typed, the type stubs __init__.pyi and the two shared libraries the module needs
+(in _libs/, which it finds beside itself). The version is the one of project() in CMakeLists.txt.
 """
 
 import os
@@ -31,21 +31,18 @@ class CMakeBuild(build_ext):
                         "-DKESTREL_BUILD_PYTHON=ON", "-DKESTREL_PYTHON_BUNDLE=ON", "-DKESTREL_BUILD_TESTS=OFF",
                         "-DKESTREL_BUILD_EXAMPLES=OFF", "-DKESTREL_BUILD_TOOLS=OFF", "-DKESTREL_INSTALL=OFF",
                         "-DKESTREL_WERROR=OFF", f"-DPython3_EXECUTABLE={sys.executable}"], check=True)
-        subprocess.run(["cmake", "--build", str(build), "--target", "kestrelcore", "kestrelcore-stubs"], check=True,
+        subprocess.run(["cmake", "--build", str(build), "--target", "kestrelcore"], check=True,
                        env=dict(os.environ, CMAKE_BUILD_PARALLEL_LEVEL=os.environ.get(
                            "CMAKE_BUILD_PARALLEL_LEVEL", str(os.cpu_count() or 2))))
-        target.mkdir(parents=True, exist_ok=True)
-        built = build / "python"
-        for name in [path.name for path in built.glob("kestrelcore*.so")] + ["kestrelcore.pyi"]:
-            shutil.copy2(built / name, target / name)
-        shutil.copytree(built / "kestrelcore.libs", target / "kestrelcore.libs", dirs_exist_ok=True)
+        shutil.copytree(build / "python" / "kestrelcore", target, dirs_exist_ok=True)
 
 
 setup(
     version=version(),
-    ext_modules=[Extension("kestrelcore", sources=[])],
+    ext_modules=[Extension("kestrelcore._kestrelcore", sources=[])],
     cmdclass={"build_ext": CMakeBuild},
-    packages=[],
-    py_modules=[],
+    packages=["kestrelcore"],
+    package_dir={"kestrelcore": "python/kestrelcore"},
+    package_data={"kestrelcore": ["py.typed"]},
     zip_safe=False,
 )

@@ -50,11 +50,6 @@ def plot(curve, definition=None):
     return figure
 
 
-def read(path, kind):
-    with open(path, "rb") as document:
-        return kestrelcore.read_json(document.read(), kind)
-
-
 def main(arguments):
     parser = argparse.ArgumentParser(description="Draws a performance curve's stored document into a PNG.")
     parser.add_argument("curve", help="an IPerformanceCurve's stored document")
@@ -62,8 +57,10 @@ def main(arguments):
     parser.add_argument("--output", default="curve.png", help="the PNG to write (default: curve.png)")
     options = parser.parse_args(arguments)
     try:
-        curve = read(options.curve, kestrelcore.IPerformanceCurve)
-        definition = read(options.definition, kestrelcore.IPerformanceCurveDefinition) if options.definition else None
+        # Each error names the file: an OSError its filename, a JsonError starts with it.
+        curve = kestrelcore.read_json_file(options.curve, kestrelcore.IPerformanceCurve)
+        definition = (kestrelcore.read_json_file(options.definition, kestrelcore.IPerformanceCurveDefinition)
+                      if options.definition else None)
     except (OSError, kestrelcore.JsonError) as error:
         print(f"plot_curve.py: {error}", file=sys.stderr)
         return 2

@@ -32,4 +32,5 @@ python3 scripts/bench-table.py "$results"
 # The stored form from Python, beside the same C++ calls and Python's json (python/bench/).
 PYTHONPATH=build/bench/python /usr/bin/python3 python/bench/bench_json.py build/bench/bench/kestrel-bench-python-documents \
     "${KESTREL_BENCH_REPETITIONS:-9}"
+PYTHONPATH=build/bench/python /usr/bin/python3 python/bench/bench_views.py
 [ -z "$plot" ] || python3 scripts/bench-plot.py "$results" "$plot"

@@ -25,8 +25,8 @@ all=(clang qt6-base-dev abigail-tools g++-mingw-w64-x86-64-posix doxygen clang-f
     qt6-base-dev-tools googletest wine64 xz-utils)
 # The Python module builds with python3-dev and pybind11-dev, is tested with pytest and Hypothesis,
 # draws its example's figure with matplotlib and installs with pip (into a virtual environment,
-# python3-venv).
-python=(python3-dev pybind11-dev python3-pytest python3-hypothesis python3-matplotlib python3-pip
+# python3-venv); its stubs are checked with mypy.
+python=(python3-dev pybind11-dev python3-pytest python3-hypothesis python3-matplotlib python3-mypy python3-pip
     python3-setuptools python3-wheel python3-venv)
 
 while [ $# -gt 0 ]; do

@@ -383,13 +383,22 @@ std::vector<Difference> DifferencesOf(const T& before, const T& after, Differenc
     }
 }
 
-// A value as the rendering shows it: on one line, an empty text as "".
+// A value as the rendering shows it: always a JSON string, quotes included, on one line.
 void AppendShown(std::wstring& out, const std::wstring& value)
 {
-    if (value.empty())
-        out += L"\"\"";
-    else
-        detail::AppendOneLine(out, value);
+    out += L'"';
+    detail::AppendOneLine(out, value, true);
+    out += L'"';
+}
+
+// A place as the rendering shows it: the JSON Pointer as a JSON string's body would hold it, with
+// a space as `\u0020`, so that the first space of a line ends its place.
+void AppendPlace(std::wstring& out, const std::wstring& place)
+{
+    const std::size_t start = out.size();
+    detail::AppendOneLine(out, place, true);
+    for (std::size_t i = out.find(L' ', start); i != std::wstring::npos; i = out.find(L' ', i))
+        out.replace(i, 1, L"\\u0020");
 }
 
 } // namespace
@@ -408,7 +417,7 @@ std::wstring RenderDifferences(const std::vector<Difference>& differences)
 {
     std::wstring out;
     for (const Difference& d : differences) {
-        detail::AppendOneLine(out, d.Place);
+        AppendPlace(out, d.Place);
         switch (d.What) {
         case Difference::Added:
             out += L" added ";
@@ -425,8 +434,10 @@ std::wstring RenderDifferences(const std::vector<Difference>& differences)
             AppendShown(out, d.After);
             break;
         case Difference::Unequal:
-            out += L" unequal: ";
-            detail::AppendOneLine(out, d.Reason);
+            out += L" unequal ";
+            AppendShown(out, d.Before);
+            out += L" because ";
+            AppendShown(out, d.Reason);
             break;
         }
         if (!d.DisplayBefore.empty() || !d.DisplayAfter.empty()) {

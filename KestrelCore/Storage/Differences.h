@@ -82,16 +82,26 @@ KESTREL_STORED_RECORDS(KESTREL_DECLARE_DIFFERENCES)
 #undef KESTREL_DECLARE_DIFFERENCES
 ///@}
 
-/// The differences for logs and people, one line each, ending in a newline:
-/// `<place> changed <before> -> <after>`, `<place> added <after>`, `<place> removed <before>` or
-/// `<place> unequal: <reason>`, a parameter's Value followed by
-/// ` (shown <display before> -> <display after>)` unless both shown values are empty. In the place,
-/// the values and the reason a backslash, a control character (U+0000 to U+001F, U+007F to
-/// U+009F), a line or paragraph separator (U+2028, U+2029) and a surrogate unit that is not half
-/// of a pair are written as JSON escapes them (`\\`, `\n`, `\u0085`, `\u2028`, `\ud800`), a unit
-/// past U+10FFFF (only with a 32-bit wchar_t) as `\U` and its eight hex digits, and an empty value
-/// as `""`: every difference stays on its line, and its place reads back to the units of Place.
-/// Empty for no differences.
+/// The differences for logs, people and scripts, one line per entry and one entry per line, each
+/// ending in a newline, in this grammar (`SP` a space):
+///
+///     line    = place SP entry [SP "(shown" SP string SP "->" SP string ")"] LF
+///     entry   = "added" SP string                       ; After
+///             | "removed" SP string                     ; Before
+///             | "changed" SP string SP "->" SP string   ; Before, After
+///             | "unequal" SP string SP "because" SP string   ; Before (= After), Reason
+///     string  = a JSON string: quotes, and within them the units as below
+///     place   = Place, the units as within a string, and a space written `\u0020`
+///
+/// Every value is a string, a number's or a record's text included (`"1.5"`, `"{\"Id\":3}"`), so
+/// that the text of a value can never pass for another kind of value. Within a string and a place,
+/// a quote, a backslash, a control character (U+0000 to U+001F, U+007F to U+009F), a line or
+/// paragraph separator (U+2028, U+2029) and a surrogate unit that is not half of a pair are written
+/// as JSON escapes them (`\"`, `\\`, `\n`, `\u0085`, `\u2028`, `\ud800`), a unit past U+10FFFF
+/// (only with a 32-bit wchar_t) as `\U` and its eight hex digits; every other unit as it is. The
+/// place ends at the line's first space, and each string reads back, as JSON reads it, to the
+/// entry's text. The part in parentheses is written for a parameter's Value unless both shown
+/// values are empty (DisplayBefore, DisplayAfter). Empty for no differences.
 KESTREL_CORE_API std::wstring RenderDifferences(const std::vector<Difference>& differences);
 
 } // namespace kestrel

@@ -6,7 +6,8 @@ The C++ program writes the large and extra-large components' compact documents a
 WriteJson and ReadJson on them; this script then times, on the same bytes, read_json (from bytes
 and from str) and write_json (to str and to bytes), and json.loads and json.dumps (compact, non-ASCII kept, of the
 dictionaries json.loads built): each the median of the repetitions, a new result made and
-dropped inside each timed call, the C++ and Python sides taking turns three times. It prints the table and the ratios against their targets:
+dropped inside each timed call, the C++ and Python sides taking turns three times; read_json and
+json.loads both with Python's default garbage collector and with it off, the others with it off. It prints the table and the ratios against their targets:
 read_json and write_json within 1.1 times the C++ calls, and at least twice as fast as
 json.loads and json.dumps; the ones missed are listed at the end.
 """
@@ -35,9 +36,16 @@ def measure_python(document, repetitions):
     text = document.decode("utf-8")
     component = kestrelcore.read_json(document)
     loaded = json.loads(document)
-    gc.disable()  # the records hold no Python objects; the dictionaries would be scanned
+    # With Python's default collector, which scans the dictionaries json.loads builds (and not
+    # the records, which hold no Python objects), then with it off.
+    gc.collect()
+    collected = {
+        "read_json (bytes), collector on": median_seconds(lambda: kestrelcore.read_json(document), repetitions),
+        "json.loads, collector on": median_seconds(lambda: json.loads(document), repetitions),
+    }
+    gc.disable()
     try:
-        return {
+        return collected | {
             "read_json (bytes)": median_seconds(lambda: kestrelcore.read_json(document), repetitions),
             "read_json (str)": median_seconds(lambda: kestrelcore.read_json(text), repetitions),
             "write_json": median_seconds(lambda: kestrelcore.write_json(component), repetitions),
@@ -88,6 +96,8 @@ def main(program, repetitions, rounds=3):
             ("write_json / C++ WriteJson", python["write_json"] / measured["write"], "<= 1.1"),
             ("write_json (bytes) / C++ WriteJson", python["write_json (bytes)"] / measured["write"], "<= 1.1"),
             ("json.loads / read_json (bytes)", python["json.loads"] / python["read_json (bytes)"], ">= 2"),
+            ("  the same, collector on", python["json.loads, collector on"] /
+             python["read_json (bytes), collector on"], ">= 2"),
             ("json.dumps / write_json", python["json.dumps"] / python["write_json"], ">= 2"),
             ("json.dumps / write_json (bytes)", python["json.dumps"] / python["write_json (bytes)"], ">= 2"),
         ]

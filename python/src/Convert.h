@@ -11,6 +11,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <memory>
@@ -26,12 +27,40 @@ namespace py = pybind11;
 static_assert(sizeof(wchar_t) == 4,
               "a text's code unit is one code point: the module is built where wchar_t has 32 bits");
 
-// Where a value goes, for the messages: "ILegend.Id", "IEditingProjectComponent.Legends".
+// Where a value goes, for the messages: "ILegend.Id", "IEditingProjectComponent.Legends", an
+// element of a container "ICurve.Points[3]", "IEditingProjectComponent.Specifications['FP-34']".
+// An element's place refers to its container's and to its key, and is made into a text only
+// for a message.
 struct Where {
     const char* record;
     const char* member;
-    std::string Text() const { return std::string(record) + "." + member; }
+    const Where* outer = nullptr; // the container this is an element of, if any
+    PyObject* key = nullptr;      // its key in a map (borrowed), or
+    std::size_t index = 0;        // its index in a list
+    bool isKey = false;           // the key itself, not the value under it
+
+    // The element of this container under `key` (of a map) or at `index` (of a list).
+    Where Element(py::handle elementKey, std::size_t elementIndex = 0) const
+    {
+        return Where{record, member, this, elementKey.ptr(), elementIndex, false};
+    }
+    Where KeyOf(py::handle elementKey) const { return Where{record, member, this, elementKey.ptr(), 0, true}; }
+
+    std::string Text() const
+    {
+        if (outer == nullptr)
+            return std::string(record) + "." + member;
+        const std::string at = key != nullptr ? py::repr(key).cast<std::string>() : std::to_string(index);
+        return outer->Text() + (isKey ? " key " + at : "[" + at + "]");
+    }
 };
+
+// "an" before a name that starts with a vowel, "a" before any other: "an ISpecification".
+inline std::string WithArticle(const std::string& name)
+{
+    const bool vowel = !name.empty() && std::string("AEIOUaeiou").find(name[0]) != std::string::npos;
+    return (vowel ? "an " : "a ") + name;
+}
 
 [[noreturn]] inline void Raise(PyObject* type, const std::string& message)
 {
@@ -39,23 +68,50 @@ struct Where {
     throw py::error_already_set();
 }
 
+// The name of a value's type as Python's messages give it: "int", "IXYPoint".
+inline std::string TypeName(py::handle value)
+{
+    return py::str(py::handle(reinterpret_cast<PyObject*>(Py_TYPE(value.ptr()))).attr("__name__")).cast<std::string>();
+}
+
 [[noreturn]] inline void RaiseWrongType(const Where& where, const char* expected, py::handle value)
 {
-    Raise(PyExc_TypeError, where.Text() + " takes " + expected + ", not " + Py_TYPE(value.ptr())->tp_name);
+    Raise(PyExc_TypeError, where.Text() + " takes " + expected + ", not " + TypeName(value));
 }
 
 // A text, code point for code unit, lone surrogates and NULs included. A unit past U+10FFFF,
 // which no Python text can hold, is a ValueError.
+template <typename Unit>
+void NarrowUnits(const std::wstring& text, void* data)
+{
+    Unit* units = static_cast<Unit*>(data);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        units[i] = static_cast<Unit>(text[i]);
+}
+
 inline py::object TextToPython(const std::wstring& text)
 {
+    // One pass finds the widest unit, which chooses the str's kind; a second fills it.
+    unsigned long widest = 0;
     for (wchar_t unit : text)
-        if (static_cast<unsigned long>(unit) > 0x10FFFF)
-            Raise(PyExc_ValueError, "a text holds the code unit " + std::to_string(static_cast<unsigned long>(unit)) +
-                                        ", past U+10FFFF, which a Python str cannot hold");
-    PyObject* object =
-        PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, text.data(), static_cast<Py_ssize_t>(text.size()));
+        widest = std::max(widest, static_cast<unsigned long>(unit));
+    if (widest > 0x10FFFF)
+        Raise(PyExc_ValueError, "a text holds the code unit " + std::to_string(widest) +
+                                    ", past U+10FFFF, which a Python str cannot hold");
+    PyObject* object = PyUnicode_New(static_cast<Py_ssize_t>(text.size()), static_cast<Py_UCS4>(widest));
     if (object == nullptr)
         throw py::error_already_set();
+    switch (PyUnicode_KIND(object)) {
+    case PyUnicode_1BYTE_KIND:
+        NarrowUnits<Py_UCS1>(text, PyUnicode_DATA(object));
+        break;
+    case PyUnicode_2BYTE_KIND:
+        NarrowUnits<Py_UCS2>(text, PyUnicode_DATA(object));
+        break;
+    default:
+        NarrowUnits<Py_UCS4>(text, PyUnicode_DATA(object));
+        break;
+    }
     return py::reinterpret_steal<py::object>(object);
 }
 
@@ -229,12 +285,11 @@ T FromPython(py::handle value, const Where& where)
         if (value.is_none())
             return nullptr;
         if (!py::isinstance<R>(value))
-            RaiseWrongType(where, (std::string("a ") + kestrel::detail::RecordTable<R>::kName + " or None").c_str(),
-                           value);
+            RaiseWrongType(where, (WithArticle(kestrel::detail::RecordTable<R>::kName) + " or None").c_str(), value);
         return value.cast<std::shared_ptr<R>>();
     } else if constexpr (IsRecord<T>::value) {
         if (!py::isinstance<T>(value))
-            RaiseWrongType(where, (std::string("a ") + kestrel::detail::RecordTable<T>::kName).c_str(), value);
+            RaiseWrongType(where, WithArticle(kestrel::detail::RecordTable<T>::kName).c_str(), value);
         return value.cast<const T&>();
     } else if constexpr (IsPair<T>::value) {
         if (!PyTuple_Check(value.ptr()) && !PyList_Check(value.ptr()))
@@ -242,8 +297,8 @@ T FromPython(py::handle value, const Where& where)
         py::sequence items = py::reinterpret_borrow<py::sequence>(value);
         if (items.size() != 2)
             Raise(PyExc_TypeError, where.Text() + " takes a tuple of two, not of " + std::to_string(items.size()));
-        return T(FromPython<typename T::first_type>(items[0], where),
-                 FromPython<typename T::second_type>(items[1], where));
+        return T(FromPython<typename T::first_type>(items[0], where.Element(py::handle(), 0)),
+                 FromPython<typename T::second_type>(items[1], where.Element(py::handle(), 1)));
     } else if constexpr (IsVector<T>::value) {
         if (py::isinstance<ContainerView<T>>(value))
             return *value.cast<const ContainerView<T>&>().container;
@@ -253,8 +308,9 @@ T FromPython(py::handle value, const Where& where)
         T list;
         if (PyObject_HasAttrString(value.ptr(), "__len__"))
             list.reserve(py::len(value));
+        std::size_t index = 0;
         for (py::handle item : value)
-            list.push_back(FromPython<typename T::value_type>(item, where));
+            list.push_back(FromPython<typename T::value_type>(item, where.Element(py::handle(), index++)));
         return list;
     } else {
         static_assert(IsMap<T>::value, "a member type without a conversion from Python");
@@ -263,11 +319,53 @@ T FromPython(py::handle value, const Where& where)
         if (!PyDict_Check(value.ptr()) && !PyObject_HasAttrString(value.ptr(), "items"))
             RaiseWrongType(where, "a dict", value);
         T map;
-        for (py::handle item : value.attr("items")())
-            map.insert_or_assign(FromPython<typename T::key_type>(item[py::int_(0)], where),
-                                 FromPython<typename T::mapped_type>(item[py::int_(1)], where));
+        for (py::handle item : value.attr("items")()) {
+            const py::object key = item[py::int_(0)];
+            map.insert_or_assign(FromPython<typename T::key_type>(key, where.KeyOf(key)),
+                                 FromPython<typename T::mapped_type>(item[py::int_(1)], where.Element(key)));
+        }
         return map;
     }
 }
 
+// An argument the module converts itself (so that its messages are the module's own), named in
+// the signatures pybind11 writes, and so in help() and the stubs, as the Python type it takes.
+template <typename Name>
+struct Argument {
+    py::handle object;
+};
+
+struct BoolArgumentName {
+    static constexpr auto kName = py::detail::const_name("bool");
+};
+struct DefinitionsArgumentName {
+    static constexpr auto kName = py::detail::const_name("Mapping[str, Optional[IParameterDefinition]]");
+};
+struct LegendTypeArgumentName {
+    static constexpr auto kName = py::detail::const_name("Union[ILegend.LegendType, int]");
+};
+struct ObjectArgumentName {
+    static constexpr auto kName = py::detail::const_name("object");
+};
+
+using BoolArgument = Argument<BoolArgumentName>;
+using DefinitionsArgument = Argument<DefinitionsArgumentName>;
+using LegendTypeArgument = Argument<LegendTypeArgumentName>;
+using ObjectArgument = Argument<ObjectArgumentName>;
+
 } // namespace kestrel_python
+
+namespace pybind11::detail {
+
+// Takes any object; the function it is given to converts it.
+template <typename Name>
+struct type_caster<kestrel_python::Argument<Name>> {
+    PYBIND11_TYPE_CASTER(kestrel_python::Argument<Name>, Name::kName);
+    bool load(handle source, bool)
+    {
+        value.object = source;
+        return true;
+    }
+};
+
+} // namespace pybind11::detail

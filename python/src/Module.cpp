@@ -1,60 +1,115 @@
-// The Python module kestrelcore: every record of the library as a class, the stored form and the
-// differences.
+// The compiled module of the package kestrelcore (kestrelcore/_kestrelcore): every record of the
+// library as a class, the stored form and the differences. The package's __init__.py adds what is
+// written in Python: the views' mixin methods, repr, pickling, deep copies and the file functions.
 
 #include "Module.h"
 
 #include <KestrelCore/Library/Version.h>
 
-#include <pybind11/eval.h>
-
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace py = pybind11;
 
-// The views take their mapping and sequence methods from collections.abc, as a Python mapping
-// or list would: only the primitive operations are written in C++.
-static const char* const kViewMixins = R"py(
-import collections.abc as _abc
+namespace {
 
-def _adopt_views(views):
-    def _repr(self):
-        inside = dict(self.items()) if isinstance(self, _abc.Mapping) else list(self)
-        return f"{type(self).__name__}({inside!r})"
-
-    def _list_eq(self, other):
-        if isinstance(other, _abc.Sequence) and not isinstance(other, (str, bytes)):
-            return list(self) == list(other)
-        return NotImplemented
-
-    for cls, kind in views.items():
-        if kind == "map":
-            for name in ("keys", "items", "values", "get", "pop", "popitem", "clear", "update",
-                         "setdefault", "__eq__"):
-                setattr(cls, name, getattr(_abc.MutableMapping, name))
-            # pop's default is a private sentinel of the class it is defined in.
-            cls._MutableMapping__marker = _abc.MutableMapping._MutableMapping__marker
-            _abc.MutableMapping.register(cls)
-        else:
-            for name in ("__iter__", "__contains__", "__reversed__", "index", "count", "append",
-                         "reverse", "extend", "pop", "remove", "__iadd__", "clear"):
-                setattr(cls, name, getattr(_abc.MutableSequence, name))
-            cls.__eq__ = _list_eq
-            _abc.MutableSequence.register(cls)
-        cls.__ne__ = lambda self, other: not (self == other)
-        cls.__hash__ = None
-        cls.__repr__ = _repr
-)py";
-
-PYBIND11_MODULE(kestrelcore, module)
+// The parameters "a, b=1" of a typed signature's list "a: int, b: List[int] = 1", or nothing when
+// a default is not a literal inspect can read (a repr in angle brackets).
+std::optional<std::string> ParameterNames(const std::string& typed)
 {
-    module.doc() = "KestrelCore's records, their rules, their stored form (JSON) and their differences.";
+    std::vector<std::string> parameters;
+    int depth = 0;
+    std::string current;
+    for (const char c : typed + ",") {
+        depth += (c == '[' || c == '(') - (c == ']' || c == ')');
+        if (c != ',' || depth != 0) {
+            current += c;
+            continue;
+        }
+        const std::size_t first = current.find_first_not_of(' ');
+        if (first == std::string::npos)
+            break;
+        current.erase(0, first);
+        const std::size_t colon = current.find(':');
+        const std::size_t equals = current.find(" = ");
+        std::string parameter = current.substr(0, std::min(colon, equals));
+        if (equals != std::string::npos) {
+            const std::string value = current.substr(equals + 3);
+            if (value.empty() || value[0] == '<')
+                return std::nullopt;
+            parameter += "=" + value;
+        }
+        parameters.push_back(parameter);
+        current.clear();
+    }
+    std::string names;
+    for (const std::string& parameter : parameters)
+        names += (names.empty() ? "" : ", ") + parameter;
+    return names;
+}
+
+// inspect reads a compiled function's parameters from a first line "Name(a, b)" of its docstring,
+// ended by "--" and a blank line, which Python's __doc__ then leaves out; pybind11 writes typed
+// signatures instead, which inspect cannot read. A function with one signature gets that line
+// before them, so that inspect.signature works on every operation of the module.
+void AddTextSignature(PyObject* function)
+{
+    if (function == nullptr || !PyCFunction_Check(function))
+        return;
+    PyMethodDef* definition = reinterpret_cast<PyCFunctionObject*>(function)->m_ml;
+    if (definition->ml_doc == nullptr || definition->ml_name == nullptr)
+        return;
+    const std::string doc = definition->ml_doc;
+    const std::string name = definition->ml_name;
+    const std::size_t end = doc.find(") -> ");
+    if (doc.rfind(name + "(", 0) != 0 || end == std::string::npos || doc.find('\n') < end)
+        return; // not pybind11's one signature (an overloaded function, one already given a line)
+    const std::optional<std::string> names = ParameterNames(doc.substr(name.size() + 1, end - name.size() - 1));
+    if (!names)
+        return;
+    const std::string text = name + "(" + *names + ")\n--\n\n" + doc;
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1)); // pybind11 frees it with free()
+    if (copy == nullptr)
+        throw std::bad_alloc();
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    std::free(const_cast<char*>(definition->ml_doc));
+    definition->ml_doc = copy;
+}
+
+// Every function of a class and of the classes inside it: methods, static methods, constructors.
+void AddTextSignatures(py::handle cls)
+{
+    // A class's __dict__ is a mapping proxy, read through its items().
+    for (const py::handle item : cls.attr("__dict__").attr("items")()) {
+        const py::object value = item[py::int_(1)];
+        if (PyInstanceMethod_Check(value.ptr()))
+            AddTextSignature(PyInstanceMethod_GET_FUNCTION(value.ptr()));
+        else if (PyObject_TypeCheck(value.ptr(), &PyStaticMethod_Type))
+            AddTextSignature(value.attr("__func__").ptr());
+        else if (PyType_Check(value.ptr()) && !value.is(cls))
+            AddTextSignatures(value);
+    }
+}
+
+} // namespace
+
+PYBIND11_MODULE(_kestrelcore, module)
+{
+    module.doc() = "The compiled part of kestrelcore; import kestrelcore, which is the whole of it.";
     module.attr("__version__") = std::to_string(KESTREL_VERSION_MAJOR) + "." + std::to_string(KESTREL_VERSION_MINOR) +
                                  "." + std::to_string(KESTREL_VERSION_PATCH);
     module.attr("_views") = py::dict();
     kestrel_python::BindRecords(module);
     kestrel_python::BindStorage(module);
-
-    py::dict scope;
-    py::exec(kViewMixins, scope);
-    scope["_adopt_views"](module.attr("_views"));
+    for (const auto& entry : py::reinterpret_borrow<py::dict>(module.attr("__dict__"))) {
+        if (PyType_Check(entry.second.ptr()))
+            AddTextSignatures(entry.second);
+        else
+            AddTextSignature(entry.second.ptr());
+    }
 }

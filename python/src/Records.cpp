@@ -1,7 +1,9 @@
 // The record classes, made from the record table: one class per record (derived from its base's),
 // one attribute per member in declaration order, `==` and `!=` where the record has them, a
-// keyword constructor, and the record's operations bound by their C++ names.
+// keyword constructor, and the record's operations bound by their C++ names, each documented by
+// the comment of its public header (GeneratedDocs.h).
 
+#include "Docs.h"
 #include "Module.h"
 #include "Views.h"
 
@@ -97,13 +99,14 @@ void BindMember(py::module_& module, Class& cls, const Entry& entry, py::list& s
     const Where where{RecordTable<T>::kName, entry.name};
     stubs.append(MemberTypes<M>(entry.name));
     auto setter = [pointer, where](T& record, py::handle value) { record.*pointer = FromPython<M>(value, where); };
+    const char* doc = DocOf(RecordTable<T>::kName, entry.name);
     if constexpr (IsRecord<M>::value) {
         cls.def_property(
             entry.name,
             [pointer](py::object self) {
                 return py::cast(&(self.cast<T&>().*pointer), py::return_value_policy::reference_internal, self);
             },
-            setter);
+            setter, doc);
     } else if constexpr (IsVector<M>::value || IsMap<M>::value) {
         RegisterView<M>(module);
         cls.def_property(
@@ -112,10 +115,10 @@ void BindMember(py::module_& module, Class& cls, const Entry& entry, py::list& s
                 M& container = self.cast<T&>().*pointer;
                 return py::cast(ContainerView<M>{self, &container, where});
             },
-            setter);
+            setter, doc);
     } else {
         cls.def_property(
-            entry.name, [pointer](const T& record) { return ToPython(record.*pointer); }, setter);
+            entry.name, [pointer](const T& record) { return ToPython(record.*pointer); }, setter, doc);
     }
 }
 
@@ -134,28 +137,6 @@ bool AssignMember(T& record, const std::string& name, py::handle value)
     return found;
 }
 
-template <typename T>
-py::object Repr(py::handle self)
-{
-    std::string text = std::string("kestrelcore.") + RecordTable<T>::kName + "(";
-    const T& record = self.cast<const T&>();
-    bool first = true;
-    kestrel::detail::ForEachMember<T>([&](const auto& entry) {
-        using M = typename std::decay_t<decltype(entry)>::Member;
-        text += first ? "" : ", ";
-        first = false;
-        text += entry.name;
-        text += "=";
-        if constexpr (IsVector<M>::value || IsMap<M>::value)
-            text += "<" + std::to_string((record.*entry.pointer).size()) + ">";
-        else if constexpr (IsRecord<M>::value)
-            text += std::string(RecordTable<M>::kName) + "(...)";
-        else
-            text += py::repr(ToPython(record.*entry.pointer)).template cast<std::string>();
-    });
-    return py::str(text + ")");
-}
-
 // A const operation that gives a text.
 template <typename R>
 auto Text(std::wstring (R::*operation)() const)
@@ -167,10 +148,54 @@ auto Text(std::wstring (R::*operation)() const)
 const Where kValue{"IParameter", "SetValue"};
 const Where kDefinitions{"CloneWithExternalParameterDefinition", "definitions"};
 
+// The methods of a record's class, each given the docstring of its C++ operation.
+template <typename Class>
+struct Documenting {
+    Class& cls;
+    const char* record;
+
+    template <typename F, typename... Extra>
+    Documenting& def(const char* name, F&& f, const Extra&... extra)
+    {
+        cls.def(name, std::forward<F>(f), extra..., DocOf(record, name));
+        return *this;
+    }
+    template <typename F, typename... Extra>
+    Documenting& def_static(const char* name, F&& f, const Extra&... extra)
+    {
+        cls.def_static(name, std::forward<F>(f), extra..., DocOf(record, name));
+        return *this;
+    }
+    template <typename Get, typename Set>
+    Documenting& def_property_static(const char* name, Get&& get, Set&& set)
+    {
+        // Python shows no docstring on pybind11's static property itself: its getter holds it.
+        cls.def_property_static(name, py::cpp_function(std::forward<Get>(get), DocOf(record, name)),
+                                py::cpp_function(std::forward<Set>(set)), DocOf(record, name));
+        return *this;
+    }
+};
+
+template <typename Class>
+Documenting<Class> Document(Class& cls)
+{
+    return Documenting<Class>{cls, RecordTable<typename Class::type>::kName};
+}
+
+// An operation that takes a flag, which takes a bool as the members do (not 1, not None).
+template <typename R, typename Argument>
+auto Flag(void (R::*operation)(Argument), const char* name)
+{
+    return [operation, name](R& record, BoolArgument value) {
+        (record.*operation)(BoolFromPython(value.object, Where{RecordTable<R>::kName, name}));
+    };
+}
+
 void BindMethods(RecordClass<kestrel::IParameterDefinition>& cls)
 {
     using kestrel::IParameterDefinition;
-    cls.def("Clone", &IParameterDefinition::Clone)
+    Document(cls)
+        .def("Clone", &IParameterDefinition::Clone)
         .def_static("GetAvailableValueTypes",
                     [] { return py::list(ToPython(IParameterDefinition::GetAvailableValueTypes())); })
         .def_static(
@@ -190,12 +215,13 @@ void BindMethods(RecordClass<kestrel::IParameterDefinition>& cls)
 void BindMethods(RecordClass<kestrel::IParameter>& cls)
 {
     using kestrel::IParameter;
-    cls.def("Clone", &IParameter::Clone)
+    Document(cls)
+        .def("Clone", &IParameter::Clone)
         .def(
             "CloneWithExternalParameterDefinition",
-            [](IParameter& parameter, py::handle definitions) {
+            [](IParameter& parameter, DefinitionsArgument definitions) {
                 return parameter.CloneWithExternalParameterDefinition(
-                    FromPython<kestrel::ParameterDefinitionMap>(definitions, kDefinitions));
+                    FromPython<kestrel::ParameterDefinitionMap>(definitions.object, kDefinitions));
             },
             py::arg("definitions"))
         .def(
@@ -203,13 +229,17 @@ void BindMethods(RecordClass<kestrel::IParameter>& cls)
             [](IParameter& parameter, py::str value) { return parameter.SetValue(TextFromPython(value, kValue)); },
             py::arg("value"))
         .def("IsValueSpecified", &IParameter::IsValueSpecified)
-        .def("SetIsValueSpecified", &IParameter::SetIsValueSpecified, py::arg("valueSpecified"))
+        .def("SetIsValueSpecified", Flag(&IParameter::SetIsValueSpecified, "SetIsValueSpecified"),
+             py::arg("valueSpecified"))
         .def("GetDisplayValue", Text(&IParameter::GetDisplayValue))
         .def("GetEnumValues", [](const IParameter& parameter) { return py::list(ToPython(parameter.GetEnumValues())); })
         .def_static("GetLogicValues", [] { return py::list(ToPython(IParameter::GetLogicValues())); })
         .def_static(
             "GetLogicStorageStr",
-            [](py::bool_ value) { return py::str(TextToPython(IParameter::GetLogicStorageStr(value.cast<bool>()))); },
+            [](BoolArgument value) {
+                const bool flag = BoolFromPython(value.object, Where{"IParameter", "GetLogicStorageStr"});
+                return py::str(TextToPython(IParameter::GetLogicStorageStr(flag)));
+            },
             py::arg("value"))
         .def("IsValueEditable", &IParameter::IsValueEditable)
         .def("IsDeleteable", &IParameter::IsDeleteable)
@@ -222,14 +252,15 @@ void BindMethods(RecordClass<kestrel::IParameter>& cls)
 void BindMethods(RecordClass<kestrel::ISpecification>& cls)
 {
     using kestrel::ISpecification;
-    cls.def("GetDefinitions",
-            [](const ISpecification& specification) { return py::dict(ToPython(specification.GetDefinitions())); })
+    Document(cls)
+        .def("GetDefinitions",
+             [](const ISpecification& specification) { return py::dict(ToPython(specification.GetDefinitions())); })
         .def("Clone", &ISpecification::Clone)
         .def(
             "CloneWithExternalParameterDefinition",
-            [](ISpecification& specification, py::handle definitions) {
+            [](ISpecification& specification, DefinitionsArgument definitions) {
                 return specification.CloneWithExternalParameterDefinition(
-                    FromPython<kestrel::ParameterDefinitionMap>(definitions, kDefinitions));
+                    FromPython<kestrel::ParameterDefinitionMap>(definitions.object, kDefinitions));
             },
             py::arg("definitions"));
 }
@@ -237,7 +268,8 @@ void BindMethods(RecordClass<kestrel::ISpecification>& cls)
 void BindMethods(RecordClass<kestrel::IComponent>& cls)
 {
     using kestrel::IComponent;
-    cls.def("GetDisplayName", Text(&IComponent::GetDisplayName))
+    Document(cls)
+        .def("GetDisplayName", Text(&IComponent::GetDisplayName))
         .def_property_static(
             "FileSuffix", [](py::handle) { return TextToPython(IComponent::FileSuffix); },
             [](py::handle, py::handle value) {
@@ -249,10 +281,11 @@ void BindMethods(RecordClass<kestrel::IProjectComponent>& cls)
 {
     using kestrel::IProjectComponent;
     const Where version{"IProjectComponent", "version"};
-    cls.def("GetIsSyncable", &IProjectComponent::GetIsSyncable)
-        .def("SetIsSyncable", &IProjectComponent::SetIsSyncable, py::arg("isSyncable"))
+    Document(cls)
+        .def("GetIsSyncable", &IProjectComponent::GetIsSyncable)
+        .def("SetIsSyncable", Flag(&IProjectComponent::SetIsSyncable, "SetIsSyncable"), py::arg("isSyncable"))
         .def("GetIsUpdatable", &IProjectComponent::GetIsUpdatable)
-        .def("SetIsUpdatable", &IProjectComponent::SetIsUpdatable, py::arg("isUpdatable"))
+        .def("SetIsUpdatable", Flag(&IProjectComponent::SetIsUpdatable, "SetIsUpdatable"), py::arg("isUpdatable"))
         .def("GetVersionInDocument", Text(&IProjectComponent::GetVersionInDocument))
         .def(
             "SetVersionInDocument",
@@ -275,7 +308,7 @@ void BindMethods(RecordClass<kestrel::IProjectComponent>& cls)
 
 void BindMethods(RecordClass<kestrel::IEditingProjectComponent>& cls)
 {
-    cls.def("Clone", &kestrel::IEditingProjectComponent::Clone);
+    Document(cls).def("Clone", &kestrel::IEditingProjectComponent::Clone);
 }
 
 kestrel::ILegend::LegendType LegendTypeFromPython(py::handle type)
@@ -289,31 +322,35 @@ kestrel::ILegend::LegendType LegendTypeFromPython(py::handle type)
 void BindMethods(RecordClass<kestrel::ILegend>& cls)
 {
     using kestrel::ILegend;
-    py::enum_<ILegend::LegendType>(cls, "LegendType")
+    py::enum_<ILegend::LegendType>(cls, "LegendType", DocOf("ILegend", "LegendType"))
         .value("Plan", ILegend::Plan)
         .value("Elevation", ILegend::Elevation)
         .value("Side", ILegend::Side)
         .export_values();
-    cls.def("Clone", &ILegend::Clone)
+    Document(cls)
+        .def("Clone", &ILegend::Clone)
         .def_static(
             "GetTypeName",
-            [](py::handle type) { return py::str(TextToPython(ILegend::GetTypeName(LegendTypeFromPython(type)))); },
+            [](LegendTypeArgument type) {
+                return py::str(TextToPython(ILegend::GetTypeName(LegendTypeFromPython(type.object))));
+            },
             py::arg("type"))
         .def_static(
             "GetLegendTypeInDigitalModule",
-            [](py::handle type) { return ILegend::GetLegendTypeInDigitalModule(LegendTypeFromPython(type)); },
+            [](LegendTypeArgument type) {
+                return ILegend::GetLegendTypeInDigitalModule(LegendTypeFromPython(type.object));
+            },
             py::arg("type"));
 }
 
 void BindMethods(RecordClass<kestrel::ICategory>& cls)
 {
     using kestrel::ICategory;
-    cls.def_static("GetCategorCodeOfTopOthersCategory",
-                   [] { return py::str(TextToPython(ICategory::GetCategorCodeOfTopOthersCategory())); })
+    Document(cls)
+        .def_static("GetCategorCodeOfTopOthersCategory",
+                    [] { return py::str(TextToPython(ICategory::GetCategorCodeOfTopOthersCategory())); })
         .def("IsLeaf", &ICategory::IsLeaf)
-        .def(
-            "SetIsLeaf", [](ICategory& category, py::bool_ isLeaf) { category.SetIsLeaf(isLeaf.cast<bool>()); },
-            py::arg("isLeaf"));
+        .def("SetIsLeaf", Flag(&ICategory::SetIsLeaf, "SetIsLeaf"), py::arg("isLeaf"));
 }
 
 // The records with no operation beyond their members.
@@ -331,39 +368,40 @@ void BindRecord(py::module_& module, py::dict& members, py::dict& bases)
     // pointer: it does so for the classes it takes for multiple inheritance.
     RecordClass<T> cls = [&module] {
         if constexpr (std::is_void_v<typename Table::Base>)
-            return RecordClass<T>(module, Table::kName);
+            return RecordClass<T>(module, Table::kName, DocOf(Table::kName, ""));
         else
-            return RecordClass<T>(module, Table::kName, py::multiple_inheritance());
+            return RecordClass<T>(module, Table::kName, py::multiple_inheritance(), DocOf(Table::kName, ""));
     }();
     cls.def(py::init([](py::kwargs kwargs) {
-        auto record = std::make_shared<T>();
-        for (auto [name, value] : kwargs) {
-            const std::string text = name.template cast<std::string>();
-            if (!AssignMember(*record, text, value))
-                Raise(PyExc_TypeError, std::string(Table::kName) + " has no member named '" + text + "'");
-        }
-        return record;
-    }));
+                auto record = std::make_shared<T>();
+                for (auto [name, value] : kwargs) {
+                    const std::string text = name.template cast<std::string>();
+                    if (!AssignMember(*record, text, value))
+                        Raise(PyExc_TypeError, std::string(Table::kName) + " has no member named '" + text + "'");
+                }
+                return record;
+            }),
+            "A new record, each member as its C++ default unless given as a keyword argument; a value of the "
+            "wrong type is a TypeError.");
     py::list stubs;
     std::apply([&](const auto&... entry) { (BindMember<T>(module, cls, entry, stubs), ...); }, Table::kMembers);
     members[Table::kName] = stubs;
     if constexpr (!std::is_void_v<typename Table::Base>)
         bases[Table::kName] = RecordTable<typename Table::Base>::kName;
     if constexpr (HasEquality<T>::value) {
-        cls.def("__eq__", [](T& record, py::handle other) -> py::object {
-            if (!py::isinstance<T>(other))
+        cls.def("__eq__", [](T& record, ObjectArgument other) -> py::object {
+            if (!py::isinstance<T>(other.object))
                 return py::reinterpret_borrow<py::object>(Py_NotImplemented);
-            return py::bool_(record == other.cast<T&>());
+            return py::bool_(record == other.object.cast<T&>());
         });
-        cls.def("__ne__", [](T& record, py::handle other) -> py::object {
-            if (!py::isinstance<T>(other))
+        cls.def("__ne__", [](T& record, ObjectArgument other) -> py::object {
+            if (!py::isinstance<T>(other.object))
                 return py::reinterpret_borrow<py::object>(Py_NotImplemented);
-            return py::bool_(record != other.cast<T&>());
+            return py::bool_(record != other.object.cast<T&>());
         });
     }
     // copy.copy is the C++ copy: it shares what the record shares.
     cls.def("__copy__", [](const T& record) { return std::make_shared<T>(record); });
-    cls.def("__repr__", &Repr<T>);
     BindMethods(cls);
 }
 

@@ -2,6 +2,7 @@
 // the kind the document names), get_differences and render_differences, and JsonError.
 
 #include "Convert.h"
+#include "Docs.h"
 #include "Module.h"
 
 #include <KestrelCore/Library/Internal/RecordTable.h>
@@ -11,10 +12,14 @@
 #include <KestrelCore/Storage/Merge.h>
 #include <KestrelCore/Storage/RecordTypes.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -40,6 +45,7 @@ py::str DecodeUtf8(const std::string& text, const char* errors = "replace")
     exception.attr("line") = error.line;
     exception.attr("column") = error.column;
     exception.attr("offset") = error.offset;
+    exception.attr("path") = py::none(); // read_json_file names the file here
     PyErr_SetObject(g_jsonError, exception.ptr());
     throw py::error_already_set();
 }
@@ -49,7 +55,7 @@ struct Kind {
     const char* name;
     PyObject* type; // its class, alive as long as the module
     py::object (*write)(py::handle record, kestrel::JsonLayout layout, bool asBytes);
-    py::object (*read)(std::string_view document, bool releaseGil);
+    py::object (*read)(std::string_view document); // the GIL released while it parses
     py::list (*differences)(py::handle before, py::handle after, kestrel::DifferenceView view);
     py::tuple (*merge)(py::handle base, py::handle ours, py::handle theirs, kestrel::MergeChoice choice);
     void (*apply)(py::handle record, const std::vector<kestrel::Difference>& differences);
@@ -57,7 +63,80 @@ struct Kind {
 
 std::vector<Kind> g_kinds; // in the order of KESTREL_STORED_RECORDS; plain data, nothing to destroy
 
-// A str, or the UTF-8 bytes themselves, which spares the decoding a str needs.
+// The str of a document the emitter wrote, which is valid UTF-8 (a lone surrogate written as its
+// three bytes, as a Python str holds it). One pass finds the number of characters and the widest
+// one, which choose the str's kind; a document of ASCII alone is then copied as it is, any other
+// decoded into the str's own storage, without the checks a decoder of unknown bytes makes.
+constexpr std::uint64_t kHighBits = 0x8080808080808080u; // the top bit of each of 8 bytes
+
+// Whether the 8 bytes at `in` are all ASCII.
+inline bool AsciiWord(const unsigned char* in)
+{
+    std::uint64_t word;
+    std::memcpy(&word, in, sizeof word);
+    return (word & kHighBits) == 0;
+}
+
+template <typename Unit>
+void DecodeInto(const std::string& text, Unit* out)
+{
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = in + text.size();
+    while (in < end) {
+        const unsigned char lead = *in;
+        if (lead < 0x80) {
+            // Most of a document is ASCII: 16 characters at a time while it is.
+            while (end - in >= 16 && AsciiWord(in) && AsciiWord(in + 8)) {
+                for (int i = 0; i < 16; ++i)
+                    out[i] = in[i];
+                in += 16;
+                out += 16;
+            }
+            while (in < end && *in < 0x80)
+                *out++ = *in++;
+        } else if (lead < 0xE0) {
+            *out++ = static_cast<Unit>(((lead & 0x1Fu) << 6) | (in[1] & 0x3Fu));
+            in += 2;
+        } else if (lead < 0xF0) {
+            *out++ = static_cast<Unit>(((lead & 0x0Fu) << 12) | ((in[1] & 0x3Fu) << 6) | (in[2] & 0x3Fu));
+            in += 3;
+        } else {
+            *out++ = static_cast<Unit>(((lead & 0x07u) << 18) | ((in[1] & 0x3Fu) << 12) | ((in[2] & 0x3Fu) << 6) |
+                                       (in[3] & 0x3Fu));
+            in += 4;
+        }
+    }
+}
+
+py::str WrittenText(const std::string& text)
+{
+    // A loop without branches, which the compiler makes into vector instructions.
+    std::size_t continuations = 0;
+    unsigned char widest = 0; // the largest byte, which is a first byte where it is past 0xBF
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        continuations += (bytes[i] & 0xC0u) == 0x80u;
+        widest = std::max(widest, bytes[i]);
+    }
+    const std::size_t characters = text.size() - continuations;
+    // A first byte below 0xC4 starts a character below U+0100; below 0xF0, one below U+10000.
+    const Py_UCS4 maximum = widest < 0x80 ? 0x7F : widest < 0xC4 ? 0xFF : widest < 0xF0 ? 0xFFFF : 0x10FFFF;
+    PyObject* object = PyUnicode_New(static_cast<Py_ssize_t>(characters), maximum);
+    if (object == nullptr)
+        throw py::error_already_set();
+    void* data = PyUnicode_DATA(object);
+    if (maximum == 0x7F)
+        std::memcpy(data, text.data(), text.size());
+    else if (maximum == 0xFF)
+        DecodeInto(text, static_cast<Py_UCS1*>(data));
+    else if (maximum == 0xFFFF)
+        DecodeInto(text, static_cast<Py_UCS2*>(data));
+    else
+        DecodeInto(text, static_cast<Py_UCS4*>(data));
+    return py::reinterpret_steal<py::str>(object);
+}
+
+// A str, or the UTF-8 bytes themselves.
 template <typename R>
 py::object Write(py::handle record, kestrel::JsonLayout layout, bool asBytes)
 {
@@ -67,19 +146,17 @@ py::object Write(py::handle record, kestrel::JsonLayout layout, bool asBytes)
         RaiseJsonError(error);
     if (asBytes)
         return py::bytes(document);
-    return DecodeUtf8(document, "strict");
+    return WrittenText(document);
 }
 
 template <typename R>
-py::object Read(std::string_view document, bool releaseGil)
+py::object Read(std::string_view document)
 {
     auto record = std::make_shared<R>();
     kestrel::JsonError error;
     bool read = false;
-    if (releaseGil) {
+    {
         py::gil_scoped_release unlocked;
-        read = kestrel::ReadJson(document, *record, &error);
-    } else {
         read = kestrel::ReadJson(document, *record, &error);
     }
     if (!read)
@@ -140,8 +217,7 @@ const Kind& RecordKind(py::handle record, const char* function)
 {
     const Kind* kind = KindOfRecord(record);
     if (kind == nullptr)
-        Raise(PyExc_TypeError,
-              std::string(function) + " takes a record of kestrelcore, not " + Py_TYPE(record.ptr())->tp_name);
+        Raise(PyExc_TypeError, std::string(function) + " takes a record of kestrelcore, not " + TypeName(record));
     return *kind;
 }
 
@@ -153,41 +229,53 @@ const Kind* KindNamed(std::string_view name)
     return nullptr;
 }
 
-// The document's bytes, UTF-8: a str's own UTF-8 form, or the bytes of a bytes-like object.
+// The document's bytes, UTF-8, held where no Python code can change them while the GIL is released
+// for the parse: the data of an ASCII str or of a bytes object; else a copy made for the read (the
+// UTF-8 of any other str, which is not left cached inside it; the bytes of a bytearray or a buffer).
 struct DocumentBytes {
     std::string_view bytes;
-    bool immutable = true; // a str or bytes: safe to read without the GIL
-    std::unique_ptr<py::buffer_info> buffer;
+    py::object owner; // a str's UTF-8, as bytes
+    std::string copy; // a buffer's bytes
 };
 
-DocumentBytes BytesOf(py::handle document)
+void BytesOf(py::handle document, DocumentBytes& result)
 {
-    DocumentBytes result;
     PyObject* object = document.ptr();
     if (PyUnicode_Check(object)) {
-        Py_ssize_t size = 0;
-        const char* data = PyUnicode_AsUTF8AndSize(object, &size); // a lone surrogate: UnicodeEncodeError
-        if (data == nullptr)
+        if (PyUnicode_IS_ASCII(object)) {
+            result.bytes = std::string_view(static_cast<const char*>(PyUnicode_DATA(object)),
+                                            static_cast<std::size_t>(PyUnicode_GET_LENGTH(object)));
+            return;
+        }
+        PyObject* utf8 = PyUnicode_AsUTF8String(object); // a lone surrogate: UnicodeEncodeError
+        if (utf8 == nullptr)
             throw py::error_already_set();
-        result.bytes = std::string_view(data, static_cast<std::size_t>(size));
+        result.owner = py::reinterpret_steal<py::object>(utf8);
+        result.bytes = std::string_view(PyBytes_AS_STRING(utf8), static_cast<std::size_t>(PyBytes_GET_SIZE(utf8)));
     } else if (PyBytes_Check(object)) {
         result.bytes = std::string_view(PyBytes_AS_STRING(object), static_cast<std::size_t>(PyBytes_GET_SIZE(object)));
     } else if (PyObject_CheckBuffer(object)) {
-        result.buffer = std::make_unique<py::buffer_info>(py::reinterpret_borrow<py::buffer>(document).request());
-        if (result.buffer->itemsize != 1 || result.buffer->ndim != 1 || result.buffer->strides[0] != 1)
-            Raise(PyExc_TypeError, "read_json takes a contiguous buffer of bytes");
-        result.bytes = std::string_view(static_cast<const char*>(result.buffer->ptr),
-                                        static_cast<std::size_t>(result.buffer->size));
-        result.immutable = false;
+        Py_buffer view;
+        if (PyObject_GetBuffer(object, &view, PyBUF_C_CONTIGUOUS) != 0)
+            throw py::error_already_set();
+        const bool bytes = view.itemsize == 1;
+        if (bytes)
+            result.copy.assign(static_cast<const char*>(view.buf), static_cast<std::size_t>(view.len));
+        PyBuffer_Release(&view);
+        if (!bytes)
+            Raise(PyExc_TypeError,
+                  "read_json takes a buffer of bytes, not of items of " + std::to_string(view.itemsize) + " bytes");
+        result.bytes = result.copy;
     } else {
-        Raise(PyExc_TypeError, std::string("read_json takes a str or bytes, not ") + Py_TYPE(object)->tp_name);
+        Raise(PyExc_TypeError,
+              std::string("read_json takes a str, bytes, bytearray or memoryview, not ") + TypeName(document));
     }
-    return result;
 }
 
 py::object ReadJson(py::handle document, py::handle kindArgument)
 {
-    const DocumentBytes bytes = BytesOf(document);
+    DocumentBytes bytes;
+    BytesOf(document, bytes);
     const Kind* kind = nullptr;
     if (kindArgument.is_none()) {
         // The library reads the record its envelope names, in the one bounded parse of ReadJson;
@@ -199,10 +287,8 @@ py::object ReadJson(py::handle document, py::handle kindArgument)
             made = [read = std::make_shared<R>(std::move(record))]() mutable { return py::cast(std::move(read)); };
         };
         bool read = false;
-        if (bytes.immutable) {
+        {
             py::gil_scoped_release unlocked;
-            read = kestrel::ReadJsonRecord(bytes.bytes, keep, &error);
-        } else {
             read = kestrel::ReadJsonRecord(bytes.bytes, keep, &error);
         }
         if (!read)
@@ -220,7 +306,7 @@ py::object ReadJson(py::handle document, py::handle kindArgument)
         if (kind == nullptr)
             Raise(PyExc_TypeError, "read_json takes as kind a record class of kestrelcore, its name or None");
     }
-    return kind->read(bytes.bytes, bytes.immutable);
+    return kind->read(bytes.bytes);
 }
 
 const char* KindText(kestrel::Difference::Kind what)
@@ -237,6 +323,138 @@ const char* KindText(kestrel::Difference::Kind what)
     }
 }
 
+// The C++ name of a field the module names in Python's way: in_theirs -> InTheirs.
+std::string CppName(const char* python)
+{
+    std::string name;
+    bool upper = true;
+    for (const char* c = python; *c != '\0'; ++c) {
+        if (*c == '_') {
+            upper = true;
+            continue;
+        }
+        name += upper ? static_cast<char>(*c - 'a' + 'A') : *c;
+        upper = false;
+    }
+    return name;
+}
+
+// One field of a value class (Difference, Conflict): its Python name and its C++ member.
+template <typename C, typename M>
+struct FieldOf {
+    const char* name;
+    M C::*member;
+};
+
+py::object FieldToPython(const std::wstring& text)
+{
+    return TextToPython(text);
+}
+py::object FieldToPython(bool flag)
+{
+    return py::bool_(flag);
+}
+py::object FieldToPython(kestrel::Difference::Kind what)
+{
+    return py::str(KindText(what));
+}
+
+void FieldFromPython(py::handle value, const Where& where, std::wstring& field)
+{
+    field = TextFromPython(value, where);
+}
+void FieldFromPython(py::handle value, const Where& where, bool& field)
+{
+    field = BoolFromPython(value, where);
+}
+void FieldFromPython(py::handle value, const Where& where, kestrel::Difference::Kind& field)
+{
+    const std::wstring text = TextFromPython(value, where);
+    for (const auto kind : {kestrel::Difference::Added, kestrel::Difference::Removed, kestrel::Difference::Changed,
+                            kestrel::Difference::Unequal}) {
+        const std::string name = KindText(kind);
+        if (text == std::wstring(name.begin(), name.end())) {
+            field = kind;
+            return;
+        }
+    }
+    Raise(PyExc_ValueError, where.Text() + ": no kind of difference is " + py::repr(value).cast<std::string>());
+}
+
+// A value class from its fields, each named once: read-only attributes documented by the
+// comments of their C++ members, == and != comparing every field (not hashable, as a mutable
+// value is not), a repr that shows them all, and pickling as the tuple of them.
+template <typename C, typename... Fields>
+void BindValueClass(py::class_<C>& cls, const char* name, const std::tuple<Fields...>& fields)
+{
+    std::apply(
+        [&](const auto&... field) {
+            (cls.def_property_readonly(
+                 field.name, [member = field.member](const C& value) { return FieldToPython(value.*member); },
+                 DocOf(name, CppName(field.name).c_str())),
+             ...);
+        },
+        fields);
+    const auto same = [fields](const C& a, const C& b) {
+        return std::apply([&](const auto&... field) { return ((a.*field.member == b.*field.member) && ...); }, fields);
+    };
+    cls.def("__eq__", [same](const C& value, ObjectArgument other) -> py::object {
+        if (!py::isinstance<C>(other.object))
+            return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+        return py::bool_(same(value, other.object.cast<const C&>()));
+    });
+    cls.def("__ne__", [same](const C& value, ObjectArgument other) -> py::object {
+        if (!py::isinstance<C>(other.object))
+            return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+        return py::bool_(!same(value, other.object.cast<const C&>()));
+    });
+    cls.attr("__hash__") = py::none();
+    const auto state = [fields](const C& value) {
+        return std::apply([&](const auto&... field) { return py::make_tuple(FieldToPython(value.*field.member)...); },
+                          fields);
+    };
+    cls.def("__repr__", [state, fields, name](const C& value) {
+        const py::tuple values = state(value);
+        std::string text = std::string("kestrelcore.") + name + "(";
+        std::size_t at = 0;
+        std::apply(
+            [&](const auto&... field) {
+                ((text += std::string(at == 0 ? "" : ", ") + field.name + "=" +
+                          py::repr(values[at]).template cast<std::string>(),
+                  ++at),
+                 ...);
+            },
+            fields);
+        return text + ")";
+    });
+    cls.def(py::pickle(state, [fields, name](const py::tuple& values) {
+        const Where where{name, "__setstate__"};
+        if (values.size() != sizeof...(Fields))
+            Raise(PyExc_ValueError, where.Text() + " takes a tuple of " + std::to_string(sizeof...(Fields)));
+        C value;
+        std::size_t at = 0;
+        std::apply([&](const auto&... field) { (FieldFromPython(values[at++], where, value.*field.member), ...); },
+                   fields);
+        return value;
+    }));
+}
+
+// The differences of an iterable, each checked to be one: else a TypeError naming the element.
+std::vector<kestrel::Difference> DifferencesFrom(py::handle differences, const char* function)
+{
+    if (!PyObject_HasAttrString(differences.ptr(), "__iter__") || PyUnicode_Check(differences.ptr()))
+        Raise(PyExc_TypeError,
+              std::string(function) + " takes an iterable of Difference, not " + TypeName(differences));
+    std::vector<kestrel::Difference> list;
+    for (py::handle difference : differences) {
+        if (!py::isinstance<kestrel::Difference>(difference))
+            Raise(PyExc_TypeError, std::string(function) + " takes an iterable of Difference; element " +
+                                       std::to_string(list.size()) + " is " + WithArticle(TypeName(difference)));
+        list.push_back(difference.cast<const kestrel::Difference&>());
+    }
+    return list;
+}
+
 } // namespace
 
 void BindStorage(py::module_& module)
@@ -250,7 +468,8 @@ void BindStorage(py::module_& module)
     g_jsonError = PyErr_NewExceptionWithDoc(
         "kestrelcore.JsonError",
         "A document that could not be read or a record that could not be written: message (what, the JSON "
-        "Pointer, line and column), pointer, line, column (1-based, in bytes) and offset.",
+        "Pointer, line and column), pointer, line, column (1-based, in bytes), offset (from 0) and path (the "
+        "file's name, from read_json_file, else None).",
         PyExc_ValueError, nullptr);
     if (g_jsonError == nullptr)
         throw py::error_already_set();
@@ -266,26 +485,24 @@ void BindStorage(py::module_& module)
         "The record's stored form, a str (bytes, UTF-8, with as_bytes); indented puts every member on its own "
         "line.");
     module.def("read_json", &ReadJson, py::arg("document"), py::arg("kind") = py::none(),
-               "A new record read from a document (str or bytes, UTF-8) of the stored form; kind is the record "
-               "class or its name, or None for the kind the document names. Raises JsonError.");
+               "A new record read from a document of the stored form (str, or UTF-8 bytes, bytearray or memoryview); "
+               "kind is the record class or its name, or None for the kind the document names. Raises JsonError. "
+               "Other threads run while the document is parsed.");
 
-    py::enum_<kestrel::DifferenceView>(module, "DifferenceView")
-        .value("Equality", kestrel::DifferenceView::Equality)
-        .value("MemberByMember", kestrel::DifferenceView::MemberByMember);
+    py::enum_<kestrel::DifferenceView>(module, "DifferenceView", DocOf("DifferenceView", ""))
+        .value("Equality", kestrel::DifferenceView::Equality, DocOf("DifferenceView", "Equality"))
+        .value("MemberByMember", kestrel::DifferenceView::MemberByMember, DocOf("DifferenceView", "MemberByMember"));
 
     using kestrel::Difference;
-    py::class_<Difference>(module, "Difference")
-        .def_property_readonly("place", [](const Difference& d) { return TextToPython(d.Place); })
-        .def_property_readonly("what", [](const Difference& d) { return py::str(KindText(d.What)); })
-        .def_property_readonly("before", [](const Difference& d) { return TextToPython(d.Before); })
-        .def_property_readonly("after", [](const Difference& d) { return TextToPython(d.After); })
-        .def_property_readonly("display_before", [](const Difference& d) { return TextToPython(d.DisplayBefore); })
-        .def_property_readonly("display_after", [](const Difference& d) { return TextToPython(d.DisplayAfter); })
-        .def_property_readonly("reason", [](const Difference& d) { return TextToPython(d.Reason); })
-        .def("__repr__", [](const Difference& d) {
-            return py::str("kestrelcore.Difference({!r}, {!r}, before={!r}, after={!r})")
-                .format(TextToPython(d.Place), KindText(d.What), TextToPython(d.Before), TextToPython(d.After));
-        });
+    py::class_<Difference> difference(module, "Difference", DocOf("Difference", ""));
+    BindValueClass(difference, "Difference",
+                   std::make_tuple(FieldOf<Difference, std::wstring>{"place", &Difference::Place},
+                                   FieldOf<Difference, Difference::Kind>{"what", &Difference::What},
+                                   FieldOf<Difference, std::wstring>{"before", &Difference::Before},
+                                   FieldOf<Difference, std::wstring>{"after", &Difference::After},
+                                   FieldOf<Difference, std::wstring>{"display_before", &Difference::DisplayBefore},
+                                   FieldOf<Difference, std::wstring>{"display_after", &Difference::DisplayAfter},
+                                   FieldOf<Difference, std::wstring>{"reason", &Difference::Reason}));
 
     module.def(
         "get_differences",
@@ -293,53 +510,50 @@ void BindStorage(py::module_& module)
             const Kind& kind = RecordKind(before, "get_differences");
             if (&RecordKind(after, "get_differences") != &kind)
                 Raise(PyExc_TypeError, std::string("get_differences takes two records of one kind, not ") + kind.name +
-                                           " and " + Py_TYPE(after.ptr())->tp_name);
+                                           " and " + TypeName(after));
             return kind.differences(before, after, view);
         },
         py::arg("before"), py::arg("after"), py::arg("view") = kestrel::DifferenceView::Equality,
-        "What changed from before to after, ordered by place; empty exactly when == is true (Equality) or "
-        "when the stored forms are the same bytes (MemberByMember).");
+        "What changed from before to after, ordered by place. Equality: as the record's == sees it, empty exactly "
+        "when == gives true for a record with ==; a record without == (whose == is identity in Python) is compared "
+        "member by member. MemberByMember: empty exactly when the stored forms are the same bytes, as "
+        "same_stored_form(before, after) says.");
     module.def(
         "render_differences",
-        [](py::iterable differences) {
-            std::vector<Difference> list;
-            for (py::handle difference : differences)
-                list.push_back(difference.cast<const Difference&>());
-            return py::str(TextToPython(kestrel::RenderDifferences(list)));
+        [](py::handle differences) {
+            return py::str(
+                TextToPython(kestrel::RenderDifferences(DifferencesFrom(differences, "render_differences"))));
         },
-        py::arg("differences"), "The differences for people, one line each.");
+        py::arg("differences"),
+        "The differences for people and scripts, one line per entry, each value a JSON string, in the grammar "
+        "of RenderDifferences (docs/kestrel-json.md), so that each line reads back to its entry.");
 
     module.def(
         "apply_differences",
-        [](py::handle record, py::iterable differences) {
-            std::vector<Difference> list;
-            for (py::handle difference : differences)
-                list.push_back(difference.cast<const Difference&>());
-            RecordKind(record, "apply_differences").apply(record, list);
+        [](py::handle record, py::handle differences) {
+            const Kind& kind = RecordKind(record, "apply_differences");
+            kind.apply(record, DifferencesFrom(differences, "apply_differences"));
         },
         py::arg("record"), py::arg("differences"),
         "Applies a member-by-member list of differences (get_differences(a, b, MemberByMember)) to record; "
         "raises ValueError, the record unchanged, where an entry does not apply.");
 
-    py::enum_<kestrel::MergeChoice>(module, "MergeChoice")
-        .value("Ours", kestrel::MergeChoice::Ours)
-        .value("Theirs", kestrel::MergeChoice::Theirs)
-        .value("Base", kestrel::MergeChoice::Base);
+    py::enum_<kestrel::MergeChoice>(module, "MergeChoice", DocOf("MergeChoice", ""))
+        .value("Ours", kestrel::MergeChoice::Ours, DocOf("MergeChoice", "Ours"))
+        .value("Theirs", kestrel::MergeChoice::Theirs, DocOf("MergeChoice", "Theirs"))
+        .value("Base", kestrel::MergeChoice::Base, DocOf("MergeChoice", "Base"));
 
     using kestrel::Conflict;
-    py::class_<Conflict>(module, "Conflict")
-        .def_property_readonly("place", [](const Conflict& c) { return TextToPython(c.Place); })
-        .def_property_readonly("base", [](const Conflict& c) { return TextToPython(c.Base); })
-        .def_property_readonly("ours", [](const Conflict& c) { return TextToPython(c.Ours); })
-        .def_property_readonly("theirs", [](const Conflict& c) { return TextToPython(c.Theirs); })
-        .def_readonly("in_base", &Conflict::InBase)
-        .def_readonly("in_ours", &Conflict::InOurs)
-        .def_readonly("in_theirs", &Conflict::InTheirs)
-        .def_property_readonly("reason", [](const Conflict& c) { return TextToPython(c.Reason); })
-        .def("__repr__", [](const Conflict& c) {
-            return py::str("kestrelcore.Conflict({!r}, base={!r}, ours={!r}, theirs={!r})")
-                .format(TextToPython(c.Place), TextToPython(c.Base), TextToPython(c.Ours), TextToPython(c.Theirs));
-        });
+    py::class_<Conflict> conflict(module, "Conflict", DocOf("Conflict", ""));
+    BindValueClass(conflict, "Conflict",
+                   std::make_tuple(FieldOf<Conflict, std::wstring>{"place", &Conflict::Place},
+                                   FieldOf<Conflict, std::wstring>{"base", &Conflict::Base},
+                                   FieldOf<Conflict, std::wstring>{"ours", &Conflict::Ours},
+                                   FieldOf<Conflict, std::wstring>{"theirs", &Conflict::Theirs},
+                                   FieldOf<Conflict, bool>{"in_base", &Conflict::InBase},
+                                   FieldOf<Conflict, bool>{"in_ours", &Conflict::InOurs},
+                                   FieldOf<Conflict, bool>{"in_theirs", &Conflict::InTheirs},
+                                   FieldOf<Conflict, std::wstring>{"reason", &Conflict::Reason}));
 
     module.def(
         "merge",

@@ -4,13 +4,15 @@
 // component's own map: what is set or deleted through it is set or deleted in the record, and
 // it keeps the record alive while it is held. An element that is not a shared record comes out
 // as a copy (a text, a point, the list of texts of a TextListMap entry); a shared record comes out
-// as itself. Maps iterate in the map's order and survive edits made while iterating (each step
-// finds the entry after the last one given); the mixin methods of collections.abc
-// (keys, items, values, get, pop, update, append, extend, ...) are added by the module.
+// as itself. Maps iterate in the map's order (reversed(): backwards) and, as a dict does, raise
+// RuntimeError when the map changes size during the iteration; keys(), values() and items()
+// read the whole map in one call. The mixin methods of collections.abc (get, pop, update, append,
+// extend, ...) are added by the package's __init__.py.
 
 #include "Convert.h"
 
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,7 +78,37 @@ struct MapKeyIterator {
     py::object view; // keeps the map's record alive
     Map* map;
     std::optional<typename Map::key_type> last;
+    std::size_t size; // the map's size when the iteration began
+    bool backwards;
 };
+
+// The entry under `key`, or a KeyError.
+template <typename Map>
+py::object MapEntry(const ContainerView<Map>& view, py::handle key)
+{
+    const std::optional<typename Map::key_type> found = KeyFromPython<typename Map::key_type>(key);
+    auto entry = found ? view.container->find(*found) : view.container->end();
+    if (entry == view.container->end())
+        RaiseKeyError(key);
+    return ToPython(entry->second);
+}
+
+// view[key] as the type's own slot: dict(view) reads every entry through it, which pybind11's
+// general call of __getitem__ would make several times as slow.
+template <typename Map>
+PyObject* MapSubscript(PyObject* self, PyObject* key)
+{
+    try {
+        return MapEntry(py::handle(self).cast<const ContainerView<Map>&>(), key).release().ptr();
+    } catch (py::error_already_set& error) {
+        error.restore();
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+    } catch (const std::exception& error) { // never out of a slot, which C calls
+        PyErr_SetString(PyExc_RuntimeError, error.what());
+    }
+    return nullptr;
+}
 
 template <typename Map>
 void RegisterMapView(py::module_& module)
@@ -89,33 +121,53 @@ void RegisterMapView(py::module_& module)
 
     py::class_<Iterator>(module, ("_" + name + "Iterator").c_str())
         .def("__iter__", [](py::object self) { return self; })
-        .def("__next__", [](Iterator& iterator) {
-            auto next = iterator.last ? iterator.map->upper_bound(*iterator.last) : iterator.map->begin();
-            if (next == iterator.map->end())
+        .def("__next__", [name](Iterator& iterator) {
+            Map& map = *iterator.map;
+            if (map.size() != iterator.size) {
+                iterator.size = static_cast<std::size_t>(-1); // and so on every later step
+                Raise(PyExc_RuntimeError, name + " changed size during iteration");
+            }
+            typename Map::iterator next = map.end();
+            if (!iterator.backwards) {
+                next = iterator.last ? map.upper_bound(*iterator.last) : map.begin();
+            } else {
+                auto after = iterator.last ? map.lower_bound(*iterator.last) : map.end();
+                if (after != map.begin())
+                    next = std::prev(after);
+            }
+            if (next == map.end())
                 throw py::stop_iteration();
             iterator.last = next->first;
             return ToPython(next->first);
         });
 
-    py::class_<View>(module, name.c_str())
-        .def("__len__", [](const View& view) { return view.container->size(); })
+    // Every key, value or (key, value) of the map, in its order, as a list made in one call.
+    const auto whole = [](int part) {
+        return [part](const View& view) {
+            py::list list(view.container->size());
+            Py_ssize_t at = 0;
+            for (const auto& [key, value] : *view.container) {
+                py::object item = part == 0   ? ToPython(key)
+                                  : part == 1 ? ToPython(value)
+                                              : py::make_tuple(ToPython(key), ToPython(value));
+                PyList_SET_ITEM(list.ptr(), at++, item.release().ptr());
+            }
+            return list;
+        };
+    };
+
+    py::class_<View> cls(module, name.c_str());
+    cls.def("__len__", [](const View& view) { return view.container->size(); })
         .def("__contains__",
              [](const View& view, py::handle key) {
                  const std::optional<Key> found = KeyFromPython<Key>(key);
                  return found && view.container->count(*found) > 0;
              })
-        .def("__getitem__",
-             [](const View& view, py::handle key) {
-                 const std::optional<Key> found = KeyFromPython<Key>(key);
-                 auto entry = found ? view.container->find(*found) : view.container->end();
-                 if (entry == view.container->end())
-                     RaiseKeyError(key);
-                 return ToPython(entry->second);
-             })
+        .def("__getitem__", &MapEntry<Map>)
         .def("__setitem__",
              [](View& view, py::handle key, py::handle value) {
-                 Key converted = FromPython<Key>(key, view.where);
-                 Value item = FromPython<Value>(value, view.where);
+                 Key converted = FromPython<Key>(key, view.where.KeyOf(key));
+                 Value item = FromPython<Value>(value, view.where.Element(key));
                  view.container->insert_or_assign(std::move(converted), std::move(item));
              })
         .def("__delitem__",
@@ -126,10 +178,20 @@ void RegisterMapView(py::module_& module)
                      RaiseKeyError(key);
                  view.container->erase(entry);
              })
-        .def("__iter__", [](py::object self) {
-            View& view = self.cast<View&>();
-            return Iterator{self, view.container, std::nullopt};
-        });
+        .def("__iter__",
+             [](py::object self) {
+                 View& view = self.cast<View&>();
+                 return Iterator{self, view.container, std::nullopt, view.container->size(), false};
+             })
+        .def("__reversed__",
+             [](py::object self) {
+                 View& view = self.cast<View&>();
+                 return Iterator{self, view.container, std::nullopt, view.container->size(), true};
+             })
+        .def("_keys", whole(0))
+        .def("_values", whole(1))
+        .def("_items", whole(2));
+    reinterpret_cast<PyTypeObject*>(cls.ptr())->tp_as_mapping->mp_subscript = &MapSubscript<Map>;
 }
 
 // A Python index into a list of `size` elements: negative ones count from the end.
@@ -183,7 +245,7 @@ void RegisterListView(py::module_& module)
              [](View& view, py::handle index, py::handle value) {
                  List& list = *view.container;
                  if (!PySlice_Check(index.ptr())) {
-                     Element element = FromPython<Element>(value, view.where);
+                     Element element = FromPython<Element>(value, view.where.Element(index));
                      list[ListIndex(index, list.size(), view.where)] = std::move(element);
                      return;
                  }
@@ -228,7 +290,7 @@ void RegisterListView(py::module_& module)
         .def(
             "insert",
             [](View& view, py::handle index, py::handle value) {
-                Element element = FromPython<Element>(value, view.where);
+                Element element = FromPython<Element>(value, view.where.Element(index));
                 const long long size = static_cast<long long>(view.container->size());
                 long long at = IntegerFromPython(index, LLONG_MIN, LLONG_MAX, view.where);
                 if (at < 0)
@@ -252,7 +314,9 @@ void RegisterView(py::module_& module)
         RegisterListView<Container>(module);
     else
         RegisterMapView<Container>(module);
-    module.attr("_views")[py::type::of<ContainerView<Container>>()] = IsVector<Container>::value ? "list" : "map";
+    // The kind of view, and whether its elements are records held by value (each read a copy).
+    module.attr("_views")[py::type::of<ContainerView<Container>>()] =
+        py::make_tuple(IsVector<Container>::value ? "list" : "map", IsRecord<typename Container::value_type>::value);
 }
 
 } // namespace kestrel_python

@@ -1,7 +1,14 @@
 """Every kind of call of the module a few times over, for valgrind (the PythonModuleMemory test):
 no invalid access and nothing definitely lost, including on the paths that raise."""
 
+import copy
+import os
+import pickle
+import tempfile
+
 import kestrelcore as kc
+
+folder = tempfile.mkdtemp()
 
 for _ in range(3):
     angle = kc.IParameterDefinition(Name="Angle", UnitType="Angle", StorageType="Double", EnumValues={"a": "b"})
@@ -35,6 +42,28 @@ for _ in range(3):
     category = mapping.Category
     category.TextList = ["x"]
     del mapping
-    for key in component.ParameterDefinitions:
-        component.ParameterDefinitions.pop(key)
+    try:
+        for key in component.ParameterDefinitions:
+            component.ParameterDefinitions.pop(key)
+    except RuntimeError:  # changed size during the iteration
+        pass
     list(clone.ParameterDefinitions.items())
+    dict(clone.ParameterDefinitions), list(reversed(clone.ParameterDefinitions))
+    for key in ("Angle", "none", 1):
+        try:
+            clone.ParameterDefinitions[key]
+        except KeyError:
+            pass
+    repr(clone), pickle.loads(pickle.dumps(clone)), copy.deepcopy(clone), kc.same_stored_form(clone, component)
+    kc.merge(component, clone, component)
+    kc.read_json(memoryview(document.encode("utf-8"))), kc.read_json(bytearray(document.encode("utf-8")))
+
+    path = os.path.join(folder, "clone.json")
+    kc.write_json_file(clone, path)
+    kc.read_json_file(path)
+    for call in (lambda: kc.read_json_file(folder), lambda: kc.render_differences([1]),
+                 lambda: kc.read_json("\ufeff{}"), lambda: kc.IParameter().SetIsValueSpecified(1)):
+        try:
+            call()
+        except (OSError, TypeError, kc.JsonError):
+            pass

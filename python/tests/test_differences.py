@@ -1,6 +1,8 @@
 """Differences from Python: the same entries as the C++ function, empty exactly when == holds
 (Equality) or when the stored forms are the same bytes (MemberByMember)."""
 
+import pathlib
+
 from hypothesis import assume, given
 from hypothesis import strategies as st
 
@@ -22,7 +24,7 @@ def test_a_changed_value_names_its_place_and_both_shown_values():
     assert (difference.before, difference.after) == ("0.5235987755982988", "0.7853981633974483")
     assert (difference.display_before, difference.display_after) == ("30", "45")
     assert kestrelcore.render_differences([difference]) == (
-        "/record/Parameters/Outlet angle/Value changed 0.5235987755982988 -> 0.7853981633974483 (shown 30 -> 45)\n")
+        "/record/Parameters/Outlet\\u0020angle/Value changed \"0.5235987755982988\" -> \"0.7853981633974483\" (shown \"30\" -> \"45\")\n")
 
 
 def test_added_and_removed_entries_and_a_lone_surrogate_in_a_place():
@@ -68,3 +70,35 @@ def test_differences_are_empty_exactly_when_equal(pair):
     except kestrelcore.JsonError:
         return
     assert (kestrelcore.get_differences(first, second, MEMBERS) == []) == same_bytes
+
+
+def _guide_reader():
+    """The guide's Python that reads a line of render_differences (docs/kestrel-json.md), as it
+    stands there: a function of one line giving its place, its kind and its strings."""
+    guide = pathlib.Path(__file__).resolve().parents[2] / "docs" / "kestrel-json.md"
+    text = guide.read_text(encoding="utf-8")
+    code = text[text.index("```python\n", text.index("## What `diff` prints")) + len("```python\n"):]
+    code = code[:code.index("```")]
+
+    def read(line):
+        scope = {"line": line}
+        exec(code, scope)  # noqa: S102 - the project's own guide
+        return scope["place"], scope["what"], scope["values"]
+    return read
+
+
+READ_LINE = _guide_reader()
+
+
+@given(pairs(), st.sampled_from([EQUALITY, MEMBERS]))
+def test_each_rendered_line_reads_back_to_its_entry_by_the_guides_reading(pair, view):
+    first, second = pair
+    found = kestrelcore.get_differences(first, second, view)
+    lines = kestrelcore.render_differences(found).split("\n")
+    assert lines.pop() == "" and len(lines) == len(found)
+    for line, d in zip(lines, found):
+        place, what, strings = READ_LINE(line)
+        sides = {"added": [d.after], "removed": [d.before], "changed": [d.before, d.after],
+                 "unequal": [d.before, d.reason]}[d.what]
+        shown = [d.display_before, d.display_after] if d.display_before or d.display_after else []
+        assert (place, what, strings) == (d.place, d.what, sides + shown), line

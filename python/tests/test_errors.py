@@ -2,6 +2,9 @@
 wrong type or range and keeps what it held; a bad document raises JsonError with what, where and
 the line and column."""
 
+import os
+import sys
+
 import pytest
 from hypothesis import given
 from hypothesis import strategies as st
@@ -90,6 +93,9 @@ BAD_DOCUMENTS = [
      'the document holds a record of type "ILegend"'),
     (b'{"format":"KestrelCore","version":1,"type":"IAxis","record":{"Text1":"\xff"}}', None, "/record/Text1", 1, 71,
      "invalid UTF-8"),
+    ("\ufeff{}", None, "", 1, 1, "a byte-order mark"),
+    ('{"format":"KestrelCore","version":1,"type":"ILegend","record":{"Text3":""}}\n  {}', None, "", 2, 3,
+     "text after the document"),
 ]
 
 
@@ -99,9 +105,12 @@ def test_a_bad_document_raises_json_error_with_where(document, kind, pointer, li
         kestrelcore.read_json(document, kind)
     error = raised.value
     assert isinstance(error, ValueError)
-    assert error.message.startswith(message) and str(error) == error.message
+    assert error.message.startswith(message) and str(error) == error.message and error.path is None
     assert (error.pointer, error.line, error.column) == (pointer, line, column)
     assert f"line {line}, column {column}" in error.message
+    # The offset is the byte's own, counted from 0, where the line and column are.
+    data = document if isinstance(document, bytes) else document.encode("utf-8")
+    assert error.offset == sum(len(text) + 1 for text in data.split(b"\n")[: line - 1]) + column - 1
 
 
 def test_a_document_broken_deep_inside_gives_no_record():
@@ -136,3 +145,108 @@ def test_a_document_nested_past_the_limit_is_refused_not_a_crash(prefix):
     with pytest.raises(kestrelcore.JsonError) as raised:
         kestrelcore.read_json(document)
     assert "nesting deeper than 64" in raised.value.message
+
+
+def test_a_message_names_the_key_or_index_and_the_record_with_its_article():
+    component = kestrelcore.IEditingProjectComponent()
+    with pytest.raises(TypeError, match=r"^IEditingProjectComponent.Specifications\['FP-34'\] takes an ISpecification"):
+        component.Specifications["FP-34"] = 1
+    with pytest.raises(TypeError, match=r"^IEditingProjectComponent.Specifications key 1 takes a str, not int"):
+        component.Specifications = {1: None}
+    with pytest.raises(TypeError, match=r"^IPerformanceCurve.Points\[1\] takes an IXYPoint, not str"):
+        kestrelcore.IPerformanceCurve(Points=[kestrelcore.IXYPoint(), "x"])
+    points = kestrelcore.IPerformanceCurve().Points
+    points.append(kestrelcore.IXYPoint())
+    with pytest.raises(TypeError, match=r"^IPerformanceCurve.Points\[-1\] takes an IXYPoint"):
+        points[-1] = 2
+    with pytest.raises(TypeError, match=r"^IPerformanceCurve.Limit takes an ILimit, not IXYPoint$"):
+        kestrelcore.IPerformanceCurve(Limit=kestrelcore.IXYPoint())
+    assert component.Specifications == {}
+
+
+@pytest.mark.parametrize("call", [
+    lambda value: kestrelcore.IParameter(ValueSpecified=value),
+    lambda value: kestrelcore.IParameter().SetIsValueSpecified(value),
+    lambda value: kestrelcore.IProjectComponent().SetIsSyncable(value),
+    lambda value: kestrelcore.IProjectComponent().SetIsUpdatable(value),
+    lambda value: kestrelcore.ICategory().SetIsLeaf(value),
+    lambda value: kestrelcore.IParameter.GetLogicStorageStr(value),
+])
+def test_a_flag_takes_a_bool_and_nothing_else_everywhere(call):
+    for value in (True, False):
+        call(value)
+    for value in (1, 0, None, "true", 1.0):
+        with pytest.raises(TypeError, match="takes a bool"):
+            call(value)
+
+
+@pytest.mark.parametrize("call", [
+    lambda: kestrelcore.render_differences([1]),
+    lambda: kestrelcore.render_differences(1),
+    lambda: kestrelcore.apply_differences(kestrelcore.ILegend(), [1]),
+    lambda: kestrelcore.apply_differences(kestrelcore.ILegend(), "x"),
+    lambda: kestrelcore.apply_differences(1, []),
+    lambda: kestrelcore.read_json(bytearray(b"{}"), kestrelcore.IXYPoint()),
+    lambda: kestrelcore.read_json(memoryview(b"abcd").cast("I")),
+    lambda: kestrelcore.merge(kestrelcore.ILegend(), kestrelcore.ILegend(), kestrelcore.ILegend(), 1),
+])
+def test_every_wrong_type_of_argument_is_a_type_error(call):
+    with pytest.raises(TypeError):
+        call()
+
+
+def test_read_json_takes_every_kind_of_bytes_and_leaves_no_copy_in_a_str():
+    document = kestrelcore.write_json(kestrelcore.ILegend(Id=7, Text1="平面图例"))
+    data = document.encode("utf-8")
+    for given in (document, data, bytearray(data), memoryview(data), memoryview(b"xx" + data)[2:]):
+        assert kestrelcore.read_json(given).Id == 7
+    size = sys.getsizeof(document)
+    kestrelcore.read_json(document)
+    assert sys.getsizeof(document) == size  # no UTF-8 form cached inside it
+
+
+def test_read_json_file_names_the_file_in_every_error(tmp_path):
+    path = tmp_path / "legend.json"
+    path.write_bytes(b'{"format":"KestrelCore"')
+    with pytest.raises(kestrelcore.JsonError) as raised:
+        kestrelcore.read_json_file(path)
+    assert str(raised.value).startswith(f"{path}: truncated document") and raised.value.path == str(path)
+    assert raised.value.offset == 23 and raised.value.message.startswith("truncated document")
+    for missing in (tmp_path / "nothing.json", tmp_path):
+        with pytest.raises(OSError) as raised:
+            kestrelcore.read_json_file(str(missing))
+        assert str(missing) in str(raised.value)
+    with pytest.raises(kestrelcore.JsonError, match="legend.json: .*ILegend"):
+        kestrelcore.write_json_file(kestrelcore.ILegend(Id=3), path)
+        kestrelcore.read_json_file(path, "IAxis")
+
+
+def test_write_json_file_replaces_the_file_whole_and_leaves_nothing_behind(tmp_path):
+    path = tmp_path / "legend.json"
+    path.write_text("old")
+    path.chmod(0o640)
+    kestrelcore.write_json_file(kestrelcore.ILegend(Id=3), path, indented=True)
+    assert kestrelcore.read_json_file(path).Id == 3 and "\n" in path.read_text()
+    assert path.stat().st_mode & 0o777 == 0o640 and sorted(tmp_path.iterdir()) == [path]
+    link = tmp_path / "link.json"
+    link.symlink_to(path)
+    kestrelcore.write_json_file(kestrelcore.ILegend(Id=4), link)
+    assert link.is_symlink() and kestrelcore.read_json_file(path).Id == 4
+    for target in (tmp_path, tmp_path / "missing" / "x.json"):
+        with pytest.raises(OSError) as raised:
+            kestrelcore.write_json_file(kestrelcore.ILegend(), target)
+        assert str(target) in str(raised.value)
+    with pytest.raises(TypeError):
+        kestrelcore.write_json_file("no record", path)
+    # A pipe is written to, not replaced by a file.
+    pipe = tmp_path / "pipe"
+    os.mkfifo(pipe)
+    reader = os.open(pipe, os.O_RDONLY | os.O_NONBLOCK)  # so that the writer's open does not wait
+    try:
+        kestrelcore.write_json_file(kestrelcore.ILegend(Id=5), pipe)
+        assert kestrelcore.read_json(os.read(reader, 1 << 16)).Id == 5
+    finally:
+        os.close(reader)
+    assert pipe.is_fifo()
+    pipe.unlink()
+    assert kestrelcore.read_json_file(path).Id == 4 and set(tmp_path.iterdir()) == {link, path}

@@ -1,5 +1,7 @@
 """Patches and three-way merges from Python: the C++ rules, every conflict returned."""
 
+import pickle
+
 import pytest
 from hypothesis import given
 from hypothesis import strategies as st
@@ -52,3 +54,35 @@ def test_an_unequal_entry_has_its_kind_and_reason():
     parameter = kestrelcore.IParameter()
     [difference] = kestrelcore.get_differences(parameter, parameter)
     assert difference.what == "unequal" and "itself included" in difference.reason
+
+
+def test_a_conflict_says_which_side_has_the_place():
+    # A specification removed by ours and changed by theirs: only theirs and the base still have it.
+    def component(value):
+        specifications = {} if value is None else {"FP-34": kestrelcore.ISpecification(Parameters={
+            "Angle": kestrelcore.IParameter(Value=value)})}
+        return kestrelcore.IEditingProjectComponent(Specifications=specifications)
+
+    for ours, theirs, sides in [(None, "2", (True, False, True)), ("2", None, (True, True, False))]:
+        _, [conflict] = kestrelcore.merge(component("1"), component(ours), component(theirs))
+        assert (conflict.in_base, conflict.in_ours, conflict.in_theirs) == sides
+        assert (conflict.ours == "") == (ours is None) and (conflict.theirs == "") == (theirs is None)
+
+
+def test_conflicts_and_differences_compare_by_value_and_show_their_fields():
+    base, ours, theirs = legend(Text3="x"), legend(Text3="y"), legend(Text3="z")
+    first, second = kestrelcore.merge(base, ours, theirs)[1], kestrelcore.merge(base, ours, theirs)[1]
+    assert first == second and first is not second and not first[0] != second[0]
+    assert first != kestrelcore.merge(base, ours, legend(Text3="w"))[1]
+    assert repr(first[0]) == ("kestrelcore.Conflict(place='/record/Text3', base='x', ours='y', theirs='z', "
+                              f"in_base=True, in_ours=True, in_theirs=True, reason={first[0].reason!r})")
+    differences = kestrelcore.get_differences(base, ours, MEMBERS)
+    assert differences == kestrelcore.get_differences(base, ours, MEMBERS)
+    assert differences != kestrelcore.get_differences(base, theirs, MEMBERS)
+    assert repr(differences[0]) == ("kestrelcore.Difference(place='/record/Text3', what='changed', before='x', "
+                                    "after='y', display_before='', display_after='', reason='')")
+    with pytest.raises(TypeError):
+        hash(differences[0])
+    # Pickled as their fields, as a pool of processes sends them back.
+    assert pickle.loads(pickle.dumps(first)) == first
+    assert pickle.loads(pickle.dumps(differences)) == differences

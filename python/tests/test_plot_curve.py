@@ -53,5 +53,10 @@ def test_the_command_says_what_is_wrong_with_a_bad_document(tmp_path):
     run = subprocess.run([sys.executable, str(EXAMPLE), str(bad), "--output", str(tmp_path / "x.png")],
                          capture_output=True, text=True)
     assert run.returncode == 2
+    assert run.stderr.startswith(f"plot_curve.py: {bad}: ")
     assert 'holds a record of type "IAxis", not "IPerformanceCurve"' in run.stderr
     assert not (tmp_path / "x.png").exists()
+    missing = tmp_path / "missing.json"
+    run = subprocess.run([sys.executable, str(EXAMPLE), str(GOLDEN / "IPerformanceCurve.json"), "--definition",
+                          str(missing)], capture_output=True, text=True)
+    assert run.returncode == 2 and str(missing) in run.stderr

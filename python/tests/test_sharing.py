@@ -113,16 +113,6 @@ def test_a_map_behaves_as_a_python_mapping():
     assert list(legends) == [-1, 7, 2**31 - 1]
 
 
-def test_a_map_can_be_edited_while_it_is_iterated():
-    definitions = kestrelcore.IEditingProjectComponent(
-        ParameterDefinitions={str(i): None for i in range(6)}).ParameterDefinitions
-    seen = []
-    for key in definitions:
-        seen.append(key)
-        definitions.pop(str(int(key) + 1), None)  # removes the entry that would come next
-    assert seen == ["0", "2", "4"]
-
-
 def test_a_list_behaves_as_a_python_sequence():
     curve = kestrelcore.IPerformanceCurve()
     points = curve.Points

@@ -149,3 +149,13 @@ def test_the_bits_of_a_nan_payload_survive_a_member():
     payload = struct.unpack("<d", struct.pack("<Q", 0x7FF8000000000123))[0]
     point = kestrelcore.IXYPoint(X=payload)
     assert struct.pack("<d", point.X) == struct.pack("<Q", 0x7FF8000000000123)
+
+
+@pytest.mark.parametrize("text", ["", "a", "\x7f", "\x80", "\xff", "\u0100", "é平", "\uffff", "\U00010000",
+                                  "\U0010ffff", "a\ud800b", "x" * 40 + "平" + "y" * 17])
+def test_write_json_to_str_is_its_utf_8_decoded(text):
+    # Each side of the widths a str can have: ASCII, Latin-1, two bytes, four bytes.
+    for record in (kestrelcore.ILegend(Text1=text), kestrelcore.ILegend(Text1=text, Text2="\x7f" * 20 + text)):
+        written = kestrelcore.write_json(record)
+        assert written == kestrelcore.write_json(record, as_bytes=True).decode("utf-8", "surrogatepass")
+        assert kestrelcore.read_json(written).Text1 == text

@@ -64,6 +64,112 @@ std::string StoredForm(const T& record)
     return document;
 }
 
+// Reads a rendered place or string body back to its units: the escapes RenderDifferences writes,
+// undone.
+std::wstring Unescaped(const std::wstring& shown)
+{
+    std::wstring text;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] != L'\\') {
+            text += shown[i];
+            continue;
+        }
+        const wchar_t kind = shown[++i];
+        const auto hex = [&](std::size_t digits) {
+            const unsigned long value = std::wcstoul(shown.substr(i + 1, digits).c_str(), nullptr, 16);
+            i += digits;
+            return static_cast<wchar_t>(value);
+        };
+        // Each short escape's letter, followed by the character it stands for.
+        static const std::wstring kShort = L"n\nr\rt\tb\bf\f";
+        const std::size_t letter = kShort.find(kind);
+        if (kind == L'u' || kind == L'U')
+            text += hex(kind == L'u' ? 4 : 8);
+        else if (letter != std::wstring::npos && letter % 2 == 0)
+            text += kShort[letter + 1];
+        else
+            text += kind; // a backslash
+    }
+    return text;
+}
+
+// Reads one rendered line back to its entry by the grammar RenderDifferences gives; false when
+// the line does not follow it.
+bool ParseLine(const std::wstring& line, Difference& d)
+{
+    std::size_t at = line.find(L' ');
+    if (at == std::wstring::npos)
+        return false;
+    d = Difference();
+    d.Place = Unescaped(line.substr(0, at));
+    const auto word = [&](const wchar_t* expected) {
+        const std::wstring w = std::wstring(L" ") + expected;
+        if (line.compare(at, w.size(), w) != 0)
+            return false;
+        at += w.size();
+        return true;
+    };
+    const auto string = [&](std::wstring& text) {
+        if (!word(L"\""))
+            return false;
+        std::size_t end = at;
+        while (end < line.size() && line[end] != L'"')
+            end += line[end] == L'\\' ? 2 : 1;
+        if (end >= line.size())
+            return false;
+        text = Unescaped(line.substr(at, end - at));
+        at = end + 1;
+        return true;
+    };
+    // A string follows its word after a space: " added" and " \"..." both begin with one.
+    const auto stringAfter = [&](std::wstring& text) {
+        --at;
+        return string(text);
+    };
+    bool read = false;
+    if (word(L"added ")) {
+        d.What = Difference::Added;
+        read = stringAfter(d.After);
+    } else if (word(L"removed ")) {
+        d.What = Difference::Removed;
+        read = stringAfter(d.Before);
+    } else if (word(L"changed ")) {
+        d.What = Difference::Changed;
+        read = stringAfter(d.Before) && word(L"->") && string(d.After);
+    } else if (word(L"unequal ")) {
+        d.What = Difference::Unequal;
+        read = stringAfter(d.Before) && word(L"because") && string(d.Reason);
+        d.After = d.Before;
+    }
+    if (read && word(L"(shown"))
+        read =
+            string(d.DisplayBefore) && word(L"->") && string(d.DisplayAfter) && line.compare(at, 1, L")") == 0 && ++at;
+    return read && at == line.size();
+}
+
+// Whether a rendering holds one line per entry, each of which reads back to its entry.
+testing::AssertionResult ReadsBack(const std::vector<Difference>& differences)
+{
+    const std::wstring rendered = Render(differences);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < differences.size(); ++i) {
+        const std::size_t end = rendered.find(L'\n', start);
+        if (end == std::wstring::npos)
+            return testing::AssertionFailure() << "no line for entry " << i;
+        const std::wstring line = rendered.substr(start, end - start);
+        start = end + 1;
+        Difference read;
+        const Difference& d = differences[i];
+        if (!ParseLine(line, read) || read.Place != d.Place || read.What != d.What || read.Before != d.Before ||
+            read.After != d.After || read.DisplayBefore != d.DisplayBefore || read.DisplayAfter != d.DisplayAfter ||
+            read.Reason != d.Reason)
+            return testing::AssertionFailure() << "line " << i << " does not read back to its entry";
+    }
+    if (start != rendered.size())
+        return testing::AssertionFailure() << "more lines than entries";
+    return testing::AssertionSuccess();
+}
+
 // What every entry of either view holds: a changed place two different texts, an unequal one (the
 // equality view only) the same text on both sides and its reason, added and removed ones one side.
 void ExpectWellFormed(const std::vector<Difference>& differences, DifferenceView view)
@@ -82,6 +188,7 @@ void ExpectWellFormed(const std::vector<Difference>& differences, DifferenceView
             EXPECT_TRUE(d.Reason.empty()) << Render({d});
         }
     }
+    EXPECT_TRUE(ReadsBack(differences));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -465,7 +572,8 @@ TEST(HandMadeDifferences, ParameterWithoutDefinitionDiffersEvenFromItself)
     const auto p = kestrel_test::Parameter(nullptr, L"3");
     ExpectEntries(GetDifferences(*p, *p), {WithoutDefinition(L"/record/ParameterDefinition")});
     EXPECT_TRUE(GetDifferences(*p, *p, DifferenceView::MemberByMember).empty());
-    EXPECT_EQ(Render(GetDifferences(*p, *p)), L"/record/ParameterDefinition unequal: " + kNoDefinition + L"\n");
+    EXPECT_EQ(Render(GetDifferences(*p, *p)),
+              L"/record/ParameterDefinition unequal \"null\" because \"" + kNoDefinition + L"\"\n");
     // With another value, the value is a change of its own as well.
     const auto four = kestrel_test::Parameter(nullptr, L"4");
     ExpectEntries(GetDifferences(*p, *four), {{L"/record/Value", Difference::Changed, L"3", L"4", L"3", L"4"},
@@ -628,11 +736,11 @@ TEST(HandMadeDifferences, RenderingGivesOneLinePerDifference)
     differences[0].DisplayBefore = L"90";
     differences[0].DisplayAfter = L"45";
     EXPECT_EQ(kestrel::RenderDifferences(differences),
-              L"/record/Specifications/FP-34/Parameters/Angle/Value changed 1.5707963267948966 -> "
-              L"0.7853981633974483 (shown 90 -> 45)\n"
-              L"/record/Text1 changed two\\nlines\\\\ -> \"\"\n"
-              L"/record/Legends/3 added {\"Id\":3}\n"
-              L"/record/TextList/0 removed a\\u2028b\n");
+              L"/record/Specifications/FP-34/Parameters/Angle/Value changed \"1.5707963267948966\" -> "
+              L"\"0.7853981633974483\" (shown \"90\" -> \"45\")\n"
+              L"/record/Text1 changed \"two\\nlines\\\\\" -> \"\"\n"
+              L"/record/Legends/3 added \"{\\\"Id\\\":3}\"\n"
+              L"/record/TextList/0 removed \"a\\u2028b\"\n");
     EXPECT_EQ(kestrel::RenderDifferences({}), L"");
 }
 
@@ -657,67 +765,52 @@ TEST(HandMadeDifferences, RenderingEscapesThePlaceAsTheValues)
         Difference difference;
         std::wstring line;
     } cases[] = {
-        {entry(L"/record/EnumValues/a\nb", Difference::Added, L"", L"x\ry"), L"/record/EnumValues/a\\nb added x\\ry"},
+        {entry(L"/record/EnumValues/a\nb", Difference::Added, L"", L"x\ry"),
+         L"/record/EnumValues/a\\nb added \"x\\ry\""},
         {entry(L"/record/EnumValues/" + unit(0) + unit(0x1F), Difference::Removed, unit(0x1B), L""),
-         L"/record/EnumValues/\\u0000\\u001f removed \\u001b"},
+         L"/record/EnumValues/\\u0000\\u001f removed \"\\u001b\""},
         {entry(L"/record/EnumValues/\t\b\f", Difference::Changed, L"\\", L"\\n"),
-         L"/record/EnumValues/\\t\\b\\f changed \\\\ -> \\\\n"},
+         L"/record/EnumValues/\\t\\b\\f changed \"\\\\\" -> \"\\\\n\""},
         {entry(L"/record/EnumValues/" + unit(0x7F) + unit(0x80) + unit(0x85) + unit(0x9F), Difference::Changed,
                unit(0x85), unit(0x7F)),
-         L"/record/EnumValues/\\u007f\\u0080\\u0085\\u009f changed \\u0085 -> \\u007f"},
+         L"/record/EnumValues/\\u007f\\u0080\\u0085\\u009f changed \"\\u0085\" -> \"\\u007f\""},
         {entry(L"/record/EnumValues/" + unit(0x2028) + unit(0x2029), Difference::Changed, unit(0x2029), unit(0x2028)),
-         L"/record/EnumValues/\\u2028\\u2029 changed \\u2029 -> \\u2028"},
-        // Left alone: the last character before U+007F and the first after U+009F, a quote, a tilde.
+         L"/record/EnumValues/\\u2028\\u2029 changed \"\\u2029\" -> \"\\u2028\""},
+        // Left alone: the last character before U+007F and the first after U+009F, a tilde; a quote
+        // is escaped, in the place as in a value.
         {entry(L"/record/EnumValues/~0\"" + unit(0x7E) + unit(0xA0), Difference::Added, L"",
-               unit(0x2027) + unit(0x202A)),
-         L"/record/EnumValues/~0\"" + unit(0x7E) + unit(0xA0) + L" added " + unit(0x2027) + unit(0x202A)},
+               unit(0x2027) + unit(0x202A) + L"\""),
+         L"/record/EnumValues/~0\\\"" + unit(0x7E) + unit(0xA0) + L" added \"" + unit(0x2027) + unit(0x202A) +
+             L"\\\"\""},
         {entry(L"/record/EnumValues/" + unit(0xDFFF), Difference::Changed, unit(0xD800), unit(0xDBFF) + L"x"),
-         L"/record/EnumValues/\\udfff changed \\ud800 -> \\udbffx"},
+         L"/record/EnumValues/\\udfff changed \"\\ud800\" -> \"\\udbffx\""},
         {entry(L"/record/EnumValues/\U0001F600", Difference::Added, L"", L"\U0001F600"),
-         L"/record/EnumValues/\U0001F600 added \U0001F600"},
-        {shown, L"/record/Value changed \"\" -> 0.7853981633974483 (shown \"\" -> 45)"},
-        {unequal, L"/record/ParameterDefinition unequal: a parameter without a definition equals no parameter, "
-                  L"itself included"},
+         L"/record/EnumValues/\U0001F600 added \"\U0001F600\""},
+        // An empty text and a text of two quotes; a key holding the words of the line, its spaces
+        // escaped so that the place ends at the first space.
+        {entry(L"/record/Text1", Difference::Changed, L"", L"a"), L"/record/Text1 changed \"\" -> \"a\""},
+        {entry(L"/record/Text1", Difference::Changed, L"\"\"", L"a"), L"/record/Text1 changed \"\\\"\\\"\" -> \"a\""},
+        {entry(L"/record/EnumValues/x changed y", Difference::Added, L"", L"z"),
+         L"/record/EnumValues/x\\u0020changed\\u0020y added \"z\""},
+        {entry(L"/record/EnumValues/x", Difference::Changed, L"y", L"z -> w"),
+         L"/record/EnumValues/x changed \"y\" -> \"z -> w\""},
+        {shown, L"/record/Value changed \"\" -> \"0.7853981633974483\" (shown \"\" -> \"45\")"},
+        {unequal, L"/record/ParameterDefinition unequal \"null\" because \"a parameter without a definition equals "
+                  L"no parameter, itself included\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << Render({c.difference}).size() << " units");
         EXPECT_EQ(Render({c.difference}), c.line + L"\n");
+        EXPECT_TRUE(ReadsBack({c.difference}));
     }
     if (sizeof(wchar_t) == 4) {
         // A unit past U+10FFFF, which only a 32-bit wchar_t holds, and the two halves of a pair,
         // which are no character there.
         const Difference beyond =
             entry(L"/record/Text1", Difference::Changed, unit(0x110000), unit(0xD83D) + unit(0xDE00));
-        EXPECT_EQ(Render({beyond}), L"/record/Text1 changed \\U00110000 -> \\ud83d\\ude00\n");
+        EXPECT_EQ(Render({beyond}), L"/record/Text1 changed \"\\U00110000\" -> \"\\ud83d\\ude00\"\n");
+        EXPECT_TRUE(ReadsBack({beyond}));
     }
-}
-
-// Reads a rendered place back to its units: the escapes RenderDifferences writes, undone.
-std::wstring Unescaped(const std::wstring& shown)
-{
-    std::wstring text;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i] != L'\\') {
-            text += shown[i];
-            continue;
-        }
-        const wchar_t kind = shown[++i];
-        const auto hex = [&](std::size_t digits) {
-            const unsigned long value = std::wcstoul(shown.substr(i + 1, digits).c_str(), nullptr, 16);
-            i += digits;
-            return static_cast<wchar_t>(value);
-        };
-        // Each short escape's letter, followed by the character it stands for.
-        static const std::wstring kShort = L"n\nr\rt\tb\bf\f";
-        const std::size_t letter = kShort.find(kind);
-        if (kind == L'u' || kind == L'U')
-            text += hex(kind == L'u' ? 4 : 8);
-        else if (letter != std::wstring::npos && letter % 2 == 0)
-            text += kShort[letter + 1];
-        else
-            text += kind; // a backslash
-    }
-    return text;
 }
 
 // Whether two units are a surrogate pair, one character (only with a 16-bit wchar_t).
@@ -730,9 +823,9 @@ bool IsPair(wchar_t high, wchar_t low)
 
 // Keys and values made of every character that ends or hides a line (U+0000 to U+001F, U+007F to
 // U+009F, U+2028, U+2029), lone surrogates, backslashes and plain characters, in every kind of
-// entry: each difference is one line, no line holds such a character, and each line's place reads
-// back to the entry's place.
-TEST(GeneratedDifferences, EveryDifferenceIsOneLineAndReadsBackToItsPlace)
+// entry: each difference is one line, no line holds such a character, and each line reads back
+// to its entry.
+TEST(GeneratedDifferences, EveryDifferenceIsOneLineAndReadsBackToItsEntry)
 {
     std::vector<wchar_t> awkward;
     for (unsigned c = 0; c < 0x20; ++c)
@@ -786,11 +879,10 @@ TEST(GeneratedDifferences, EveryDifferenceIsOneLineAndReadsBackToItsPlace)
                 }
                 ASSERT_FALSE(endsLine(line[i])) << "U+" << std::hex << static_cast<std::uint32_t>(line[i]);
             }
-            std::size_t placeEnd = std::wstring::npos;
-            for (const wchar_t* word : {L" added ", L" removed ", L" changed "})
-                placeEnd = std::min(placeEnd, line.find(word));
-            ASSERT_NE(placeEnd, std::wstring::npos);
-            EXPECT_TRUE(Unescaped(line.substr(0, placeEnd)) == d.Place);
+            Difference read;
+            ASSERT_TRUE(ParseLine(line, read));
+            EXPECT_TRUE(read.Place == d.Place && read.What == d.What && read.Before == d.Before &&
+                        read.After == d.After);
         }
         EXPECT_EQ(start, rendered.size()); // one line per difference, nothing more
     }

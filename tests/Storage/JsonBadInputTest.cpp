@@ -50,7 +50,7 @@ void ExpectEveryKindRefused(std::size_t blanks)
         {"empty document", "", "malformed JSON: The document is empty", "", nullptr},
         {"trailing comma", Component(R"({"Text1":"a",})"), "malformed JSON", "/record/Text1", "}}"},
         {"missing colon", Component(R"({"Text1" "a"})"), "malformed JSON", "/record/Text1", "\"a\""},
-        {"text after the document", Component("{}") + " {}", "malformed JSON", "/record", "{}", 2},
+        {"text after the document", Component("{}") + " {}", "text after the document", "", "{}", 2},
         {"bare word", Component(R"({"Text1":nope})"), "malformed JSON", "/record/Text1", "ope"},
         {"truncated in an object", Component(R"({"Text1":"a")").substr(0, kEnvelope.size() + 12), "truncated",
          "/record/Text1", nullptr},
@@ -60,7 +60,8 @@ void ExpectEveryKindRefused(std::size_t blanks)
          "/record/Text1", "\xF0"},
         {"truncated after a lead byte", kEnvelope + "{\"Text1\":\"\xE6", "ends inside a character", "/record/Text1",
          "\xE6"},
-        {"byte-order mark", "\xEF\xBB\xBF" + Component("{}"), "malformed JSON", "", "\xEF"},
+        {"byte-order mark", "\xEF\xBB\xBF" + Component("{}"), "a byte-order mark", "", "\xEF"},
+        {"byte-order mark inside", kEnvelope + "{\xEF\xBB\xBF}}", "a byte-order mark", "/record", "\xEF"},
         {"NUL byte", Component(std::string("{\"Text1\":\"a\0b\"}", 15)), "NUL byte", "", "\0"},
         // Invalid UTF-8.
         {"stray continuation byte", Component("{\"Text1\":\"\x80\"}"), "invalid UTF-8 in a string", "/record/Text1",

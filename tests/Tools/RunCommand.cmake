@@ -3,7 +3,7 @@
 # [-DSTDERR=<regular expression the error output must match>] [-DSTDERR_EMPTY=ON]
 # [-DSTDOUT_MATCHES=<regular expression the output must match>] [-DSTDERR_NOT=<regular expression it must not match>] [-DSTDOUT_TO=<file the output goes to>]
 # [-DSTDIN=<file given as standard input>] [-DCOPY=<file|copy>: copied before the run]
-# [-DRESULT_FILE=<file|file it must equal after the run>] [-DBEFORE=<sh command run first>]
+# [-DRESULT_FILE=<file|file it must equal after the run[|file|file...]>] [-DBEFORE=<sh command run first>]
 # [-DAFTER=<sh command that must succeed after the run>] -P RunCommand.cmake
 # COMMAND starts with the cross-compiling emulator when there is one. Lists take "|" between
 # their elements, so that they pass through CTest's command line whole.
@@ -53,15 +53,14 @@ endif()
 if(STDERR_EMPTY AND NOT err STREQUAL "")
     string(APPEND problems "error output expected empty\n")
 endif()
-if(RESULT_FILE)
-    list(GET RESULT_FILE 0 result)
-    list(GET RESULT_FILE 1 expected)
+while(RESULT_FILE)
+    list(POP_FRONT RESULT_FILE result expected)
     file(READ "${result}" got)
     file(READ "${expected}" want)
     if(NOT got STREQUAL want)
         string(APPEND problems "${result} is not ${expected}\n")
     endif()
-endif()
+endwhile()
 if(AFTER)
     execute_process(COMMAND sh -c "${AFTER}" RESULT_VARIABLE after)
     if(NOT after EQUAL 0)

@@ -15,7 +15,9 @@ constexpr int kGood = 0;
 constexpr int kRefused = 1;
 constexpr int kUsage = 2;
 
-// check FILE...: reads each document as the record its envelope names; prints each error.
+// check FILE...: reads each document as the record its envelope names, a folder's documents (its
+// files named *.json, in every folder below) in its place, a few at once; prints each error, one
+// line per document, in the order of the documents.
 int RunCheck(const std::vector<std::string>& files);
 
 // format: `input` in its canonical form in `layout`, to `output` ("-": standard output).
@@ -29,12 +31,29 @@ int RunDiff(const std::string& before, const std::string& after, kestrel::Differ
 // not, 2 a refused document or a file error.
 int RunDiffPatch(const std::string& before, const std::string& after);
 
-// merge: the merge of `ours` and `theirs`, two edits of `base`, written to `output` (OURS itself,
-// as a git merge driver's %A is), holding `choice` at each conflict; each conflict printed on one
-// line and, with a `report` file, written there as JSON. 0 a clean merge, 1 conflicts, 2 a refused
-// document or a file error, which writes nothing.
-int RunMerge(const std::string& base, const std::string& ours, const std::string& theirs, const std::string& output,
-             const std::string& report, kestrel::MergeChoice choice, kestrel::JsonLayout layout);
+// The files of a merge: OURS and THEIRS are two edits of BASE; the result is written to `output`
+// (OURS itself, as a git merge driver's %A is), and the conflicts, with a `report` file, there as
+// JSON. `name` is the document's name (git's %P) in messages, the report and each conflict line,
+// in place of the files' own names; OURS when empty.
+struct MergeFiles {
+    std::string base;
+    std::string ours;
+    std::string theirs;
+    std::string output;
+    std::string report;
+    std::string name;
+};
+
+// merge: the merge of `files`, holding `choice` at each conflict; each conflict printed on one
+// line. 0 a clean merge, 1 conflicts, 2 a refused document or a file error, which leaves every
+// file as it was.
+int RunMerge(const MergeFiles& files, kestrel::MergeChoice choice, kestrel::JsonLayout layout);
+
+// git-diff: git's external diff driver: PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE,
+// as git gives them. Two documents that read: the header, then what differs member by member, as
+// diff prints it; an added or removed file, or one that is no document (with a note giving its
+// error), as git's own text diff. Always 0 once its output is written, so that git goes on.
+int RunGitDiff(const std::vector<std::string>& arguments);
 
 // The whole command line after the program's name (UTF-8 on Windows): parses it and runs the
 // subcommand it names; every failure a message on standard error and an exit status.

@@ -17,14 +17,19 @@ bool FormatDocument(std::string_view bytes, kestrel::JsonLayout layout, std::str
 }
 
 Refused DiffDocuments(std::string_view before, std::string_view after, kestrel::DifferenceView view,
-                      std::vector<kestrel::Difference>& differences, kestrel::JsonError& error)
+                      std::vector<kestrel::Difference>& differences, kestrel::JsonError& error, Refused* reading)
 {
+    Refused ignored = Refused::None;
+    Refused& at = reading ? *reading : ignored;
     bool afterRead = false;
+    at = Refused::Before;
     const bool beforeRead = kestrel::ReadJsonRecord(
         before,
         [&](const auto& first) {
             std::remove_const_t<std::remove_reference_t<decltype(first)>> second;
+            at = Refused::After;
             afterRead = kestrel::ReadJson(after, second, &error);
+            at = Refused::None;
             if (afterRead)
                 differences = kestrel::GetDifferences(first, second, view);
         },
@@ -34,23 +39,29 @@ Refused DiffDocuments(std::string_view before, std::string_view after, kestrel::
 
 MergeRefused MergeDocuments(std::string_view base, std::string_view ours, std::string_view theirs,
                             kestrel::MergeChoice choice, kestrel::JsonLayout layout, std::string& merged,
-                            std::vector<kestrel::Conflict>& conflicts, kestrel::JsonError& error)
+                            std::vector<kestrel::Conflict>& conflicts, kestrel::JsonError& error, MergeRefused* reading)
 {
+    MergeRefused ignored = MergeRefused::None;
+    MergeRefused& at = reading ? *reading : ignored;
     MergeRefused refused = MergeRefused::None;
+    at = MergeRefused::Base;
     const bool baseRead = kestrel::ReadJsonRecord(
         base,
         [&](const auto& first) {
             using Record = std::remove_const_t<std::remove_reference_t<decltype(first)>>;
             Record second;
             Record third;
+            at = MergeRefused::Ours;
             if (!kestrel::ReadJson(ours, second, &error)) {
                 refused = MergeRefused::Ours;
                 return;
             }
+            at = MergeRefused::Theirs;
             if (!kestrel::ReadJson(theirs, third, &error)) {
                 refused = MergeRefused::Theirs;
                 return;
             }
+            at = MergeRefused::None;
             Record result;
             std::vector<kestrel::Conflict> found = kestrel::Merge(first, second, third, result, choice);
             std::string written;
@@ -110,20 +121,30 @@ std::string SideValue(bool present, const std::wstring& value, const char* none)
 
 } // namespace
 
-std::string ConflictLines(const std::vector<kestrel::Conflict>& conflicts)
+std::string ConflictLines(std::string_view file, const std::vector<kestrel::Conflict>& conflicts)
 {
     std::string out;
     for (const kestrel::Conflict& c : conflicts) {
-        out += Unquoted(JsonString(c.Place)) + ": conflict (" + Unquoted(JsonString(c.Reason)) + "): base " +
+        out += file;
+        out += ": " + Unquoted(JsonString(c.Place)) + ": conflict (" + Unquoted(JsonString(c.Reason)) + "): base " +
                SideValue(c.InBase, c.Base, "none") + ", ours " + SideValue(c.InOurs, c.Ours, "none") + ", theirs " +
                SideValue(c.InTheirs, c.Theirs, "none") + '\n';
     }
     return out;
 }
 
-std::string ConflictReport(const std::vector<kestrel::Conflict>& conflicts)
+std::string ConflictReport(std::string_view file, const std::vector<kestrel::Conflict>& conflicts)
 {
-    std::string out = "{\"conflicts\":[";
+    std::wstring name;
+    std::string out = "{\"file\":";
+    // A name that is no UTF-8 is written as its bytes would read in Latin-1, which JSON can hold.
+    if (!kestrel::FromUtf8(file, name)) {
+        name.clear();
+        for (const char c : file)
+            name += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    }
+    out += JsonString(name);
+    out += ",\"conflicts\":[";
     for (std::size_t i = 0; i < conflicts.size(); ++i) {
         const kestrel::Conflict& c = conflicts[i];
         out += i == 0 ? "\n" : ",\n";

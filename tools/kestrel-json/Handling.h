@@ -21,9 +21,12 @@ bool FormatDocument(std::string_view bytes, kestrel::JsonLayout layout, std::str
 enum class Refused { None, Before, After };
 
 // What differs from `before` to `after` in `view`, each read once, `after` as the record type of
-// `before`; the refused one named, with `error` filled, when either cannot be read.
+// `before`; the refused one named, with `error` filled, when either cannot be read. `reading`, when
+// given, names the document being read at each moment (None while they are compared), so that a failure
+// thrown (out of memory) can name it.
 Refused DiffDocuments(std::string_view before, std::string_view after, kestrel::DifferenceView view,
-                      std::vector<kestrel::Difference>& differences, kestrel::JsonError& error);
+                      std::vector<kestrel::Difference>& differences, kestrel::JsonError& error,
+                      Refused* reading = nullptr);
 
 // Which document of a merge was refused.
 enum class MergeRefused { None, Base, Ours, Theirs };
@@ -32,21 +35,25 @@ enum class MergeRefused { None, Base, Ours, Theirs };
 // record type of `base`: the merged record's document in `layout` into `merged`, holding `choice`
 // at each conflict, and the conflicts into `conflicts`. The refused one named, with `error` filled
 // and `merged` as it was, when a document cannot be read or the merged record cannot be written.
+// `reading`, when given, names the document being read at each moment (None while they are merged).
 MergeRefused MergeDocuments(std::string_view base, std::string_view ours, std::string_view theirs,
                             kestrel::MergeChoice choice, kestrel::JsonLayout layout, std::string& merged,
-                            std::vector<kestrel::Conflict>& conflicts, kestrel::JsonError& error);
+                            std::vector<kestrel::Conflict>& conflicts, kestrel::JsonError& error,
+                            MergeRefused* reading = nullptr);
 
 // `text` as a JSON string in UTF-8, quotes included: a quote, a backslash, a control character
 // and a unit UTF-8 cannot hold (a lone surrogate) escaped, so that it stays on one line.
 std::string JsonString(std::wstring_view text);
 
-// The conflicts for people, one line each: "PLACE: conflict (REASON): base VALUE, ours VALUE,
-// theirs VALUE", each value a JSON string ("none" where that side has nothing there).
-std::string ConflictLines(const std::vector<kestrel::Conflict>& conflicts);
+// The conflicts of the document `file` for people, one line each: "FILE: PLACE: conflict (REASON):
+// base VALUE, ours VALUE, theirs VALUE", each value a JSON string ("none" where that side has
+// nothing there), the place and the reason escaped as in a JSON string.
+std::string ConflictLines(std::string_view file, const std::vector<kestrel::Conflict>& conflicts);
 
-// The conflicts as a JSON document: {"conflicts":[{"place":...,"reason":...,"base":...,"ours":...,
-// "theirs":...},...]}, a value null where that side has nothing there.
-std::string ConflictReport(const std::vector<kestrel::Conflict>& conflicts);
+// The conflicts of the document `file` as a JSON document: {"file":FILE,"conflicts":[{"place":...,
+// "reason":...,"base":...,"ours":...,"theirs":...},...]}, a value null where that side has nothing
+// there.
+std::string ConflictReport(std::string_view file, const std::vector<kestrel::Conflict>& conflicts);
 
 // The line that reports `error` in the document `path`: "PATH:LINE:COLUMN: error: PROBLEM (at
 // POINTER)" and a line feed, the position given once and a control character escaped, so that

@@ -26,7 +26,7 @@
 namespace kestrel_json {
 namespace {
 
-const char* const kCommands[] = {"check", "format", "diff", "merge"};
+const char* const kCommands[] = {"check", "format", "diff", "merge", "git-diff"};
 
 std::string Version()
 {
@@ -63,9 +63,14 @@ int Run(std::vector<std::string> arguments)
                "FILE:LINE:COLUMN: error: MESSAGE (at POINTER)), 2 a usage or file error; diff: see its help.");
 
     std::vector<std::string> files;
-    CLI::App* check = app.add_subcommand("check", "Reads each document as the record its envelope names and prints "
-                                                  "each error; the files after a bad one are still checked.");
-    check->add_option("FILE", files, "The documents")->required();
+    CLI::App* check = app.add_subcommand(
+        "check", "Reads each document as the record its envelope names, a few at once, and prints each error on one "
+                 "line, in the documents' order; the files after a bad one are still checked.");
+    check
+        ->add_option("FILE", files,
+                     "The documents; a folder stands for its files named *.json, in every folder below it (names "
+                     "starting with \".\" passed by)")
+        ->required();
 
     std::string input;
     std::string output = "-";
@@ -108,6 +113,7 @@ int Run(std::vector<std::string> arguments)
     std::string theirs;
     std::string mergeOutput;
     std::string report;
+    std::string name;
     std::string prefer = "ours";
     bool mergeCompact = false;
     CLI::App* merge = app.add_subcommand(
@@ -115,15 +121,31 @@ int Run(std::vector<std::string> arguments)
                  "driver's %A) unless -o: member by member, a change on one side is taken, the same change on both "
                  "taken once, different changes a conflict, each printed on one line. Exit status 0 a clean merge, 1 "
                  "conflicts (the result holds the --prefer side there), 2 a bad document or a usage or file error, "
-                 "which writes nothing.");
+                 "which leaves every file as it was.");
     merge->add_option("BASE", base, "The document both edits started from (git's %O)")->required();
     merge->add_option("OURS", ours, "The first edit (%A), replaced by the result unless -o")->required();
     merge->add_option("THEIRS", theirs, "The second edit (%B)")->required();
     merge->add_option("-o,--output", mergeOutput, "Where to write the result instead; replaced whole or not at all");
     merge->add_option("--prefer", prefer, "What the result holds at a conflict (default: ours)")
         ->check(CLI::IsMember({"ours", "theirs", "base"}));
-    merge->add_option("--report", report, "Also write the conflicts there as JSON (place, reason, base, ours, theirs)");
+    merge->add_option("--report", report,
+                      "Also write the conflicts there as JSON (the file, and each conflict's place, reason, base, "
+                      "ours, theirs)");
+    merge->add_option("--name", name,
+                      "The document's name in the repository (git's %P), which messages, conflict lines and the "
+                      "report give in place of the files' names (default: OURS)");
     merge->add_flag("--compact", mergeCompact, "Write the result on one line (default: indented)");
+
+    std::vector<std::string> gitArguments;
+    CLI::App* gitDiff = app.add_subcommand(
+        "git-diff", "git's diff driver (diff.<driver>.command): shows a changed document member by member, as diff "
+                    "does, and an added, removed or unreadable file as git's own text diff; exit status 0 whenever "
+                    "its output is written.");
+    gitDiff
+        ->add_option("ARGUMENTS", gitArguments,
+                     "What git gives: PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE "
+                     "NEW-HEX NEW-MODE")
+        ->required();
 
     if (arguments.empty()) {
         std::cerr << app.help();
@@ -148,6 +170,8 @@ int Run(std::vector<std::string> arguments)
         return status == 0 ? kGood : kUsage;
     }
 
+    if (gitDiff->parsed())
+        return RunGitDiff(gitArguments);
     if (check->parsed()) {
         if (NamesStandardInputTwice(files))
             return Usage("check: standard input (\"-\") can be read once; name it once");
@@ -167,7 +191,7 @@ int Run(std::vector<std::string> arguments)
         const auto choice = prefer == "theirs" ? kestrel::MergeChoice::Theirs
                             : prefer == "base" ? kestrel::MergeChoice::Base
                                                : kestrel::MergeChoice::Ours;
-        return RunMerge(base, ours, theirs, mergeOutput.empty() ? ours : mergeOutput, report, choice,
+        return RunMerge({base, ours, theirs, mergeOutput.empty() ? ours : mergeOutput, report, name}, choice,
                         mergeCompact ? kestrel::JsonLayout::Compact : kestrel::JsonLayout::Indented);
     }
     if (NamesStandardInputTwice({before, after}))

@@ -343,7 +343,14 @@ bool ParseJsonTree(std::string_view document, int maxDepth, JsonTree& tree, Json
         if (failure.offset >= document.size() && result.Code() != rapidjson::kParseErrorDocumentEmpty)
             failure.message = "truncated document: it ends inside a value";
     }
-    if (!tree.nodes.empty())
+    // A byte-order mark outside a string is named as what it is, not as an invalid value.
+    if (!parsed.tooDeep && document.compare(std::min(failure.offset, document.size()), 3, "\xEF\xBB\xBF") == 0)
+        failure.message = "a byte-order mark (U+FEFF), which JSON allows only inside a string";
+    // Text after the document is outside every value: it is placed at its own start alone.
+    const bool after = !parsed.tooDeep && result.Code() == rapidjson::kParseErrorDocumentRootNotSingular;
+    if (after)
+        failure.message = "text after the document, which holds one value";
+    if (!tree.nodes.empty() && !after)
         failure.pointer = NodePointer(tree, static_cast<std::uint32_t>(tree.nodes.size() - 1));
     tree.nodes.clear();
     return false;
