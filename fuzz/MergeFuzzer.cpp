@@ -87,5 +87,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(Stored(swapped) == stored, "without conflicts, merge(b, x, y) = merge(b, y, x)");
     for (const kestrel::Conflict& c : conflicts)
         Require(!c.Reason.empty() && c.Place.rfind(L"/record/", 0) == 0, "a conflict names its place and reason");
+    // The conflicts are the same whatever the choice; each conflict resolved by name as the choice
+    // would give the same record.
+    std::vector<kestrel::Resolution> resolutions;
+    std::set<std::wstring> places;
+    for (const kestrel::Conflict& c : conflicts) {
+        if (!places.insert(c.Place).second)
+            continue;
+        resolutions.emplace_back();
+        resolutions.back().Place = c.Place;
+        resolutions.back().Choice = kestrel::MergeChoice::Theirs;
+    }
+    for (const kestrel::MergeChoice choice : {kestrel::MergeChoice::Theirs, kestrel::MergeChoice::Base}) {
+        const auto others = kestrel::Merge(base, ours, theirs, swapped, choice);
+        Require(others.size() == conflicts.size(), "the conflicts do not depend on the choice");
+        for (std::size_t i = 0; i < others.size(); ++i)
+            Require(others[i].Place == conflicts[i].Place && others[i].Ours == conflicts[i].Ours &&
+                        others[i].Theirs == conflicts[i].Theirs && others[i].Base == conflicts[i].Base,
+                    "the conflicts do not depend on the choice");
+    }
+    IEditingProjectComponent theirsChosen;
+    kestrel::Merge(base, ours, theirs, theirsChosen, kestrel::MergeChoice::Theirs);
+    IEditingProjectComponent resolved;
+    std::vector<kestrel::Conflict> again;
+    Require(kestrel::Merge(base, ours, theirs, resolved, resolutions, again) && again.size() == conflicts.size() &&
+                Stored(resolved) == Stored(theirsChosen),
+            "each conflict resolved to theirs by name gives the merge that takes theirs");
     return 0;
 }

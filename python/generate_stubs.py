@@ -79,7 +79,8 @@ def render_differences(differences: Iterable[Difference]) -> str:
     """ {render_differences} """
 def apply_differences(record: Record, differences: Iterable[Difference]) -> None:
     """ {apply_differences} """
-def merge(base: _R, ours: _R, theirs: _R, choice: MergeChoice = ...) -> Tuple[_R, List[Conflict]]:
+def merge(base: _R, ours: _R, theirs: _R, choice: MergeChoice = ...,
+          resolutions: Optional[Mapping[str, Union[str, Resolution]]] = ...) -> Tuple[_R, List[Conflict]]:
     """ {merge} """
 '''
 
@@ -260,6 +261,10 @@ def main(path):
         "place", "what", "before", "after", "display_before", "display_after", "reason")]) + [""]
     out += value_stub(kestrelcore.Conflict, [(name, "str") for name in ("place", "base", "ours", "theirs")] +
                       [(name, "bool") for name in ("in_base", "in_ours", "in_theirs")] + [("reason", "str")]) + [""]
+    out += ["class Resolution:"] + docstring(kestrelcore.Resolution.__doc__, "    ") + [
+        "    def __init__(self, choice: MergeChoice = ..., value: Optional[str] = ...) -> None: ...",
+        "    @property", "    def choice(self) -> MergeChoice: ...",
+        "    @property", "    def value(self) -> Optional[str]: ...", ""]
     records = ", ".join(kestrelcore._members)
     # A derived record's class before its base's, which would match it too.
     derived_first = sorted(kestrelcore._members, key=lambda name: -depth(name))

@@ -24,6 +24,10 @@ TARGETS = [("Clone/", "", "baseline", 1.12), ("Equal/", "", "baseline", 1.2),
            ("Differences/equal/", "", "baseline", 1.2), ("Differences/one/", "", "baseline", 1.2),
            # == stops at the first of the 1% it meets; the walk to the end is held to == on the equal pair.
            ("Differences/percent/", "", "== equal pair", 1.2),
+           # Two documents' components member by member, beside the equality view of the same pair.
+           ("Differences/members/", "", "equality view", 1.5),
+           # The JSON Patch of two documents, beside reading both, which it must do to check them.
+           ("JsonPatch/percent/", "", "reading both", 3.0),
            # Two member-by-member GetDifferences from the base and one Clone.
            ("Merge/percent/", "", "floor", 1.5)]
 ORDER = list(dict.fromkeys(target[0] for target in TARGETS))
@@ -148,6 +152,8 @@ def main():
     rows = []
     for name in (n for n in names if n.startswith(("Clone/", "Equal/", "WriteJson/", "ReadJson/", "Differences/"))):
         runs = results[name]
+        if "baseline" not in runs[0]:
+            continue
         elements = runs[0]["elements"]
         rows.append([name, f"{elements:.0f}", show_time(median(runs, "time") / elements),
                      show_time(median(runs, "baseline") / elements), f"{median(runs, 'baseline ratio'):.2f}"])

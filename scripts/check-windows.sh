@@ -64,10 +64,12 @@ mkdir -p "$work/include"
 ln -s "$(dirname "$(find /usr/include -maxdepth 2 -name reader.h -path '*rapidjson*' | head -1)")" \
     "$work/include/rapidjson"
 ln -s /usr/include/CLI "$work/include/CLI"
+ln -s /usr/include/boost "$work/include/boost"
 
 say "building against $prefix/qt"
 cmake -G Ninja -S . -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DKESTREL_RAPIDJSON_INCLUDE_DIR="$work/include" -DKESTREL_CLI11_INCLUDE_DIR="$work/include" \
+    -DKESTREL_BOOST_INCLUDE_DIR="$work/include" \
     -DCMAKE_PREFIX_PATH="$prefix/qt;$prefix/gtest" -DCMAKE_CROSSCOMPILING_EMULATOR="$run" \
     -DCMAKE_BUILD_TYPE=Debug -DKESTREL_QT_MAJOR="$major" -DKESTREL_WERROR=ON \
     -DCMAKE_INSTALL_PREFIX="$work/prefix" >"$work/configure.log" ||

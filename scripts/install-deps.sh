@@ -2,16 +2,19 @@
 # Installs the Debian packages KestrelCore builds with, when any is missing: by default those that
 # building the library, its examples and a program that uses it need; with --tests also those of
 # the quick suite (`cmake --workflow --preset default`); with --python those of the Python module
-# and its suite (`cmake --workflow --preset python`); with --all those of every step of the full
-# test run (scripts/test.sh, which passes it).
-# Usage: scripts/install-deps.sh [--tests] [--python] [--all] [extra-package ...]
+# and its suite (`cmake --workflow --preset python`); with --browser those of the mergetool's
+# browser test (scripts/check-mergetool.sh); with --all those of every step of the full test run
+# (scripts/test.sh, which passes it).
+# Usage: scripts/install-deps.sh [--tests] [--python] [--browser] [--all] [extra-package ...]
 set -euo pipefail
 
 # The library: Qt 5 Core (private; qtbase5-dev brings the run-time library) and RapidJSON
 # (headers only, private), which reads and writes the stored form; CLI11 (headers only) parses
-# kestrel-json's options. make serves a consumer's CMake build with the default generator,
-# pkg-config one that links through the .pc file.
-packages=(cmake ninja-build make g++ pkg-config qtbase5-dev rapidjson-dev libcli11-dev)
+# kestrel-json's options and Boost.Beast (headers only) serves its mergetool's page: Debian's
+# default Boost or its newer 1.81, whichever is there ("a|b": either one will do).
+# make serves a consumer's CMake build with the default generator, pkg-config one that links
+# through the .pc file.
+packages=(cmake ninja-build make g++ pkg-config qtbase5-dev rapidjson-dev libcli11-dev "libboost-dev|libboost1.81-dev")
 # The quick suite: GoogleTest, Google Benchmark (the benchmarks are compiled there),
 # python3-jsonschema, which checks the documents the suites write against their schema,
 # python3-jsonpatch, which applies the JSON Patches they write, and git, which runs kestrel-json
@@ -29,22 +32,33 @@ all=(clang qt6-base-dev abigail-tools g++-mingw-w64-x86-64-posix doxygen clang-f
 python=(python3-dev pybind11-dev python3-pytest python3-hypothesis python3-matplotlib python3-mypy python3-pip
     python3-setuptools python3-wheel python3-venv)
 
+# The mergetool's page is driven in headless Chromium through Selenium.
+browser=(chromium chromium-driver python3-selenium)
+
 while [ $# -gt 0 ]; do
     case $1 in
     --tests) packages+=("${tests[@]}") ;;
     --python) packages+=("${python[@]}") ;;
-    --all) packages+=("${tests[@]}" "${python[@]}" "${all[@]}") ;;
-    -*) echo "install-deps.sh: unknown option $1 (--tests, --python, --all)" >&2; exit 2 ;;
+    --browser) packages+=("${browser[@]}") ;;
+    --all) packages+=("${tests[@]}" "${python[@]}" "${browser[@]}" "${all[@]}") ;;
+    -*) echo "install-deps.sh: unknown option $1 (--tests, --python, --browser, --all)" >&2; exit 2 ;;
     *) packages+=("$1") ;;
     esac
     shift
 done
 
 missing=()
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$package")
-    fi
+    found=no
+    IFS='|' read -r -a choices <<<"$package"
+    for choice in "${choices[@]}"; do
+        if installed "$choice"; then
+            found=yes
+            break
+        fi
+    done
+    [ $found = yes ] || missing+=("${choices[0]}")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

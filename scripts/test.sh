@@ -39,6 +39,7 @@ tsan      |           | cmake --workflow --preset tsan     | the suites under Th
 fuzz      |           | scripts/check-fuzz.sh              | each libFuzzer target for a minute from its seed corpus, all at once
 clang     |           | cmake --workflow --preset clang    | the suites compiled by clang++
 docs      |           | scripts/check-docs.sh              | the API reference, any Doxygen warning an error, installed
+mergetool | default   | scripts/check-mergetool.sh         | kestrel-json mergetool's page driven in headless Chromium through Selenium
 STEPS
 # Packages that steps need beyond those of scripts/install-deps.sh --all, installed once before any
 # starts (two package installs cannot run at once).

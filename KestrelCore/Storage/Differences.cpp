@@ -19,7 +19,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,6 +36,15 @@ void MemberPairs(const T& a, const T& b, Visit&& visit)
 
 // ---------------------------------------------------------------------------------------------
 // The walk that compares two records and lists where they differ.
+
+// Records whose operator== the equality view follows: those that declare one. Every other record
+// is compared member by member in both views, sharing only in the second.
+template <typename T, typename = void>
+struct HasEquality : std::false_type {
+};
+template <typename T>
+struct HasEquality<T, std::void_t<decltype(std::declval<T&>() == std::declval<const T&>())>> : std::true_type {
+};
 
 template <bool kExact, bool kSharing>
 class Walk {
@@ -229,52 +237,28 @@ private:
             Added(*r++);
     }
 
-    // Whether the equality view may pass over two map entries without a look inside: those whose
-    // own operator!= says they are equal. Everything else is walked.
-    template <typename T>
-    bool SkipEqual(const T&, const T&) const
-    {
-        return false;
-    }
-    bool SkipEqual(const std::shared_ptr<IParameterDefinition>& a, const std::shared_ptr<IParameterDefinition>& b) const
-    {
-        // A definition equals itself by content, whatever the view.
-        if (a == b && !kSharing)
-            return true;
-        return !kExact && a && b && !(*a != *b);
-    }
-    bool SkipEqual(const std::shared_ptr<IParameter>& a, const std::shared_ptr<IParameter>& b) const
-    {
-        // The same parameter may still differ from itself (without a definition) when compared
-        // through ==, so only its own operator!= may pass over it.
-        if (kExact)
-            return a == b && !kSharing;
-        return a && b && !(*a != *b);
-    }
-    bool SkipEqual(const std::shared_ptr<ILegend>& a, const std::shared_ptr<ILegend>& b) const
-    {
-        if (kExact)
-            return a == b && !kSharing;
-        return a && b && !(*a != *b);
-    }
-    bool SkipEqual(const std::shared_ptr<ISpecification>& a, const std::shared_ptr<ISpecification>& b) const
-    {
-        // A specification is walked rather than compared first, so that its parameters are
-        // compared once; in the exact view the same object holds the same members.
-        return kExact && !kSharing && a == b;
-    }
-
-    // Two pointers: empty on one side only is one change; in the member-by-member view, pointers
-    // that share differently are one change; otherwise the objects' members are compared.
-    // Map entries: those the equality view may pass over are tested before a step is added to the
-    // place, so that an equal entry costs its own operator!= and little more.
+    // Whether two pointers may be passed over without a look inside, when sharing is not looked
+    // at and neither is empty: in the exact view the same object, which holds the same members; in
+    // the equality view, objects whose own operator!= says they are equal (a definition also where
+    // it is the same object; the same parameter may still differ from itself, when it has no
+    // definition). A specification is walked, so that its parameters are compared once. Map entries
+    // are tested before a step is added to the place, so that an equal entry costs its own
+    // operator!= and little more.
     template <typename T>
     bool Skippable(const T& a, const T& b) const
     {
-        if constexpr (detail::kKindOf<T> == detail::ValueKind::Pointer)
-            return !kSharing && a && b && SkipEqual(a, b);
-        else
+        if constexpr (detail::kKindOf<T> != detail::ValueKind::Pointer) {
             return false;
+        } else {
+            using Object = typename T::element_type;
+            if (kSharing || !a || !b)
+                return false;
+            if (kExact)
+                return a == b;
+            if constexpr (HasEquality<Object>::value && !std::is_same_v<Object, ISpecification>)
+                return (std::is_same_v<Object, IParameterDefinition> && a == b) || !(*a != *b);
+            return false;
+        }
     }
 
     template <typename T>
@@ -286,28 +270,38 @@ private:
             }
             return;
         }
-        if (kSharing) {
-            const std::wstring place = m_Place.Text();
-            const auto before = m_SeenBefore.emplace(a.get(), place);
-            const auto after = m_SeenAfter.emplace(b.get(), place);
-            if (!before.second || !after.second) {
-                // At least one side was met before: the two agree only when both were first met
-                // at one place, where their members were compared.
-                const std::wstring& firstBefore = before.first->second;
-                const std::wstring& firstAfter = after.first->second;
-                if (firstBefore != firstAfter) {
-                    // Where one side meets its object first here, the object is written in full
-                    // and what it holds is met here too.
-                    if (before.second)
-                        m_SeenBefore.erase(a.get());
-                    if (after.second)
-                        m_SeenAfter.erase(b.get());
-                    Changed(SideText(a, m_SeenBefore), SideText(b, m_SeenAfter));
-                }
-                return;
-            }
-        }
+        if (kSharing && !Unshared(a, b))
+            return;
         Contents(*a, *b);
+    }
+
+    // Whether the objects of two pointers at the current place, neither empty, are first met here on
+    // both sides, and so are compared member by member; else, where either was first met at another
+    // place than the other, the pointers are one change. An object no other pointer owns is met
+    // only here; the others are noted where first met, and the place is spelled out only then.
+    template <typename T>
+    bool Unshared(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b)
+    {
+        std::wstring_view before;
+        std::wstring_view after;
+        const bool metBefore = a.use_count() != 1 && m_SeenBefore.Find(a.get(), before);
+        const bool metAfter = b.use_count() != 1 && m_SeenAfter.Find(b.get(), after);
+        if (!metBefore && !metAfter) {
+            if (a.use_count() != 1 || b.use_count() != 1) {
+                m_Here.clear();
+                m_Place.AppendText(m_Here);
+                if (a.use_count() != 1)
+                    m_SeenBefore.Note(a.get(), m_Here);
+                if (b.use_count() != 1)
+                    m_SeenAfter.Note(b.get(), m_Here);
+            }
+            return true;
+        }
+        // Where one side meets its object first here, the object is written in full and what it
+        // holds is met here too.
+        if (!metBefore || !metAfter || before != after)
+            Changed(SideText(a, m_SeenBefore), SideText(b, m_SeenAfter));
+        return false;
     }
 
     void Contents(const IParameter& a, const IParameter& b)
@@ -327,7 +321,7 @@ private:
     // the stored form writes (an object met before on that side as a reference), every object met
     // first here noted in `seen`; otherwise in full.
     template <typename T>
-    std::wstring SideText(const T& value, std::unordered_map<const void*, std::wstring>& seen)
+    std::wstring SideText(const T& value, detail::PlacesMet& seen)
     {
         if (!kSharing || std::is_same_v<T, std::wstring>)
             return detail::TextOf(value);
@@ -338,17 +332,9 @@ private:
     const Into m_Record{m_Place, "record"}; // where the stored form holds the record
     std::vector<Difference> m_Found;
     // Member by member: each object met, by address, with the place it was first met at.
-    std::unordered_map<const void*, std::wstring> m_SeenBefore;
-    std::unordered_map<const void*, std::wstring> m_SeenAfter;
-};
-
-// Records whose operator== the equality view follows: those that declare one. Every other record
-// is compared member by member in both views, sharing only in the second.
-template <typename T, typename = void>
-struct HasEquality : std::false_type {
-};
-template <typename T>
-struct HasEquality<T, std::void_t<decltype(std::declval<T&>() == std::declval<const T&>())>> : std::true_type {
+    std::wstring m_Here; // the current place, spelled out where an object is first met
+    detail::PlacesMet m_SeenBefore;
+    detail::PlacesMet m_SeenAfter;
 };
 
 // The equality view of a record with ==; a parameter is compared by its value rule.

@@ -3,6 +3,8 @@
 #include <KestrelCore/KestrelCore.h>
 #include <KestrelCore/Storage/Internal/JsonText.h>
 #include <KestrelCore/Storage/Internal/JsonTree.h>
+#include <KestrelCore/Storage/Internal/JsonWriter.h>
+#include <KestrelCore/Storage/Internal/Walk.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +23,10 @@ namespace {
 // its end backwards, or added in order, so that each operation's index is valid when it applies.
 class PatchWriter {
 public:
-    PatchWriter(const detail::JsonTree& before, const detail::JsonTree& after, std::string& out)
+    using Out = detail::JsonOut<std::string, false>;
+
+    // The operations go into `out`, an array started there, one a line.
+    PatchWriter(const detail::JsonTree& before, const detail::JsonTree& after, Out& out)
         : m_Before(before), m_After(after), m_Out(out)
     {
     }
@@ -30,19 +35,28 @@ public:
     {
         const detail::JsonNode& x = m_Before.nodes[a];
         const detail::JsonNode& y = m_After.nodes[b];
-        if (x.type == detail::JsonNode::Object && y.type == detail::JsonNode::Object) {
+        if (Bytes(m_Before, a) == Bytes(m_After, b)) {
+            // The same bytes up to the next value (or the end) start with the same value.
+        } else if (x.type == detail::JsonNode::Object && y.type == detail::JsonNode::Object) {
             Object(a, b);
         } else if (x.type == detail::JsonNode::Array && y.type == detail::JsonNode::Array) {
             Array(a, b);
         } else if (!Equal(a, b)) {
             Operation("replace");
-            m_Out += ",\"value\":";
             Write(m_After, b);
-            m_Out += '}';
+            m_Out.EndObject();
         }
     }
 
 private:
+    // The bytes of the document from the value `index` to the next value after it, or the end.
+    static std::string_view Bytes(const detail::JsonTree& tree, std::uint32_t index)
+    {
+        const std::uint32_t next = tree.nodes[index].end;
+        const std::size_t end = next < tree.nodes.size() ? tree.nodes[next].offset : tree.document.size();
+        return tree.document.substr(tree.nodes[index].offset, end - tree.nodes[index].offset);
+    }
+
     std::wstring KeyText(const detail::JsonTree& tree, std::uint32_t key) const
     {
         std::wstring text;
@@ -50,41 +64,16 @@ private:
         return text;
     }
 
-    // Whether two values are equal as JSON: numbers by their text, texts by their characters,
-    // objects whatever the order of their members.
+    // Whether two values, not both objects or both arrays, are equal as JSON: numbers by their
+    // text, texts by their characters.
     bool Equal(std::uint32_t a, std::uint32_t b) const
     {
-        const detail::JsonNode& x = m_Before.nodes[a];
-        const detail::JsonNode& y = m_After.nodes[b];
-        if (x.type != y.type)
+        const detail::JsonNode::Type type = m_Before.nodes[a].type;
+        if (type != m_After.nodes[b].type)
             return false;
-        switch (x.type) {
-        case detail::JsonNode::Number:
+        if (type == detail::JsonNode::Number)
             return m_Before.Text(a) == m_After.Text(b);
-        case detail::JsonNode::String:
-            return KeyText(m_Before, a) == KeyText(m_After, b);
-        case detail::JsonNode::Array: {
-            std::uint32_t i = a + 1;
-            std::uint32_t j = b + 1;
-            for (; i < x.end && j < y.end; i = m_Before.nodes[i].end, j = m_After.nodes[j].end) {
-                if (!Equal(i, j))
-                    return false;
-            }
-            return i == x.end && j == y.end;
-        }
-        case detail::JsonNode::Object: {
-            const auto members = Members(m_After, b);
-            std::size_t count = 0;
-            for (std::uint32_t k = a + 1; k < x.end; k = m_Before.nodes[k + 1].end, ++count) {
-                const auto found = members.find(KeyText(m_Before, k));
-                if (found == members.end() || !Equal(k + 1, found->second))
-                    return false;
-            }
-            return count == members.size();
-        }
-        default:
-            return true;
-        }
+        return type != detail::JsonNode::String || KeyText(m_Before, a) == KeyText(m_After, b);
     }
 
     // The members of an object by key, each the index of its value.
@@ -104,27 +93,22 @@ private:
         const auto theirs = Members(m_After, b);
         const auto ours = Members(m_Before, a);
         for (const auto& member : ours) {
-            const std::size_t at = m_Path.size();
-            detail::AppendPointerSegment(m_Path, member.first);
+            const Into into(m_Place, member.first);
             const auto found = theirs.find(member.first);
             if (found == theirs.end()) {
                 Operation("remove");
-                m_Out += '}';
+                m_Out.EndObject();
             } else {
                 Value(member.second, found->second);
             }
-            m_Path.resize(at);
         }
         for (const auto& member : theirs) {
             if (ours.count(member.first) != 0)
                 continue;
-            const std::size_t at = m_Path.size();
-            detail::AppendPointerSegment(m_Path, member.first);
+            const Into into(m_Place, member.first);
             Operation("add");
-            m_Out += ",\"value\":";
             Write(m_After, member.second);
-            m_Out += '}';
-            m_Path.resize(at);
+            m_Out.EndObject();
         }
     }
 
@@ -132,44 +116,42 @@ private:
     {
         std::uint32_t i = a + 1;
         std::uint32_t j = b + 1;
-        std::size_t index = 0;
+        long long index = 0;
         for (; i < m_Before.nodes[a].end && j < m_After.nodes[b].end;
              i = m_Before.nodes[i].end, j = m_After.nodes[j].end, ++index) {
-            const std::size_t at = m_Path.size();
-            detail::AppendPointerSegment(m_Path, std::to_string(index));
+            const Into into(m_Place, index);
             Value(i, j);
-            m_Path.resize(at);
         }
-        std::size_t extra = 0;
+        long long extra = 0;
         for (std::uint32_t k = i; k < m_Before.nodes[a].end; k = m_Before.nodes[k].end)
             ++extra;
-        for (std::size_t last = index + extra; last > index; --last) {
-            const std::size_t at = m_Path.size();
-            detail::AppendPointerSegment(m_Path, std::to_string(last - 1));
+        for (long long last = index + extra; last > index; --last) {
+            const Into into(m_Place, last - 1);
             Operation("remove");
-            m_Out += '}';
-            m_Path.resize(at);
+            m_Out.EndObject();
         }
         for (; j < m_After.nodes[b].end; j = m_After.nodes[j].end, ++index) {
-            const std::size_t at = m_Path.size();
-            detail::AppendPointerSegment(m_Path, std::to_string(index));
+            const Into into(m_Place, index);
             Operation("add");
-            m_Out += ",\"value\":";
             Write(m_After, j);
-            m_Out += '}';
-            m_Path.resize(at);
+            m_Out.EndObject();
         }
     }
 
-    // Starts an operation at the current path: `{"op":"<op>","path":"<path>"`.
-    void Operation(const char* op)
+    // Starts an operation at the current path, on a line of its own: `{"op":"<op>","path":"<path>"`,
+    // then `,"value":` but for a removal.
+    template <std::size_t N>
+    void Operation(const char (&op)[N])
     {
-        m_Out += m_First ? "\n" : ",\n";
-        m_First = false;
-        m_Out += "{\"op\":\"";
-        m_Out += op;
-        m_Out += "\",\"path\":";
-        detail::AppendJsonString(m_Out, m_Path, nullptr);
+        m_Out.Break();
+        m_Empty = false;
+        m_Out.StartObject();
+        m_Out.Name("op");
+        m_Out.Raw(std::string("\"") + op + '"');
+        m_Out.Name("path");
+        m_Out.Text(m_Place.Text(), nullptr, false);
+        if (std::string_view(op) != "remove")
+            m_Out.Name("value");
     }
 
     // A value of `tree`, compactly.
@@ -178,58 +160,47 @@ private:
         const detail::JsonNode& node = tree.nodes[index];
         switch (node.type) {
         case detail::JsonNode::Null:
-            m_Out += "null";
+            m_Out.Null();
             break;
         case detail::JsonNode::True:
-            m_Out += "true";
-            break;
         case detail::JsonNode::False:
-            m_Out += "false";
+            m_Out.Bool(node.type == detail::JsonNode::True);
             break;
         case detail::JsonNode::Number:
-            m_Out += tree.Text(index);
+            m_Out.Raw(tree.Text(index));
             break;
         case detail::JsonNode::String:
-        case detail::JsonNode::Key: {
-            std::wstring text;
-            detail::NodeText(tree, index, text);
-            detail::AppendJsonString(m_Out, text, nullptr);
+        case detail::JsonNode::Key:
+            m_Out.Text(KeyText(tree, index), nullptr, node.type == detail::JsonNode::Key);
             break;
-        }
-        case detail::JsonNode::Array: {
-            m_Out += '[';
-            for (std::uint32_t i = index + 1; i < node.end; i = tree.nodes[i].end) {
-                if (i != index + 1)
-                    m_Out += ',';
+        case detail::JsonNode::Array:
+            m_Out.StartArray();
+            for (std::uint32_t i = index + 1; i < node.end; i = tree.nodes[i].end)
                 Write(tree, i);
-            }
-            m_Out += ']';
+            m_Out.EndArray();
             break;
-        }
-        case detail::JsonNode::Object: {
-            m_Out += '{';
+        case detail::JsonNode::Object:
+            m_Out.StartObject();
             for (std::uint32_t k = index + 1; k < node.end; k = tree.nodes[k + 1].end) {
-                if (k != index + 1)
-                    m_Out += ',';
                 Write(tree, k);
-                m_Out += ':';
                 Write(tree, k + 1);
             }
-            m_Out += '}';
+            m_Out.EndObject();
             break;
-        }
         }
     }
 
 public:
-    bool Empty() const { return m_First; }
+    bool Empty() const { return m_Empty; }
 
 private:
+    using Into = detail::PlaceSteps::Into;
+
     const detail::JsonTree& m_Before;
     const detail::JsonTree& m_After;
-    std::string& m_Out;
-    std::wstring m_Path;
-    bool m_First = true;
+    Out& m_Out;
+    detail::PlaceSteps m_Place;
+    bool m_Empty = true;
 };
 
 } // namespace
@@ -262,11 +233,17 @@ bool WriteJsonPatch(std::string_view before, std::string_view after, std::string
             error->message = failure.message; // read above, so not reached
         return false;
     }
-    std::string out = "[";
+    std::string written;
+    PatchWriter::Out out(written);
+    out.StartArray();
     PatchWriter writer(a, b, out);
     writer.Value(0, 0);
-    out += writer.Empty() ? "]\n" : "\n]\n";
-    patch.swap(out);
+    if (!writer.Empty())
+        out.Break();
+    out.EndArray();
+    out.Break();
+    out.Finish();
+    patch.swap(written);
     if (error)
         *error = JsonError();
     return true;

@@ -11,6 +11,7 @@
 #include <KestrelCore/Storage/Internal/JsonTree.h>
 #include <KestrelCore/Storage/Internal/ProbedTable.h>
 #include <KestrelCore/Storage/Internal/StoredRecords.h>
+#include <KestrelCore/Storage/Internal/Walk.h>
 
 #include <algorithm>
 #include <array>
@@ -163,6 +164,23 @@ public:
         const std::size_t written = tree.objects > tree.references ? tree.objects - tree.references : 0;
         m_Places.reserve(std::min(tree.objects, most));
         m_Shared.reserve(std::min(written, most));
+    }
+
+    // A value read at a place of a record (ReadJsonValueAt): references are resolved in the value
+    // itself where they start with `place` (as the reader compares texts), else by `outside`.
+    // The value is read at a place with no name of its own.
+    void ReadAt(std::string place, JsonObjectsOutside& outside)
+    {
+        m_ValuePlace = std::move(place);
+        m_Outside = &outside;
+        m_Here = &m_ValueRoot;
+    }
+
+    // The value at the root of the tree.
+    template <typename V>
+    bool Value(V& value)
+    {
+        return Read(0, value);
     }
 
     std::uint32_t FailedNode() const { return m_FailedNode; }
@@ -646,7 +664,15 @@ private:
     // anything else.
     bool Resolve(std::uint32_t reference, std::uint32_t& slot)
     {
-        const std::string_view pointer = ComparedText(reference, m_Pointer);
+        std::string_view pointer = ComparedText(reference, m_Pointer);
+        if (m_Outside) {
+            // In a value read at a place, its own places lie below the nameless one it is read at.
+            const std::string_view at = m_ValuePlace;
+            if (pointer.substr(0, at.size()) != at || (pointer.size() > at.size() && pointer[at.size()] != '/'))
+                return Outside(reference, slot);
+            m_Inside = "/" + std::string(pointer.substr(at.size()));
+            pointer = m_Inside;
+        }
         const std::size_t hash = std::hash<std::string_view>()(pointer);
         if (const std::uint32_t* known = m_Resolved.Find(pointer, hash)) {
             slot = *known;
@@ -686,7 +712,23 @@ private:
         return true;
     }
 
+    // Into `slot`, the object outside the value that the String node `reference` names.
+    bool Outside(std::uint32_t reference, std::uint32_t& slot)
+    {
+        std::wstring pointer;
+        NodeText(m_Tree, reference, pointer);
+        JsonObjectsOutside::Object found;
+        if (!m_Outside->Find(pointer, found))
+            return Fail(reference, "the reference " + Quoted(reference) + " names no object of the record");
+        slot = static_cast<std::uint32_t>(m_Shared.size());
+        m_Shared.push_back(SharedObject{found.kind, found.name, std::move(found.object), kNoPlace, true});
+        return true;
+    }
+
     const JsonTree& m_Tree;
+    JsonObjectsOutside* m_Outside = nullptr;
+    std::string m_ValuePlace, m_Inside;
+    const Segment m_ValueRoot{nullptr, "", 0, 0, kNoPlace};
     const Segment* m_Here = nullptr;
     std::vector<SharedObject> m_Shared;
     std::vector<Place> m_Places;
@@ -775,7 +817,51 @@ bool Read(std::string_view document, T& target, JsonError* error)
     return ParseJsonDocument(document, tree, error) && ReadTree(document, tree, target, error);
 }
 
+// Gives `at` the value it reaches: the value read, or the place to read it into.
+struct ValuePlace {
+    RecordReader& reader;
+    template <typename V>
+    bool At(V& value)
+    {
+        return reader.Value(value);
+    }
+    bool Empty(std::size_t) { return false; }
+    bool NoPlace(std::size_t) { return false; }
+};
+
+template <typename T>
+bool ReadValueAt(std::string_view json, const std::wstring& place, const std::vector<std::wstring>& segments, T& into,
+                 JsonObjectsOutside& outside, std::string* problem, std::wstring* inside)
+{
+    JsonTree tree;
+    JsonParseFailure failure;
+    if (!ParseJsonTree(json, kJsonMaxDepth, tree, failure)) {
+        *problem = "not a JSON value: " + failure.message;
+        *inside = failure.pointer;
+        return false;
+    }
+    RecordReader reader(tree);
+    reader.ReadAt(ToUtf8(place, true), outside);
+    ValuePlace at{reader};
+    if (Follow<true>(into, segments, 1, at))
+        return true;
+    *problem = reader.Problem();
+    *inside = NodePointer(tree, reader.FailedNode());
+    return false;
+}
+
 } // namespace
+
+#define KESTREL_JSON_VALUE_AT(T) \
+  bool ReadJsonValueAt(std::string_view json, const std::wstring& place, const std::vector<std::wstring>& segments, \
+                       T& into, JsonObjectsOutside& outside, std::string* problem, std::wstring* inside) \
+  { \
+    return ReadValueAt(json, place, segments, into, outside, problem, inside); \
+  }
+
+KESTREL_STORED_RECORDS(KESTREL_JSON_VALUE_AT)
+
+#undef KESTREL_JSON_VALUE_AT
 
 void ReportJsonError(JsonError* error, std::string_view document, std::size_t offset, std::wstring pointer,
                      std::string problem)

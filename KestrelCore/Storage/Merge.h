@@ -15,6 +15,7 @@
 #include <KestrelCore/Library/Namespace.h>
 #include <KestrelCore/Storage/Differences.h>
 #include <KestrelCore/Storage/Json.h>
+#include <KestrelCore/Storage/RecordTypes.h>
 
 #include <string>
 #include <string_view>
@@ -84,29 +85,64 @@ struct Conflict {
     bool InTheirs = true; ///< Whether theirs has the place.
     /// Why the values conflict, in English: both changed it differently, one removed what the
     /// other changed, both added it differently, or they share its object differently.
+    /// A conflict inside a shared object is at its home, the first place where any of the three
+    /// holds it; one in a list is at the span of the base's elements that holds both sides'
+    /// changes, its texts the three spans as JSON arrays.
     std::wstring Reason;
 };
 
 /// @name The three-way merge of two edits
 /// Merges `ours` and `theirs`, two edits of `base`, into `merged` (replaced whole) and returns the
-/// conflicts, ordered by place. At each place of the stored form: a value changed on one side
-/// only is that side's, changed the same way on both sides (the same stored bytes) is taken once,
-/// changed differently is a conflict, and `merged` holds there what `choice` says. Map entries go
-/// by key: added on one side, added; removed on one side and unchanged on the other, removed;
-/// removed on one side and changed on the other, a conflict. A list (enumeration values are a map;
-/// text lists and curve points are lists) is one value. Sharing follows the places: an object
-/// shared in the base stays shared where neither side unshared it, and a pointer that one side
-/// bound to another object is a change of that pointer. `merged` is made of new objects
-/// throughout (none is an object of the three inputs), and in a merged IEditingProjectComponent a
-/// parameter is bound to the merged component's own definition wherever the side it comes from
-/// bound it to its component's. The three inputs are not changed; `merged` may not be one of them.
-/// No conflict is resolved without its entry in the list.
+/// conflicts, in the order of the places of the stored form. The records are graphs of objects
+/// (docs/merging.md): an object shared by several places is one object, its members changed at its
+/// home (where the stored form writes it in full), and an edit's objects are matched to the base's
+/// by the places that hold them, not by address. At each place a value changed on one side only is
+/// that side's, changed the same way on both sides is taken once, changed differently is a conflict,
+/// and `merged` holds there what `choice` says. A pointer's value is the object it is bound to: a
+/// place bound to another object, to a new object (unsharing) or to nothing is a change of that
+/// place, an edit of the object is not, and a change of sharing on one side against any change of
+/// the same pointer on the other is a conflict. Map entries go by key: removed on one side and
+/// changed on the other (the entry's own members, or its binding), a conflict; removed where the
+/// other side edited the entry's object that the removing side still reaches elsewhere, removed,
+/// the object edited where it lives on. Lists (text lists, a curve's points and coefficients) merge
+/// element by element as a three-way merge of sequences; a conflict there is at the span of the
+/// base that holds both sides' changes (`/record/Points/3`, `/record/Points/3-5`), its texts the
+/// three spans. The conflicts are the same whatever `choice`, and every change of one side at a
+/// place without conflict is in `merged`. `merged` is made of new objects throughout (none is an
+/// object of the three inputs) and shares where its places are bound to one object: in a merged
+/// IEditingProjectComponent a parameter is bound to the merged component's own definition wherever
+/// it is bound to a definition of the component. The three inputs are not changed; `merged` may not
+/// be one of them.
 ///@{
 #define KESTREL_DECLARE_MERGE(R) \
   KESTREL_CORE_API std::vector<Conflict> Merge(const R& base, const R& ours, const R& theirs, R& merged, \
                                                MergeChoice choice = MergeChoice::Ours);
 KESTREL_STORED_RECORDS(KESTREL_DECLARE_MERGE)
 #undef KESTREL_DECLARE_MERGE
+///@}
+
+/// How a merge resolves one conflict.
+struct Resolution {
+    std::wstring Place;                     ///< The conflict's Place.
+    MergeChoice Choice = MergeChoice::Ours; ///< The side taken there, unless HasValue.
+    bool HasValue = false;                  ///< Whether Value is taken instead of a side.
+    std::wstring Value;                     ///< The value, as the conflict's texts write a value there.
+};
+
+/// @name The three-way merge, each conflict resolved as a resolution says
+/// Merges as the Merge above does, and fills `conflicts` with the same list. A conflict named by
+/// one of `resolutions` takes its Choice there, or with HasValue its Value, read at the conflict's
+/// place as ApplyDifferences reads an entry's After (a list's span: a JSON array of its elements); a
+/// conflict not named takes `choice`. Returns false, `merged` as it was and `*error` (when given)
+/// naming the resolution's place and what is wrong, where a resolution's place is no conflict's
+/// place, two resolutions name one place, or a Value does not read at its place.
+///@{
+#define KESTREL_DECLARE_RESOLVED_MERGE(R) \
+  KESTREL_CORE_API bool Merge(const R& base, const R& ours, const R& theirs, R& merged, \
+                              const std::vector<Resolution>& resolutions, std::vector<Conflict>& conflicts, \
+                              MergeChoice choice = MergeChoice::Ours, PatchError* error = nullptr);
+KESTREL_STORED_RECORDS(KESTREL_DECLARE_RESOLVED_MERGE)
+#undef KESTREL_DECLARE_RESOLVED_MERGE
 ///@}
 
 } // namespace kestrel

@@ -25,6 +25,7 @@ from ._kestrelcore import (  # noqa: F401
     DifferenceView,
     JsonError,
     MergeChoice,
+    Resolution,
     __version__,
     _bases,
     _members,
@@ -66,8 +67,8 @@ def apply_differences(record, differences):
 
 
 @_documented
-def merge(base, ours, theirs, choice=MergeChoice.Ours):
-    return _kestrelcore.merge(base, ours, theirs, choice)
+def merge(base, ours, theirs, choice=MergeChoice.Ours, resolutions=None):
+    return _kestrelcore.merge(base, ours, theirs, choice, resolutions)
 
 #: The length at which a record's repr is cut, ending it with "...".
 REPR_LIMIT = 2000
@@ -79,7 +80,7 @@ globals().update({cls.__name__: cls for cls in _RECORDS})
 Record = _typing.Union[_RECORDS]
 
 # The classes are kestrelcore's, as pickle and repr name them.
-for _cls in _RECORDS + (Conflict, Difference, DifferenceView, MergeChoice):
+for _cls in _RECORDS + (Conflict, Difference, DifferenceView, MergeChoice, Resolution):
     _cls.__module__ = __name__
 for _cls in _views:
     _cls.__module__ = __name__
@@ -342,7 +343,8 @@ def write_json_file(record, path, indented=False):
 
 
 __all__ = sorted([cls.__name__ for cls in _RECORDS] + [
-    "Conflict", "Difference", "DifferenceView", "JsonError", "MergeChoice", "REPR_LIMIT", "Record", "apply_differences",
+    "Conflict", "Difference", "DifferenceView", "JsonError", "MergeChoice", "REPR_LIMIT", "Record", "Resolution",
+    "apply_differences",
     "get_differences", "merge", "read_json", "read_json_file", "render_differences", "same_stored_form",
     "write_json", "write_json_file"])
 

@@ -123,12 +123,10 @@ void CopyUnits(const void* data, std::wstring& text)
         text[i] = static_cast<wchar_t>(units[i]);
 }
 
-inline std::wstring TextFromPython(py::handle value, const Where& where)
+// The units of the str `object` into `text`, replacing what it held.
+inline void CopyText(PyObject* object, std::wstring& text)
 {
-    PyObject* object = value.ptr();
-    if (!PyUnicode_Check(object))
-        RaiseWrongType(where, "a str", value);
-    std::wstring text(static_cast<std::size_t>(PyUnicode_GET_LENGTH(object)), L'\0');
+    text.resize(static_cast<std::size_t>(PyUnicode_GET_LENGTH(object)));
     switch (PyUnicode_KIND(object)) {
     case PyUnicode_1BYTE_KIND:
         CopyUnits<Py_UCS1>(PyUnicode_DATA(object), text);
@@ -140,6 +138,15 @@ inline std::wstring TextFromPython(py::handle value, const Where& where)
         CopyUnits<Py_UCS4>(PyUnicode_DATA(object), text);
         break;
     }
+}
+
+inline std::wstring TextFromPython(py::handle value, const Where& where)
+{
+    PyObject* object = value.ptr();
+    if (!PyUnicode_Check(object))
+        RaiseWrongType(where, "a str", value);
+    std::wstring text;
+    CopyText(object, text);
     return text;
 }
 

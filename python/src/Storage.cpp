@@ -7,6 +7,7 @@
 
 #include <KestrelCore/Library/Internal/RecordTable.h>
 #include <KestrelCore/Storage/Differences.h>
+#include <KestrelCore/Storage/Internal/JsonWriter.h>
 #include <KestrelCore/Storage/Internal/StoredRecords.h>
 #include <KestrelCore/Storage/Json.h>
 #include <KestrelCore/Storage/Merge.h>
@@ -57,96 +58,126 @@ struct Kind {
     py::object (*write)(py::handle record, kestrel::JsonLayout layout, bool asBytes);
     py::object (*read)(std::string_view document); // the GIL released while it parses
     py::list (*differences)(py::handle before, py::handle after, kestrel::DifferenceView view);
-    py::tuple (*merge)(py::handle base, py::handle ours, py::handle theirs, kestrel::MergeChoice choice);
+    py::tuple (*merge)(py::handle base, py::handle ours, py::handle theirs, kestrel::MergeChoice choice,
+                       const std::vector<kestrel::Resolution>* resolutions);
     void (*apply)(py::handle record, const std::vector<kestrel::Difference>& differences);
 };
 
 std::vector<Kind> g_kinds; // in the order of KESTREL_STORED_RECORDS; plain data, nothing to destroy
 
-// The str of a document the emitter wrote, which is valid UTF-8 (a lone surrogate written as its
-// three bytes, as a Python str holds it). One pass finds the number of characters and the widest
-// one, which choose the str's kind; a document of ASCII alone is then copied as it is, any other
-// decoded into the str's own storage, without the checks a decoder of unknown bytes makes.
-constexpr std::uint64_t kHighBits = 0x8080808080808080u; // the top bit of each of 8 bytes
-
-// Whether the 8 bytes at `in` are all ASCII.
-inline bool AsciiWord(const unsigned char* in)
-{
-    std::uint64_t word;
-    std::memcpy(&word, in, sizeof word);
-    return (word & kHighBits) == 0;
-}
-
+// The units of a str of one kind (Py_UCS1, Py_UCS2 or Py_UCS4), as the emitter writes into them:
+// the str's own storage, made for characters up to `widest` (which chooses its kind) and grown
+// in place as the text grows.
 template <typename Unit>
-void DecodeInto(const std::string& text, Unit* out)
-{
-    const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());
-    const unsigned char* const end = in + text.size();
-    while (in < end) {
-        const unsigned char lead = *in;
-        if (lead < 0x80) {
-            // Most of a document is ASCII: 16 characters at a time while it is.
-            while (end - in >= 16 && AsciiWord(in) && AsciiWord(in + 8)) {
-                for (int i = 0; i < 16; ++i)
-                    out[i] = in[i];
-                in += 16;
-                out += 16;
-            }
-            while (in < end && *in < 0x80)
-                *out++ = *in++;
-        } else if (lead < 0xE0) {
-            *out++ = static_cast<Unit>(((lead & 0x1Fu) << 6) | (in[1] & 0x3Fu));
-            in += 2;
-        } else if (lead < 0xF0) {
-            *out++ = static_cast<Unit>(((lead & 0x0Fu) << 12) | ((in[1] & 0x3Fu) << 6) | (in[2] & 0x3Fu));
-            in += 3;
-        } else {
-            *out++ = static_cast<Unit>(((lead & 0x07u) << 18) | ((in[1] & 0x3Fu) << 12) | ((in[2] & 0x3Fu) << 6) |
-                                       (in[3] & 0x3Fu));
-            in += 4;
-        }
+class StrUnits {
+public:
+    using value_type = Unit;
+
+    explicit StrUnits(Py_UCS4 widest) : m_Widest(widest) {}
+    StrUnits(const StrUnits&) = delete;
+    StrUnits& operator=(const StrUnits&) = delete;
+    ~StrUnits() { Py_XDECREF(m_Str); }
+
+    std::size_t size() const { return m_Size; }
+    std::size_t capacity() const { return m_Capacity; }
+    void reserve(std::size_t units)
+    {
+        if (units <= m_Capacity)
+            return;
+        if (m_Str == nullptr)
+            m_Str = PyUnicode_New(static_cast<Py_ssize_t>(units), m_Widest);
+        else if (PyUnicode_Resize(&m_Str, static_cast<Py_ssize_t>(units)) < 0)
+            throw py::error_already_set();
+        if (m_Str == nullptr)
+            throw py::error_already_set();
+        m_Capacity = units;
     }
+    // The units past the size are left as they are: the emitter writes each before it is read.
+    void resize(std::size_t units)
+    {
+        reserve(units);
+        m_Size = units;
+    }
+    Unit* data() { return m_Str == nullptr ? nullptr : static_cast<Unit*>(PyUnicode_DATA(m_Str)); }
+
+    // The str of the units written (at least one).
+    py::str Take()
+    {
+        if (PyUnicode_Resize(&m_Str, static_cast<Py_ssize_t>(m_Size)) < 0)
+            throw py::error_already_set();
+        PyObject* str = m_Str;
+        m_Str = nullptr;
+        return py::reinterpret_steal<py::str>(str);
+    }
+
+private:
+    PyObject* m_Str = nullptr;
+    std::size_t m_Size = 0;
+    std::size_t m_Capacity = 0;
+    Py_UCS4 m_Widest;
+};
+
+// The stored form of `record` written into a str of units of `Unit` holding characters up to
+// `widest`; false where it cannot be written so, `needed` then the widest character the str would
+// need, or 0 where the stored form refuses a text.
+template <typename Unit, bool kIndented, typename R>
+bool WriteStr(const R& record, Py_UCS4 widest, py::object& str, Py_UCS4& needed)
+{
+    using Out = kestrel::detail::JsonOut<StrUnits<Unit>, kIndented, true>;
+    StrUnits<Unit> units(widest);
+    Out out(units, widest);
+    kestrel::detail::RecordWriter<Out> writer(out);
+    writer.Envelope(record);
+    if (writer.Failed()) {
+        needed = out.TooWide() ? out.Widest() : 0;
+        return false;
+    }
+    out.Finish();
+    str = units.Take();
+    return true;
 }
 
-py::str WrittenText(const std::string& text)
+// The stored form as a str, written in code points straight into the str's storage: first as
+// ASCII and, where a text holds a wider character, again from the start into the kind that
+// character needs (Latin-1, two or four bytes a character), and so on while texts need wider
+// ones. The str is so of the narrowest kind that holds it, as Python makes every str.
+template <bool kIndented, typename R>
+py::object WriteText(const R& record)
 {
-    // A loop without branches, which the compiler makes into vector instructions.
-    std::size_t continuations = 0;
-    unsigned char widest = 0; // the largest byte, which is a first byte where it is past 0xBF
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        continuations += (bytes[i] & 0xC0u) == 0x80u;
-        widest = std::max(widest, bytes[i]);
+    py::object str;
+    Py_UCS4 widest = 0x7F; // 0x7F, 0xFF, 0xFFFF or 0x10FFFF: the kinds of str
+    for (;;) {
+        Py_UCS4 needed = 0;
+        const bool written = widest <= 0xFF     ? WriteStr<Py_UCS1, kIndented>(record, widest, str, needed)
+                             : widest <= 0xFFFF ? WriteStr<Py_UCS2, kIndented>(record, widest, str, needed)
+                                                : WriteStr<Py_UCS4, kIndented>(record, widest, str, needed);
+        if (written)
+            return str;
+        if (needed == 0)
+            break;
+        widest = needed <= 0xFF ? 0xFF : needed <= 0xFFFF ? 0xFFFF : 0x10FFFF; // wider each time
     }
-    const std::size_t characters = text.size() - continuations;
-    // A first byte below 0xC4 starts a character below U+0100; below 0xF0, one below U+10000.
-    const Py_UCS4 maximum = widest < 0x80 ? 0x7F : widest < 0xC4 ? 0xFF : widest < 0xF0 ? 0xFFFF : 0x10FFFF;
-    PyObject* object = PyUnicode_New(static_cast<Py_ssize_t>(characters), maximum);
-    if (object == nullptr)
-        throw py::error_already_set();
-    void* data = PyUnicode_DATA(object);
-    if (maximum == 0x7F)
-        std::memcpy(data, text.data(), text.size());
-    else if (maximum == 0xFF)
-        DecodeInto(text, static_cast<Py_UCS1*>(data));
-    else if (maximum == 0xFFFF)
-        DecodeInto(text, static_cast<Py_UCS2*>(data));
-    else
-        DecodeInto(text, static_cast<Py_UCS4*>(data));
-    return py::reinterpret_steal<py::str>(object);
+    // A text the stored form refuses: the error as WriteJson gives it.
+    std::string document;
+    kestrel::JsonError error;
+    if (!kestrel::WriteJson(record, document, kIndented ? kestrel::JsonLayout::Indented : kestrel::JsonLayout::Compact,
+                            &error))
+        RaiseJsonError(error);
+    return DecodeUtf8(document, "strict");
 }
 
 // A str, or the UTF-8 bytes themselves.
 template <typename R>
 py::object Write(py::handle record, kestrel::JsonLayout layout, bool asBytes)
 {
+    const R& written = record.cast<const R&>();
+    if (!asBytes)
+        return layout == kestrel::JsonLayout::Indented ? WriteText<true>(written) : WriteText<false>(written);
     std::string document;
     kestrel::JsonError error;
-    if (!kestrel::WriteJson(record.cast<const R&>(), document, layout, &error))
+    if (!kestrel::WriteJson(written, document, layout, &error))
         RaiseJsonError(error);
-    if (asBytes)
-        return py::bytes(document);
-    return WrittenText(document);
+    return py::bytes(document);
 }
 
 template <typename R>
@@ -175,13 +206,27 @@ py::list Differences(py::handle before, py::handle after, kestrel::DifferenceVie
     return list;
 }
 
-// A new merged record and the list of conflicts, every one of them.
+// A new merged record and the list of conflicts, every one of them; with resolutions, a
+// ValueError naming the place where one is refused.
 template <typename R>
-py::tuple MergeRecords(py::handle base, py::handle ours, py::handle theirs, kestrel::MergeChoice choice)
+py::tuple MergeRecords(py::handle base, py::handle ours, py::handle theirs, kestrel::MergeChoice choice,
+                       const std::vector<kestrel::Resolution>* resolutions)
 {
     auto merged = std::make_shared<R>();
-    std::vector<kestrel::Conflict> conflicts =
-        kestrel::Merge(base.cast<const R&>(), ours.cast<const R&>(), theirs.cast<const R&>(), *merged, choice);
+    std::vector<kestrel::Conflict> conflicts;
+    if (!resolutions) {
+        conflicts =
+            kestrel::Merge(base.cast<const R&>(), ours.cast<const R&>(), theirs.cast<const R&>(), *merged, choice);
+    } else {
+        kestrel::PatchError error;
+        if (!kestrel::Merge(base.cast<const R&>(), ours.cast<const R&>(), theirs.cast<const R&>(), *merged,
+                            *resolutions, conflicts, choice, &error)) {
+            const py::str message =
+                py::str("merge: {}: {}").format(TextToPython(error.Place), TextToPython(error.Message));
+            PyErr_SetObject(PyExc_ValueError, message.ptr());
+            throw py::error_already_set();
+        }
+    }
     py::list list;
     for (kestrel::Conflict& conflict : conflicts)
         list.append(py::cast(std::move(conflict)));
@@ -555,17 +600,68 @@ void BindStorage(py::module_& module)
                                    FieldOf<Conflict, bool>{"in_theirs", &Conflict::InTheirs},
                                    FieldOf<Conflict, std::wstring>{"reason", &Conflict::Reason}));
 
+    using kestrel::Resolution;
+    py::class_<Resolution>(module, "Resolution", DocOf("Resolution", ""))
+        .def(py::init([](kestrel::MergeChoice choice, py::object value) {
+                 Resolution r;
+                 r.Choice = choice;
+                 r.HasValue = !value.is_none();
+                 if (r.HasValue)
+                     r.Value = TextFromPython(value, Where{"Resolution", "value"});
+                 return r;
+             }),
+             py::arg("choice") = kestrel::MergeChoice::Ours, py::arg("value") = py::none(),
+             "How a merge resolves one conflict: the side choice, or value (a str, as the conflict's texts write a "
+             "value there) when it is given.")
+        .def_readonly("choice", &Resolution::Choice, DocOf("Resolution", "Choice"))
+        .def_property_readonly(
+            "value", [](const Resolution& r) { return r.HasValue ? TextToPython(r.Value) : py::none(); },
+            "The value taken instead of a side, as the conflict's texts write a value there; None when a side "
+            "is taken.")
+        .def("__repr__", [](const Resolution& r) {
+            return r.HasValue ? py::str("kestrelcore.Resolution(value={!r})").format(TextToPython(r.Value))
+                              : py::str("kestrelcore.Resolution({})").format(py::cast(r.Choice).attr("name"));
+        });
+
     module.def(
         "merge",
-        [](py::handle base, py::handle ours, py::handle theirs, kestrel::MergeChoice choice) {
+        [](py::handle base, py::handle ours, py::handle theirs, kestrel::MergeChoice choice, py::object resolutions) {
             const Kind& kind = RecordKind(base, "merge");
             if (&RecordKind(ours, "merge") != &kind || &RecordKind(theirs, "merge") != &kind)
                 Raise(PyExc_TypeError, std::string("merge takes three records of one kind, ") + kind.name);
-            return kind.merge(base, ours, theirs, choice);
+            if (resolutions.is_none())
+                return kind.merge(base, ours, theirs, choice, nullptr);
+            if (!PyDict_Check(resolutions.ptr()))
+                RaiseWrongType(Where{"merge", "resolutions"}, "a dict", resolutions);
+            std::vector<Resolution> list;
+            for (const auto& [place, how] : resolutions.cast<py::dict>()) {
+                Resolution r;
+                if (py::isinstance<Resolution>(how)) {
+                    r = how.cast<Resolution>();
+                } else if (PyUnicode_Check(how.ptr())) {
+                    const std::string side = how.cast<std::string>();
+                    if (side != "ours" && side != "theirs" && side != "base")
+                        Raise(PyExc_ValueError, "merge: a resolution is \"ours\", \"theirs\", \"base\" or a "
+                                                "Resolution, not \"" +
+                                                    side + "\"");
+                    r.Choice = side == "theirs" ? kestrel::MergeChoice::Theirs
+                               : side == "base" ? kestrel::MergeChoice::Base
+                                                : kestrel::MergeChoice::Ours;
+                } else {
+                    RaiseWrongType(Where{"merge", "resolutions"}, "\"ours\", \"theirs\", \"base\" or a Resolution",
+                                   how);
+                }
+                r.Place = TextFromPython(place, Where{"merge", "resolutions"});
+                list.push_back(std::move(r));
+            }
+            return kind.merge(base, ours, theirs, choice, &list);
         },
         py::arg("base"), py::arg("ours"), py::arg("theirs"), py::arg("choice") = kestrel::MergeChoice::Ours,
+        py::arg("resolutions") = py::none(),
         "The three-way merge of ours and theirs, two edits of base: (merged, conflicts), merged a new record "
-        "holding what choice says at each conflict, conflicts every place the two edits changed differently.");
+        "holding what choice says at each conflict, conflicts every place the two edits changed differently. "
+        "resolutions, a dict from a conflict's place to \"ours\", \"theirs\", \"base\" or a Resolution, resolves "
+        "those conflicts; a place that is no conflict's, or a value that does not read there, raises ValueError.");
 }
 
 } // namespace kestrel_python

@@ -86,8 +86,21 @@ struct MapKeyIterator {
 template <typename Map>
 py::object MapEntry(const ContainerView<Map>& view, py::handle key)
 {
-    const std::optional<typename Map::key_type> found = KeyFromPython<typename Map::key_type>(key);
-    auto entry = found ? view.container->find(*found) : view.container->end();
+    auto entry = view.container->end();
+    if constexpr (std::is_same_v<typename Map::key_type, std::wstring>) {
+        // A short key's text is made in storage kept from one lookup to the next, as dict(view)
+        // looks up every key: no block is allocated for it.
+        constexpr Py_ssize_t kKept = 64;
+        thread_local std::wstring kept;
+        if (PyUnicode_Check(key.ptr()) && PyUnicode_GET_LENGTH(key.ptr()) <= kKept) {
+            CopyText(key.ptr(), kept);
+            entry = view.container->find(kept);
+        } else if (const std::optional<std::wstring> found = KeyFromPython<std::wstring>(key)) {
+            entry = view.container->find(*found);
+        }
+    } else if (const std::optional<typename Map::key_type> found = KeyFromPython<typename Map::key_type>(key)) {
+        entry = view.container->find(*found);
+    }
     if (entry == view.container->end())
         RaiseKeyError(key);
     return ToPython(entry->second);
@@ -147,10 +160,21 @@ void RegisterMapView(py::module_& module)
             py::list list(view.container->size());
             Py_ssize_t at = 0;
             for (const auto& [key, value] : *view.container) {
-                py::object item = part == 0   ? ToPython(key)
-                                  : part == 1 ? ToPython(value)
-                                              : py::make_tuple(ToPython(key), ToPython(value));
-                PyList_SET_ITEM(list.ptr(), at++, item.release().ptr());
+                PyObject* item = nullptr;
+                if (part == 0) {
+                    item = ToPython(key).release().ptr();
+                } else if (part == 1) {
+                    item = ToPython(value).release().ptr();
+                } else {
+                    // The pair made as a tuple directly, without a general call's conversions.
+                    py::object first = ToPython(key), second = ToPython(value);
+                    item = PyTuple_New(2);
+                    if (item == nullptr)
+                        throw py::error_already_set();
+                    PyTuple_SET_ITEM(item, 0, first.release().ptr());
+                    PyTuple_SET_ITEM(item, 1, second.release().ptr());
+                }
+                PyList_SET_ITEM(list.ptr(), at++, item);
             }
             return list;
         };

@@ -3,6 +3,7 @@ through a member, through the operations and through the stored form."""
 
 import math
 import struct
+import sys
 
 import pytest
 from hypothesis import given
@@ -151,11 +152,52 @@ def test_the_bits_of_a_nan_payload_survive_a_member():
     assert struct.pack("<d", point.X) == struct.pack("<Q", 0x7FF8000000000123)
 
 
-@pytest.mark.parametrize("text", ["", "a", "\x7f", "\x80", "\xff", "\u0100", "é平", "\uffff", "\U00010000",
-                                  "\U0010ffff", "a\ud800b", "x" * 40 + "平" + "y" * 17])
+def _same_str(written, document):
+    # Equal, and of the same kind of str as Python makes (ASCII, Latin-1, two or four bytes a
+    # character), which the size of the object shows.
+    expected = document.decode("utf-8")
+    assert written == expected
+    assert sys.getsizeof(written) == sys.getsizeof(expected)
+
+
+@pytest.mark.parametrize("text", ["", "a", "\0", "\x7f", "\x80", "\xff", "\u0100", "é平", "\uffff", "\U00010000",
+                                  "\U0010ffff", "a\ud800b", "\udfff", "x" * 40 + "平" + "y" * 17])
 def test_write_json_to_str_is_its_utf_8_decoded(text):
-    # Each side of the widths a str can have: ASCII, Latin-1, two bytes, four bytes.
-    for record in (kestrelcore.ILegend(Text1=text), kestrelcore.ILegend(Text1=text, Text2="\x7f" * 20 + text)):
-        written = kestrelcore.write_json(record)
-        assert written == kestrelcore.write_json(record, as_bytes=True).decode("utf-8", "surrogatepass")
-        assert kestrelcore.read_json(written).Text1 == text
+    # Each side of the widths a str can have: ASCII, Latin-1, two bytes, four bytes; a lone
+    # surrogate written as an escape; a wider text first, or after ASCII written before it.
+    for record in (kestrelcore.ILegend(Text1=text), kestrelcore.ILegend(Text1="\x7f" * 5000, Text2=text)):
+        for indented in (False, True):
+            written = kestrelcore.write_json(record, indented)
+            _same_str(written, kestrelcore.write_json(record, indented, as_bytes=True))
+        assert kestrelcore.read_json(written).Text2 == record.Text2
+
+
+def test_write_json_to_str_widens_as_each_text_needs_and_in_references():
+    # Texts each wider than the last, and a shared object met again under a key past ASCII, whose
+    # reference holds the key.
+    legend = kestrelcore.ILegend(Text1="é", Text2="平", Text3="\U0001F600")
+    _same_str(kestrelcore.write_json(legend), kestrelcore.write_json(legend, as_bytes=True))
+    for key in ("é", "角度", "\U0001F600"):
+        angle = kestrelcore.IParameterDefinition(Name=key, ValueType="Number")
+        parameter = kestrelcore.IParameter(ParameterDefinition=angle)
+        component = kestrelcore.IEditingProjectComponent(
+            ParameterDefinitions={key: angle}, Specifications={"FP": kestrelcore.ISpecification(Parameters={key: parameter})})
+        for indented in (False, True):
+            written = kestrelcore.write_json(component, indented)
+            assert '"$ref"' in written
+            _same_str(written, kestrelcore.write_json(component, indented, as_bytes=True))
+            back = kestrelcore.read_json(written)
+            assert back.Specifications["FP"].Parameters[key].ParameterDefinition is back.ParameterDefinitions[key]
+
+
+@pytest.mark.parametrize("texts, pointer", [(("平", "\ud800\udc00"), "/record/Text2"),
+                                            (("a", "平\ud800\udc00"), "/record/Text2"),
+                                            (("\U0001F600", "\ud800\udc00"), "/record/Text2")])
+def test_a_text_the_stored_form_refuses_after_a_wider_one_is_refused_as_without_it(texts, pointer):
+    legend = kestrelcore.ILegend(Text1=texts[0], Text2=texts[1])
+    with pytest.raises(kestrelcore.JsonError) as raised:
+        kestrelcore.write_json(legend)
+    with pytest.raises(kestrelcore.JsonError) as as_bytes:
+        kestrelcore.write_json(legend, as_bytes=True)
+    assert raised.value.pointer == as_bytes.value.pointer == pointer
+    assert raised.value.message == as_bytes.value.message

@@ -36,6 +36,7 @@ using kestrel::IParameterDefinition;
 using kestrel::ISpecification;
 using kestrel_fuzz::FuzzInput;
 using kestrel_test::RecordTraits;
+using kestrel_test::StoredForm;
 
 // The records whose operator== the equality view must agree with.
 template <typename T>
@@ -52,16 +53,6 @@ bool Equal(const T& a, const T& b)
 std::wstring Render(const std::vector<Difference>& differences)
 {
     return kestrel::RenderDifferences(differences);
-}
-
-// The record's compact stored form; empty when it has none (a text the format cannot hold).
-template <typename T>
-std::string StoredForm(const T& record)
-{
-    std::string document;
-    if (!kestrel::WriteJson(record, document))
-        document.clear();
-    return document;
 }
 
 // Reads a rendered place or string body back to its units: the escapes RenderDifferences writes,

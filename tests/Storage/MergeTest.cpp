@@ -5,6 +5,7 @@
 #include "PerformanceCurves/CurvePrimitiveTraits.h"
 #include "PerformanceCurves/PerformanceCurveTraits.h"
 #include "Projects/ProjectTraits.h"
+#include "Support/Merges.h"
 #include "Support/ReachableObjects.h"
 #include "Support/RecordEdits.h"
 #include "Support/StoredRecords.h"
@@ -37,30 +38,14 @@ using kestrel::ISpecification;
 using kestrel::MergeChoice;
 using kestrel::PatchError;
 using kestrel_fuzz::FuzzInput;
+using kestrel_test::Merged;
 using kestrel_test::RecordTraits;
-
-// The record's compact stored form; empty when it has none (a text the format cannot hold).
-template <typename T>
-std::string StoredForm(const T& record)
-{
-    std::string document;
-    if (!kestrel::WriteJson(record, document))
-        document.clear();
-    return document;
-}
+using kestrel_test::Render;
+using kestrel_test::StoredForm;
 
 std::wstring Render(const std::vector<Difference>& differences)
 {
     return kestrel::RenderDifferences(differences);
-}
-
-std::wstring Render(const std::vector<Conflict>& conflicts)
-{
-    std::wstring out;
-    for (const Conflict& c : conflicts)
-        out +=
-            c.Place + L": base " + c.Base + L", ours " + c.Ours + L", theirs " + c.Theirs + L" (" + c.Reason + L")\n";
-    return out;
 }
 
 // Whether `place` is `at` or lies below it.
@@ -85,18 +70,26 @@ T Patched(const T& a, const T& b)
     return patched;
 }
 
-template <typename T>
-std::pair<T, std::vector<Conflict>> Merged(const T& base, const T& ours, const T& theirs,
-                                           MergeChoice choice = MergeChoice::Ours)
+// The list's place where a conflict is at a span of a list's elements (its last segment "3" or
+// "3-5" under one of the records' lists, its texts arrays); empty for any other conflict.
+std::wstring ListOfSpan(const Conflict& c)
 {
-    T merged;
-    std::vector<Conflict> conflicts = kestrel::Merge(base, ours, theirs, merged, choice);
-    return {std::move(merged), std::move(conflicts)};
+    const std::size_t slash = c.Place.rfind(L'/');
+    const std::wstring list = c.Place.substr(0, slash);
+    const std::wstring segment = c.Place.substr(slash + 1);
+    const std::size_t name = list.rfind(L'/');
+    const std::set<std::wstring> lists = {L"TextList", L"Points", L"Coefficients", L"CoefficientDefinitions"};
+    if (slash == std::wstring::npos || name == std::wstring::npos || lists.count(list.substr(name + 1)) == 0 ||
+        segment.empty() || segment.find_first_not_of(L"0123456789-") != std::wstring::npos || c.Base.empty() ||
+        c.Base[0] != L'[')
+        return {};
+    return list;
 }
 
 // What every merge must give, whatever its inputs: a stored form that reads back to itself, at
-// each conflict the chosen side's value, every conflict at a place both sides changed, and where
-// a side's difference from the base is the conflict's place itself, its values.
+// each conflict the chosen side's value, every conflict at a place both sides changed (a span of a
+// list: a list both sides changed), and where a side's difference from the base is the conflict's
+// place itself, its values.
 template <typename T>
 void ExpectMergeHolds(const T& base, const T& ours, const T& theirs)
 {
@@ -117,6 +110,17 @@ void ExpectMergeHolds(const T& base, const T& ours, const T& theirs)
         for (const Conflict& c : conflicts) {
             SCOPED_TRACE(Render({c}));
             EXPECT_FALSE(c.Reason.empty());
+            const std::wstring list = ListOfSpan(c);
+            if (!list.empty()) {
+                for (int side = 0; side < 2; ++side) {
+                    bool changedHere = false;
+                    for (const Difference& d : changes[side])
+                        changedHere = changedHere || Within(d.Place, list);
+                    EXPECT_TRUE(changedHere) << "a conflict in a list side " << side << " did not change";
+                }
+                EXPECT_NE(c.Ours, c.Theirs);
+                continue;
+            }
             for (const Difference& d : fromChosen) {
                 // Sharing aside: an object the chosen side shares with a place the merge removed is
                 // held in full.
@@ -567,23 +571,6 @@ TEST(HandMadeMerges, ASideThatUnsharesADefinitionUnsharesIt)
               merged.ParameterDefinitions.at(L"Angle"));
     EXPECT_EQ(merged.Specifications.at(L"FP-34")->Parameters.at(L"Angle")->ParameterDefinition,
               merged.ParameterDefinitions.at(L"Angle"));
-}
-
-// A list is one value: points changed on both sides conflict even where no point is changed twice.
-TEST(HandMadeMerges, AListIsOneValue)
-{
-    kestrel::IPerformanceCurve base;
-    base.Points = {{0, 0}, {1, 1}};
-    kestrel::IPerformanceCurve ours = base;
-    ours.Points[0].Y = 5;
-    kestrel::IPerformanceCurve theirs = base;
-    theirs.Points[1].Y = 7;
-    const auto [merged, conflicts] = Merged(base, ours, theirs, MergeChoice::Theirs);
-    ASSERT_EQ(conflicts.size(), 1u) << Render(conflicts);
-    EXPECT_EQ(conflicts[0].Place, L"/record/Points");
-    EXPECT_EQ(conflicts[0].Ours, L"[{\"X\":0,\"Y\":5},{\"X\":1,\"Y\":1}]");
-    EXPECT_EQ(merged.Points[1].Y, 7);
-    EXPECT_EQ(merged.Points[0].Y, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

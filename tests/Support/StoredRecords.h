@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
 
 namespace kestrel_test {
@@ -38,5 +39,15 @@ struct StoredName;
   };
 KESTREL_STORED_RECORDS(KESTREL_TEST_STORED_NAME)
 #undef KESTREL_TEST_STORED_NAME
+
+// The record's compact stored form; empty when it has none (a text the format cannot hold).
+template <typename T>
+std::string StoredForm(const T& record)
+{
+    std::string document;
+    if (!kestrel::WriteJson(record, document))
+        document.clear();
+    return document;
+}
 
 } // namespace kestrel_test

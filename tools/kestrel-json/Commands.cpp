@@ -275,14 +275,23 @@ int RunDiffPatch(const std::string& before, const std::string& after)
 {
     Doing doing;
     try {
-        Pair pair;
-        int status = kGood;
-        if (!ReadPair(before, after, kestrel::DifferenceView::MemberByMember, pair, status, doing))
-            return status;
+        std::string beforeBytes;
+        std::string afterBytes;
+        doing.name = before;
+        if (!Load(before, beforeBytes))
+            return kUsage;
+        doing.name = after;
+        if (!Load(after, afterBytes))
+            return kUsage;
+        // The patch reads both documents itself, and its message names the one it refused.
+        doing = {"compared", before + " and " + after};
         std::string patch;
         kestrel::JsonError error;
-        if (!kestrel::WriteJsonPatch(pair.beforeBytes, pair.afterBytes, patch, &error)) {
-            Report(after, error);
+        if (!kestrel::WriteJsonPatch(beforeBytes, afterBytes, patch, &error)) {
+            static const std::string kFirst = "the first document: ";
+            const bool first = error.message.compare(0, kFirst.size(), kFirst) == 0;
+            error.message.erase(0, first ? kFirst.size() : error.message.find(": ") + 2);
+            Report(first ? before : after, error);
             return kUsage;
         }
         if (!Print(patch))

@@ -55,6 +55,12 @@ int RunMerge(const MergeFiles& files, kestrel::MergeChoice choice, kestrel::Json
 // error), as git's own text diff. Always 0 once its output is written, so that git goes on.
 int RunGitDiff(const std::vector<std::string>& arguments);
 
+// git-textconv: git's textconv (diff.<driver>.textconv) of the file `file`: a document that reads,
+// one line per value of its stored form with no values inside it, "PLACE STRING", the place and
+// the value as diff's lines write them; anything else as it is after a one-line note. Always 0
+// once its output is written, so that git goes on.
+int RunGitTextconv(const std::string& file);
+
 // The whole command line after the program's name (UTF-8 on Windows): parses it and runs the
 // subcommand it names; every failure a message on standard error and an exit status.
 int Run(std::vector<std::string> arguments);

@@ -3,6 +3,7 @@
 // script validating one and git merging one.
 
 #include "Commands.h"
+#include "Mergetool.h"
 
 #include <CLI/CLI.hpp>
 
@@ -26,7 +27,7 @@
 namespace kestrel_json {
 namespace {
 
-const char* const kCommands[] = {"check", "format", "diff", "merge", "git-diff"};
+const char* const kCommands[] = {"check", "format", "diff", "merge", "git-diff", "git-textconv", "mergetool"};
 
 std::string Version()
 {
@@ -147,6 +148,37 @@ int Run(std::vector<std::string> arguments)
                      "NEW-HEX NEW-MODE")
         ->required();
 
+    std::string textconvFile;
+    CLI::App* gitTextconv = app.add_subcommand(
+        "git-textconv", "git's textconv (diff.<driver>.textconv), for git log -p and git show: a document "
+                        "one line per member, PLACE \"VALUE\" as diff writes them, and a file that is no "
+                        "document as it is after a one-line note; exit status 0 whenever its output is written.");
+    gitTextconv->add_option("FILE", textconvFile, "The file git gives")->required();
+    std::string toolBase;
+    std::string toolOurs;
+    std::string toolTheirs;
+    std::string toolMerged;
+    bool noOpen = false;
+    int idle = MergetoolOptions().idleSeconds;
+    CLI::App* mergetool = app.add_subcommand(
+        "mergetool",
+        "Merges OURS and THEIRS, two edits of BASE, as merge does; without a conflict writes MERGED and exits 0. "
+        "With conflicts serves a page on 127.0.0.1 (a port the system chooses, a random token in the address) and "
+        "opens it in the browser ($BROWSER or xdg-open): each conflict shown with its three sides, taken from one or "
+        "typed. Submitting writes MERGED and exits 0; closing the page, Ctrl-C, SIGTERM or the idle time leave "
+        "MERGED as it was and exit 1, as git mergetool expects. 2 a bad document or a usage or file error.");
+    mergetool->add_option("BASE", toolBase, "The document both edits started from (git's $BASE)")->required();
+    mergetool->add_option("OURS", toolOurs, "The first edit ($LOCAL)")->required();
+    mergetool->add_option("THEIRS", toolTheirs, "The second edit ($REMOTE)")->required();
+    mergetool->add_option("MERGED", toolMerged, "Where the result goes ($MERGED); replaced whole or not at all")
+        ->required();
+    mergetool->add_flag("--no-open", noOpen, "Print the page's address only; open no browser");
+    mergetool
+        ->add_option("--idle-timeout", idle,
+                     "Seconds without a request from the page after which it ends, MERGED unchanged (default: 600; "
+                     "the open page asks every 15 seconds)")
+        ->check(CLI::Range(1, 86400));
+
     if (arguments.empty()) {
         std::cerr << app.help();
         return kUsage;
@@ -172,6 +204,8 @@ int Run(std::vector<std::string> arguments)
 
     if (gitDiff->parsed())
         return RunGitDiff(gitArguments);
+    if (gitTextconv->parsed())
+        return RunGitTextconv(textconvFile);
     if (check->parsed()) {
         if (NamesStandardInputTwice(files))
             return Usage("check: standard input (\"-\") can be read once; name it once");
@@ -182,6 +216,14 @@ int Run(std::vector<std::string> arguments)
             return Usage("format: --in-place replaces a file; standard input (\"-\") is none");
         const auto layout = compact ? kestrel::JsonLayout::Compact : kestrel::JsonLayout::Indented;
         return RunFormat(input, inPlace ? input : output, layout);
+    }
+    if (mergetool->parsed()) {
+        if (NamesStandardInputTwice({toolBase, toolOurs, toolTheirs}))
+            return Usage("mergetool: standard input (\"-\") can be read once; name it once");
+        MergetoolOptions options;
+        options.open = !noOpen;
+        options.idleSeconds = idle;
+        return RunMergetool(toolBase, toolOurs, toolTheirs, toolMerged, options);
     }
     if (merge->parsed()) {
         if (NamesStandardInputTwice({base, ours, theirs}))

@@ -5,6 +5,7 @@
 // at. Internal to KestrelCore; not installed.
 
 #include <KestrelCore/Storage/Internal/JsonRecords.h>
+#include <KestrelCore/Storage/Internal/Walk.h>
 #include <KestrelCore/Storage/Json.h>
 
 #include <type_traits>
@@ -14,12 +15,8 @@ namespace detail {
 
 inline constexpr const char* kFormatName = "KestrelCore";
 
-template <typename T, typename = void>
-struct IsRecord : std::false_type {
-};
 template <typename T>
-struct IsRecord<T, std::void_t<decltype(JsonRecord<T>::kName)>> : std::true_type {
-};
+using IsRecord = HasRecordEntry<T>;
 
 // A tag of its own for each kind T of shared object.
 template <typename T>

@@ -9,8 +9,10 @@
 #include <KestrelCore/Storage/Json.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrel {
 namespace detail {
@@ -24,6 +26,33 @@ bool ParseJsonDocument(std::string_view document, JsonTree& tree, JsonError* err
   bool ReadJsonTree(std::string_view document, const JsonTree& tree, T& record, JsonError* error);
 KESTREL_STORED_RECORDS(KESTREL_JSON_TREE_RECORD)
 #undef KESTREL_JSON_TREE_RECORD
+
+// The objects outside a value read at a place (ReadJsonValueAt) that its references may name.
+class JsonObjectsOutside {
+public:
+    struct Object {
+        const void* kind = nullptr; ///< KindOf the object's record.
+        const char* name = nullptr; ///< The record's name.
+        std::shared_ptr<void> object;
+    };
+    // The object at the place `pointer` (a JSON Pointer); false where there is none.
+    virtual bool Find(const std::wstring& pointer, Object& found) = 0;
+
+protected:
+    ~JsonObjectsOutside() = default;
+};
+
+// Reads the JSON value `json` (UTF-8) into `into` at the place `segments` (from the one after
+// "record"), which is made there as detail::Follow makes a place, as the stored form reads a
+// member there: a value that ReadJson accepts in a document at that place is read alike. Its
+// references name a place inside the value itself, `place` (the value's JSON Pointer) followed by
+// the place in it, or else an object that `outside` finds. False, with `*problem` saying what and
+// `*inside` the JSON Pointer in the value where, for anything else.
+#define KESTREL_JSON_VALUE_AT(T) \
+  bool ReadJsonValueAt(std::string_view json, const std::wstring& place, const std::vector<std::wstring>& segments, \
+                       T& into, JsonObjectsOutside& outside, std::string* problem, std::wstring* inside);
+KESTREL_STORED_RECORDS(KESTREL_JSON_VALUE_AT)
+#undef KESTREL_JSON_VALUE_AT
 
 // Fills `*error` (when given) with `problem` at `offset` of `document` and the member `pointer`,
 // in the form of every reading error.

@@ -109,16 +109,6 @@ std::uint64_t BitsOf(double value)
 
 char* EncodeJsonString(char* out, const std::wstring& text, std::string* problem)
 {
-    // What a unit below U+0080 is written as: 0 itself, 'u' a \u escape, else the letter after
-    // the backslash of its short escape.
-    static const char kEscapes[0x80] = {
-        'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'b', 't', 'n', 'u', 'f',  'r', 'u', 'u', //
-        'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u',  'u', 'u', 'u', //
-        0,   0,   '"', 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
-        0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
-        0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
-        0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   '\\', 0,   0,   0,   //
-    };
     *out++ = '"';
     // The units through a pointer of their own: stores through `out` may alias the string, so
     // its buffer would be loaded again for every unit.
@@ -128,11 +118,11 @@ char* EncodeJsonString(char* out, const std::wstring& text, std::string* problem
     for (std::size_t i = 0; i < size; ++i) {
         const std::uint32_t unit = unitAt(i);
         if (unit < 0x80) {
-            const char escape = kEscapes[unit];
+            const char escape = kJsonEscapes[unit];
             if (escape == 0) {
                 // A run of units written as themselves, without going back to the other cases.
                 *out++ = static_cast<char>(unit);
-                while (i + 1 < size && unitAt(i + 1) < 0x80 && kEscapes[unitAt(i + 1)] == 0)
+                while (i + 1 < size && unitAt(i + 1) < 0x80 && kJsonEscapes[unitAt(i + 1)] == 0)
                     *out++ = static_cast<char>(unitAt(++i));
             } else if (escape == 'u') {
                 out = EncodeUnicodeEscape(out, unit);
@@ -189,13 +179,6 @@ bool AppendJsonString(std::string& out, const std::wstring& text, std::string* p
     const char* const end = EncodeJsonString(&out[at], text, problem);
     out.resize(end ? static_cast<std::size_t>(end - out.data()) : at);
     return end != nullptr;
-}
-
-void AppendJsonName(std::string& out, std::string_view name)
-{
-    out.push_back('"');
-    out.append(name.data(), name.size());
-    out.push_back('"');
 }
 
 namespace {
@@ -439,12 +422,6 @@ char* EncodeJsonDouble(char* out, double value)
     return std::to_chars(out, out + kJsonDoubleRoom, value).ptr;
 }
 
-void AppendJsonDouble(std::string& out, double value)
-{
-    char text[kJsonDoubleRoom];
-    out.append(text, static_cast<std::size_t>(EncodeJsonDouble(text, value) - text));
-}
-
 bool ParseJsonDouble(std::string_view number, double& value)
 {
     const char* end = number.data() + number.size();
@@ -565,21 +542,36 @@ wchar_t* WritePointerSegment(wchar_t* out, std::string_view asciiSegment)
 
 namespace {
 
+// What AppendUtf8 makes of a lone surrogate unit.
+enum class LoneSurrogate { Replaced, Kept, Escaped };
+
 // Appends `text` as UTF-8 to `out`. A unit UTF-8 cannot hold (a lone surrogate, a unit past
-// U+10FFFF) becomes U+FFFD or, when `exact`, ends the conversion with false; with `keep`, a lone
-// surrogate is given the three bytes UTF-8 would give its value instead.
-bool AppendUtf8(std::wstring_view text, std::string& out, bool exact, bool keep)
+// U+10FFFF) becomes U+FFFD or, when `exact`, ends the conversion with false, `*at` its index; a
+// lone surrogate is given the three bytes UTF-8 would give its value instead where `lone` says
+// Kept, or its \u escape where it says Escaped (and with a 32-bit wchar_t, a high surrogate unit
+// followed by a low one ends the conversion).
+bool AppendUtf8(std::wstring_view text, std::string& out, bool exact, LoneSurrogate lone = LoneSurrogate::Replaced,
+                std::size_t* at = nullptr)
 {
     out.reserve(out.size() + text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::uint32_t unit = UnitValue(text[i]);
-        if (kWideUnitsAreUtf16 && IsHighSurrogate(unit) && i + 1 < text.size() &&
-            IsLowSurrogate(UnitValue(text[i + 1]))) {
+        const bool pair = i + 1 < text.size() && IsHighSurrogate(unit) && IsLowSurrogate(UnitValue(text[i + 1]));
+        if (kWideUnitsAreUtf16 && pair) {
             unit = 0x10000 + ((unit - 0xD800) << 10) + (UnitValue(text[i + 1]) - 0xDC00);
             ++i;
-        } else if (((IsHighSurrogate(unit) || IsLowSurrogate(unit)) && !keep) || unit > 0x10FFFF) {
-            if (exact)
+        } else if ((IsHighSurrogate(unit) || IsLowSurrogate(unit)) && lone == LoneSurrogate::Escaped && !pair) {
+            char escape[6];
+            out.append(escape, 6);
+            EncodeUnicodeEscape(&out[out.size() - 6], unit);
+            continue;
+        } else if (((IsHighSurrogate(unit) || IsLowSurrogate(unit)) && lone != LoneSurrogate::Kept) ||
+                   unit > 0x10FFFF) {
+            if (exact) {
+                if (at)
+                    *at = i;
                 return false;
+            }
             unit = 0xFFFD;
         }
         if (unit < 0x80) {
@@ -597,13 +589,25 @@ bool AppendUtf8(std::wstring_view text, std::string& out, bool exact, bool keep)
 std::string ToUtf8(const std::wstring& text, bool loneSurrogatesKept)
 {
     std::string out;
-    AppendUtf8(text, out, false, loneSurrogatesKept);
+    AppendUtf8(text, out, false, loneSurrogatesKept ? LoneSurrogate::Kept : LoneSurrogate::Replaced);
     return out;
 }
 
 bool ToUtf8Exactly(std::wstring_view text, std::string& utf8)
 {
-    return AppendUtf8(text, utf8, true, false);
+    return AppendUtf8(text, utf8, true);
+}
+
+bool JsonToUtf8(std::wstring_view json, std::string& utf8, std::string* problem)
+{
+    std::size_t at = 0;
+    if (AppendUtf8(json, utf8, true, LoneSurrogate::Escaped, &at))
+        return true;
+    *problem = UnitValue(json[at]) > 0x10FFFF
+                   ? "a unit past U+10FFFF at unit " + std::to_string(at)
+                   : "a high surrogate unit followed by a low one at unit " + std::to_string(at) +
+                         " (it would read back as the one character the two form)";
+    return false;
 }
 
 namespace {

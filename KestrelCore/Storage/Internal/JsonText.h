@@ -18,6 +18,17 @@ constexpr std::size_t JsonStringRoom(std::size_t units)
     return 6 * units + 2;
 }
 
+// What a unit below U+0080 is written as in a JSON string: 0 itself, 'u' a \u escape (with its
+// four hex digits in capitals), else the letter after the backslash of its short escape.
+inline constexpr char kJsonEscapes[0x80] = {
+    'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'b', 't', 'n', 'u', 'f',  'r', 'u', 'u', //
+    'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u',  'u', 'u', 'u', //
+    0,   0,   '"', 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
+    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
+    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
+    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   '\\', 0,   0,   0,   //
+};
+
 // Writes `text` at `out` as a JSON string, quotes included, and returns the end of what it wrote;
 // `out` must have room for JsonStringRoom(text.size()) bytes. Returns null when `text` holds what
 // the format cannot (see docs/stored-form.md): a unit past U+10FFFF or, with a 32-bit wchar_t, a
@@ -26,9 +37,6 @@ char* EncodeJsonString(char* out, const std::wstring& text, std::string* problem
 
 // The same appended to `out` (false, with `out` as it was, where EncodeJsonString gives null).
 bool AppendJsonString(std::string& out, const std::wstring& text, std::string* problem);
-
-// The same for a member name (ASCII, nothing to escape).
-void AppendJsonName(std::string& out, std::string_view name);
 
 // Whether `bytes` are valid UTF-8 (RFC 3629, as RapidJSON checks it): no overlong form, no
 // surrogate, nothing past U+10FFFF, no character cut short.
@@ -55,13 +63,10 @@ constexpr std::size_t kJsonDoubleRoom = 32;
 // JSON string ("NaN", "NaN:0x...", "Infinity", "-Infinity").
 char* EncodeJsonDouble(char* out, double value);
 
-// The same appended to `out`.
-void AppendJsonDouble(std::string& out, double value);
-
 // The double of the JSON number text `number`; false when it is out of range.
 bool ParseJsonDouble(std::string_view number, double& value);
 
-// The double of the string `text` in one of the forms AppendJsonDouble writes; false when it is
+// The double of the string `text` in one of the forms EncodeJsonDouble writes; false when it is
 // none of them.
 bool ParseJsonDoubleText(const std::wstring& text, double& value);
 
@@ -92,6 +97,12 @@ std::string ToUtf8(const std::wstring& text, bool loneSurrogatesKept = false);
 // Appends `text` as UTF-8 to `utf8`; false, with part of it appended, at a lone surrogate unit or
 // a unit past U+10FFFF.
 bool ToUtf8Exactly(std::wstring_view text, std::string& utf8);
+
+// The JSON text `json`, in units as a Difference holds it, as UTF-8 for the parser: a lone
+// surrogate unit (which a Difference's text holds as it is, inside a string) as its \u escape.
+// False, with `*problem` saying what and where, for a unit past U+10FFFF and, with a 32-bit
+// wchar_t, a high surrogate unit followed by a low one, which no stored text holds.
+bool JsonToUtf8(std::wstring_view json, std::string& utf8, std::string* problem);
 
 // Appends `text` to `out` on one line, in a form that reads back to the same units: a backslash,
 // a control character (U+0000 to U+001F, U+007F to U+009F), a line or paragraph separator and a

@@ -3,6 +3,7 @@
 // The one JSON emitter of the library: records walked in the canonical order and written as JSON,
 // compact or indented, by the stored form's writer (JsonWriter.cpp) into UTF-8, and by the
 // differences and the merges (Differences.cpp, Merge.cpp) into a std::wstring for a value's text.
+// The Python module writes the stored form with it too, as code points straight into a str.
 // Internal to KestrelCore; not installed.
 //
 // The two kinds of output differ only where the stored form must: it writes each shared object
@@ -15,38 +16,92 @@
 #include <KestrelCore/Storage/Internal/JsonRecords.h>
 #include <KestrelCore/Storage/Internal/JsonText.h>
 #include <KestrelCore/Storage/Internal/ProbedTable.h>
+#include <KestrelCore/Storage/Internal/Walk.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace kestrel {
 namespace detail {
 
-// The places (JSON Pointers) where a text of the differences met each object, by address.
-using PlacesMet = std::unordered_map<const void*, std::wstring>;
+// The places (JSON Pointers) where the differences met each object, by address: looked up for
+// nearly every pointer they walk, in an open table, the places one after the other in one text.
+// A place given is valid until the next Note.
+class PlacesMet {
+public:
+    // Whether `object` was noted, and where.
+    bool Find(const void* object, std::wstring_view& place) const
+    {
+        const Slot* slot = m_Table.Find(Hash(object), [object](const Slot& s) { return s.object == object; });
+        if (slot)
+            place = std::wstring_view(m_Places).substr(slot->at, slot->length);
+        return slot != nullptr;
+    }
+
+    // Notes `object` at `place` unless it was noted before; gives where it was noted first, and
+    // whether that is now.
+    std::pair<std::wstring_view, bool> Note(const void* object, std::wstring_view place)
+    {
+        std::wstring_view first;
+        if (Find(object, first))
+            return {first, false};
+        m_Table.Insert(Slot{object, m_Places.size(), place.size()});
+        m_Places.append(place.data(), place.size());
+        return {std::wstring_view(m_Places).substr(m_Places.size() - place.size()), true};
+    }
+
+private:
+    static std::uint64_t Hash(const void* object)
+    {
+        return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
+    }
+
+    struct Slot {
+        const void* object = nullptr; // null in a free slot
+        std::size_t at = 0;           // in m_Places
+        std::size_t length = 0;
+        bool Free() const { return !object; }
+        std::uint64_t Hash() const { return PlacesMet::Hash(object); }
+    };
+
+    ProbedTable<Slot> m_Table;
+    std::wstring m_Places;
+};
 
 // The JSON of one document or value, written straight into `Units` (std::string for the stored
-// form's UTF-8, std::wstring for the differences): each text converted once, in place. The
-// indented layout puts every member and array element on a line of its own, four spaces deeper
-// than its container, `"name": value`, and an empty object or array as `{}` or `[]`.
-template <typename Units, bool kIndented>
+// form's UTF-8, std::wstring for the differences): each text converted once, in place. The stored
+// form is written into any other units (kStoredForm) as code points, one unit each, where every
+// character is at most the `widest` given: the units of a Python str of one kind. The indented
+// layout puts every member and array element on a line of its own, four spaces deeper than its
+// container, `"name": value`, and an empty object or array as `{}` or `[]`.
+template <typename Units, bool kIndented, bool kStoredFormUnits = std::is_same_v<Units, std::string>>
 class JsonOut {
 public:
     using Ch = typename Units::value_type;
-    static constexpr bool kStoredForm = std::is_same_v<Units, std::string>;
+    static constexpr bool kStoredForm = kStoredFormUnits;
 
-    explicit JsonOut(Units& text) : m_Text(text), m_Base(text.size()) { Room(4096); }
+    explicit JsonOut(Units& text, std::uint32_t widest = std::numeric_limits<std::uint32_t>::max())
+        : m_Text(text), m_Base(text.size()), m_Limit(widest)
+    {
+        Room(kFirstRoom);
+    }
+
+    // The widest character written as itself so far, in code points (with kStoredForm and units
+    // other than UTF-8), and whether writing stopped at a character past the `widest` the units
+    // hold, which Widest() then is.
+    std::uint32_t Widest() const { return m_Widest; }
+    bool TooWide() const { return m_TooWide; }
 
     void StartObject() { Open('{'); }
     void EndObject() { Close('}'); }
@@ -56,9 +111,9 @@ public:
     void Bool(bool value) { Ascii(value ? std::string_view("true") : std::string_view("false")); }
     void Int(long long value)
     {
-        if constexpr (kStoredForm) {
+        if constexpr (kBytes) {
             Value(24);
-            m_At = std::to_chars(m_At, m_At + 24, value).ptr;
+            m_At = reinterpret_cast<Ch*>(std::to_chars(Chars(), Chars() + 24, value).ptr);
             m_Comma = true;
         } else {
             char digits[24];
@@ -68,9 +123,9 @@ public:
     }
     void Double(double value)
     {
-        if constexpr (kStoredForm) {
+        if constexpr (kBytes) {
             Value(kJsonDoubleRoom);
-            m_At = EncodeJsonDouble(m_At, value);
+            m_At = reinterpret_cast<Ch*>(EncodeJsonDouble(Chars(), value));
             m_Comma = true;
         } else {
             char text[kJsonDoubleRoom];
@@ -99,7 +154,7 @@ public:
     {
         Key(N + 1);
         *m_At++ = Ch('"');
-        if constexpr (kStoredForm) {
+        if constexpr (kBytes) {
             std::memcpy(m_At, name, N - 1);
             m_At += N - 1;
         } else {
@@ -114,25 +169,28 @@ public:
         const auto end = std::to_chars(digits, digits + sizeof digits, key).ptr;
         Name(std::string_view(digits, static_cast<std::size_t>(end - digits)));
     }
-    // A reference to a shared object: {"$ref":} around `json`, the pointer as a JSON string.
-    void Reference(std::string_view json)
+    // A reference to a shared object: {"$ref":} around the `size` units of `json`, the pointer as
+    // a JSON string (as AppendText wrote it).
+    void Reference(const Ch* json, std::size_t size)
     {
         if constexpr (kIndented) {
             StartObject();
             Name("$ref");
-            Raw(json);
+            Value(size);
+            Copy(json, size);
+            m_Comma = true;
             EndObject();
         } else {
             static constexpr std::string_view kOpen = "{\"$ref\":";
-            Value(kOpen.size() + json.size() + 1);
+            Value(kOpen.size() + size + 1);
             Put(kOpen);
-            Put(json);
+            Copy(json, size);
             *m_At++ = Ch('}');
             m_Comma = true;
         }
     }
     // A text as a value or, with `name`, as a member name (a map key). False, with `*problem`
-    // saying why, where the stored form cannot hold it.
+    // saying why, where the stored form cannot hold it or the units cannot (TooWide()).
     bool Text(const std::wstring& text, std::string* problem, bool name)
     {
         const std::size_t room = JsonStringRoom(text.size());
@@ -140,33 +198,75 @@ public:
             Key(room);
         else
             Value(room);
-        if constexpr (kStoredForm) {
-            char* const end = EncodeJsonString(m_At, text, problem);
-            if (!end)
-                return false;
-            m_At = end;
-        } else {
-            (void)problem;
-            m_At = EncodeTextAsItIs(m_At, text);
-        }
+        Ch* const end = Encode(m_At, text, problem);
+        if (!end)
+            return false;
+        m_At = end;
         if (name)
             EndKey();
         else
             m_Comma = true;
         return true;
     }
+    // The same JSON string appended to `texts`, which are kept to be written again (false, with
+    // `texts` as they were, where Text would give false).
+    bool AppendText(std::vector<Ch>& texts, const std::wstring& text, std::string* problem)
+    {
+        const std::size_t at = texts.size();
+        texts.resize(at + JsonStringRoom(text.size()));
+        Ch* const end = Encode(texts.data() + at, text, problem);
+        texts.resize(end ? static_cast<std::size_t>(end - texts.data()) : at);
+        return end != nullptr;
+    }
 
-    // The JSON written, which the text then holds after what it held before.
+    // Starts the next value, or the bracket that closes the container, on a line of its own (for a
+    // compact array of one element a line).
+    void Break() { m_Break = true; }
+
+    // The JSON written, which the text then holds after what it held before: a text of the
+    // differences at its size, since a list of them holds each of its texts for long.
     void Finish()
     {
-        if (kIndented) {
-            Room(1);
+        Room(1);
+        if (kIndented)
             *m_At++ = Ch('\n');
-        }
+        else
+            LineBreak();
         m_Text.resize(Used());
+        if constexpr (!kStoredForm)
+            m_Text.shrink_to_fit();
     }
 
 private:
+    // Whether a unit is a byte, which numbers and names are copied into as they are.
+    static constexpr bool kBytes = sizeof(Ch) == 1;
+
+    char* Chars() { return reinterpret_cast<char*>(m_At); }
+
+    // `text` as a JSON string at `out` (with room for JsonStringRoom of its size), quotes
+    // included; the end of what was written, or null where Text gives false.
+    Ch* Encode(Ch* out, const std::wstring& text, std::string* problem)
+    {
+        if constexpr (std::is_same_v<Ch, char>) {
+            return EncodeJsonString(out, text, problem);
+        } else if constexpr (kStoredForm) {
+            Ch* const end = EncodeCodePoints(out, text);
+            if (!end && problem) {
+                if (m_TooWide) {
+                    *problem = "a character past what the units hold";
+                } else {
+                    // What the stored form's UTF-8 writer says of the text it refuses.
+                    std::string refused(JsonStringRoom(text.size()), '\0');
+                    EncodeJsonString(&refused[0], text, problem);
+                }
+            }
+            return end;
+        } else {
+            (void)problem;
+            return EncodeTextAsItIs(out, text);
+        }
+    }
+
     void Room(std::size_t units)
     {
         if (static_cast<std::size_t>(m_End - m_At) < units)
@@ -175,9 +275,11 @@ private:
     // The text is made a step at a time within a capacity that doubles: resize zeroes only the
     // units about to be written, which are then in the cache, and touches no page of the capacity
     // that the text does not reach.
+    // A document grows by 64 KiB at least; a text of the differences, mostly short, from a little.
+    static constexpr std::size_t kFirstRoom = kStoredForm ? 4096 : 64;
     void Grow(std::size_t units)
     {
-        constexpr std::size_t kStep = 64 * 1024 / sizeof(Ch);
+        constexpr std::size_t kStep = kStoredForm ? 64 * 1024 : kFirstRoom;
         const std::size_t used = m_At ? Used() : m_Base;
         const std::size_t size = used + std::max(units, kStep);
         if (size > m_Text.capacity())
@@ -190,7 +292,7 @@ private:
 
     void Put(std::string_view ascii)
     {
-        if constexpr (kStoredForm) {
+        if constexpr (kBytes) {
             std::memcpy(m_At, ascii.data(), ascii.size());
             m_At += ascii.size();
         } else {
@@ -198,6 +300,7 @@ private:
                 *m_At++ = static_cast<Ch>(static_cast<unsigned char>(c));
         }
     }
+    void Copy(const Ch* units, std::size_t size) { m_At = std::copy(units, units + size, m_At); }
 
     // What comes before a value of up to `units` units: the comma after the value before it
     // and, indented, its line, unless it follows a member name.
@@ -213,8 +316,9 @@ private:
             if (m_Depth > 0)
                 Line(m_Depth);
         } else {
-            Room(units + 1);
+            Room(units + 2);
             Comma();
+            LineBreak();
         }
     }
     // The same before a member name, whose value comes after it.
@@ -243,6 +347,12 @@ private:
         if (m_Comma)
             *m_At++ = Ch(',');
     }
+    void LineBreak()
+    {
+        if (m_Break)
+            *m_At++ = Ch('\n');
+        m_Break = false;
+    }
     // A new line indented to `depth`.
     void Line(std::size_t depth)
     {
@@ -261,40 +371,102 @@ private:
     void Close(char bracket)
     {
         --m_Depth;
-        Room(kIndented ? 2 + 4 * m_Depth : 1);
+        Room(kIndented ? 2 + 4 * m_Depth : 2);
         // A container that holds something ends on a line of its own.
         if (kIndented && m_Comma)
             Line(m_Depth);
+        LineBreak();
         *m_At++ = Ch(bracket);
         m_Comma = true;
+    }
+
+    // A unit as its value: 0 to 0xFFFF with a 16-bit wchar_t, any 32-bit value otherwise.
+    static std::uint32_t UnitValue(wchar_t unit)
+    {
+        return static_cast<std::uint32_t>(unit) & (sizeof(wchar_t) == 2 ? 0xFFFFu : 0xFFFFFFFFu);
+    }
+
+    // A unit below U+0080 as the stored form writes it (kJsonEscapes): its short escape (a quote,
+    // a backslash and five control characters), a \u escape, or itself.
+    static Ch* EncodeAscii(Ch* out, std::uint32_t value)
+    {
+        const char escape = kJsonEscapes[value];
+        if (escape == 0) {
+            *out++ = static_cast<Ch>(value);
+        } else if (escape == 'u') {
+            out = EncodeUnicodeEscape(out, value);
+        } else {
+            out[0] = Ch('\\');
+            out[1] = static_cast<Ch>(escape);
+            out += 2;
+        }
+        return out;
+    }
+
+    // The \u escape of a unit up to U+FFFF, its hex digits in capitals.
+    static Ch* EncodeUnicodeEscape(Ch* out, std::uint32_t value)
+    {
+        static const char kHex[] = "0123456789ABCDEF";
+        for (const char c : {'\\', 'u', kHex[(value >> 12) & 0xF], kHex[(value >> 8) & 0xF], kHex[(value >> 4) & 0xF],
+                             kHex[value & 0xF]})
+            *out++ = static_cast<Ch>(c);
+        return out;
     }
 
     // `text` as a JSON string with each unit as it is, but for a quote, a backslash and the
     // control characters, escaped as the stored form escapes them.
     static Ch* EncodeTextAsItIs(Ch* out, const std::wstring& text)
     {
-        static const char kHex[] = "0123456789ABCDEF";
         *out++ = Ch('"');
         for (const wchar_t unit : text) {
-            const auto value = static_cast<std::uint32_t>(unit) & (sizeof(wchar_t) == 2 ? 0xFFFFu : 0xFFFFFFFFu);
-            const char* const escape = value == '"'    ? "\\\""
-                                       : value == '\\' ? "\\\\"
-                                       : value == '\n' ? "\\n"
-                                       : value == '\r' ? "\\r"
-                                       : value == '\t' ? "\\t"
-                                       : value == '\b' ? "\\b"
-                                       : value == '\f' ? "\\f"
-                                                       : nullptr;
-            if (escape) {
-                *out++ = Ch(escape[0]);
-                *out++ = Ch(escape[1]);
-            } else if (value < 0x20) {
-                for (const char c : {'\\', 'u', '0', '0', kHex[value >> 4], kHex[value & 0xF]})
-                    *out++ = Ch(c);
-            } else {
+            const std::uint32_t value = UnitValue(unit);
+            if (value < 0x80)
+                out = EncodeAscii(out, value);
+            else
                 *out++ = static_cast<Ch>(unit);
-            }
         }
+        *out++ = Ch('"');
+        return out;
+    }
+
+    // `text` as the stored form's JSON string in code points, one unit each: escaped as
+    // EncodeJsonString escapes it (EncodeAscii, and a lone surrogate unit as a \u escape). Null
+    // where EncodeJsonString refuses the text (a unit past U+10FFFF, or with a 32-bit wchar_t a
+    // high surrogate unit followed by a low one), or where a character is past m_Limit
+    // (m_TooWide set, m_Widest that character).
+    Ch* EncodeCodePoints(Ch* out, const std::wstring& text)
+    {
+        const auto isLow = [](std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+        const wchar_t* const units = text.data(); // not reloaded after each store through `out`
+        const std::size_t size = text.size();
+        std::uint32_t widest = m_Widest;
+        *out++ = Ch('"');
+        for (std::size_t i = 0; i < size; ++i) {
+            std::uint32_t value = UnitValue(units[i]);
+            if (value < 0x80) {
+                out = EncodeAscii(out, value);
+                continue;
+            }
+            if (value >= 0xD800 && value <= 0xDFFF) {
+                if (value > 0xDBFF || i + 1 == size || !isLow(UnitValue(units[i + 1]))) {
+                    out = EncodeUnicodeEscape(out, value);
+                    continue;
+                }
+                if (sizeof(wchar_t) != 2)
+                    return nullptr;
+                value = 0x10000 + ((value - 0xD800) << 10) + (UnitValue(units[++i]) - 0xDC00);
+            } else if (value > 0x10FFFF) {
+                return nullptr;
+            }
+            if (value > m_Limit) {
+                m_Widest = value;
+                m_TooWide = true;
+                return nullptr;
+            }
+            widest = std::max(widest, value);
+            *out++ = static_cast<Ch>(value);
+        }
+        m_Widest = widest;
         *out++ = Ch('"');
         return out;
     }
@@ -306,6 +478,10 @@ private:
     std::size_t m_Depth = 0;
     bool m_Comma = false;
     bool m_AfterName = false;
+    bool m_Break = false;       ///< See Break.
+    std::uint32_t m_Limit;      ///< The widest character the units hold (see Widest).
+    std::uint32_t m_Widest = 0; ///< The widest written as itself.
+    bool m_TooWide = false;
 };
 
 // The shared objects written so far, by address, each with the place it was first written at
@@ -546,18 +722,15 @@ private:
         if constexpr (!Out::kStoredForm) {
             if (m_Met) {
                 const std::wstring& here = Path();
-                if (m_MetKnown) {
-                    const auto met = m_Met->find(pointer.get());
-                    if (met != m_Met->end() && met->second != here) {
-                        ReferenceTo(met->second);
-                        return;
-                    }
-                } else {
-                    const auto met = m_Met->emplace(pointer.get(), here);
-                    if (!met.second) {
-                        ReferenceTo(met.first->second);
-                        return;
-                    }
+                // Known: written in full only where the stored form first writes it. Else noted
+                // here unless met before.
+                std::wstring_view met;
+                const bool before = m_MetKnown
+                                        ? m_Met->Find(pointer.get(), met) && met != here
+                                        : !(m_Met->Note(pointer.get(), here).second) && m_Met->Find(pointer.get(), met);
+                if (before) {
+                    ReferenceTo(std::wstring(met));
+                    return;
                 }
             }
             Write(*pointer); // in full where it is met first, or with no places met
@@ -587,7 +760,7 @@ private:
         if (found->text == FirstOccurrences::kNone && !MakeReferenceText(*found))
             return;
         const auto [at, size] = m_ReferenceTexts[found->text];
-        m_Out.Reference(std::string_view(m_References).substr(at, size));
+        m_Out.Reference(m_References.data() + at, size);
     }
 
     // The JSON Pointer of `first`'s place, kept as the JSON string a reference to it writes, one
@@ -598,7 +771,7 @@ private:
         m_Path.clear();
         AppendKeptPath(m_Path, first.place);
         const std::size_t at = m_References.size();
-        if (!AppendJsonString(m_References, m_Path, &m_Problem)) {
+        if (!m_Out.AppendText(m_References, m_Path, &m_Problem)) {
             m_Failed = true;
             m_ProblemPointer = Path();
             return false;
@@ -627,25 +800,17 @@ private:
     // held by the call that writes there, after the place it is in.
     struct Segment {
         const Segment* up;
-        const char* name;
-        const std::wstring* key;
-        long long index;
+        PlaceStep step;
         // Where in m_Kept the segment is kept, once a shared object was first written at it or
         // below it, so that the objects below one segment share its copy.
         mutable std::uint32_t kept = FirstOccurrences::kNone;
     };
 
-    // A segment kept beyond the walk there, in 16 bytes: what it names (the key a map's own,
-    // which outlives the writing), and the kept segment it is in (kNone at the top).
+    // A segment kept beyond the walk there: its step (the key a map's own, which outlives the
+    // writing), and the kept segment it is in (kNone at the top).
     struct KeptSegment {
-        enum What : std::uint8_t { kName, kKey, kIndex };
-        union {
-            const char* name;
-            const std::wstring* key;
-            long long index;
-        };
+        PlaceStep step;
         std::uint32_t up;
-        What what;
     };
 
     // The writer is at a segment while one of these lives (needed only for the path, on an
@@ -653,15 +818,15 @@ private:
     class Step : SegmentStep<Segment> {
     public:
         Step(RecordWriter& writer, const char* name)
-            : SegmentStep<Segment>(writer.m_Here, {writer.m_Here, name, nullptr, 0})
+            : SegmentStep<Segment>(writer.m_Here, {writer.m_Here, {name, nullptr, 0}})
         {
         }
         Step(RecordWriter& writer, const std::wstring& key)
-            : SegmentStep<Segment>(writer.m_Here, {writer.m_Here, nullptr, &key, 0})
+            : SegmentStep<Segment>(writer.m_Here, {writer.m_Here, {nullptr, &key, 0}})
         {
         }
         Step(RecordWriter& writer, long long index)
-            : SegmentStep<Segment>(writer.m_Here, {writer.m_Here, nullptr, nullptr, index})
+            : SegmentStep<Segment>(writer.m_Here, {writer.m_Here, {nullptr, nullptr, index}})
         {
         }
     };
@@ -682,18 +847,7 @@ private:
         if (!segment)
             return FirstOccurrences::kNone;
         if (segment->kept == FirstOccurrences::kNone) {
-            KeptSegment kept;
-            kept.up = Keep(segment->up);
-            if (segment->name) {
-                kept.name = segment->name;
-                kept.what = KeptSegment::kName;
-            } else if (segment->key) {
-                kept.key = segment->key;
-                kept.what = KeptSegment::kKey;
-            } else {
-                kept.index = segment->index;
-                kept.what = KeptSegment::kIndex;
-            }
+            const KeptSegment kept{segment->step, Keep(segment->up)};
             segment->kept = static_cast<std::uint32_t>(m_Kept.size());
             m_Kept.push_back(kept);
         }
@@ -705,14 +859,8 @@ private:
     {
         if (place == FirstOccurrences::kNone)
             return;
-        const KeptSegment& segment = m_Kept[place];
-        AppendKeptPath(path, segment.up);
-        if (segment.what == KeptSegment::kName)
-            AppendPointerSegment(path, std::string_view(segment.name));
-        else if (segment.what == KeptSegment::kKey)
-            AppendPointerSegment(path, *segment.key);
-        else
-            AppendPointerSegment(path, std::to_string(segment.index));
+        AppendKeptPath(path, m_Kept[place].up);
+        AppendPlaceText(path, &m_Kept[place].step, &m_Kept[place].step + 1);
     }
 
     // The segments up to `segment`, the outermost first.
@@ -721,12 +869,7 @@ private:
         if (!segment)
             return;
         AppendPath(path, segment->up);
-        if (segment->name)
-            AppendPointerSegment(path, std::string_view(segment->name));
-        else if (segment->key)
-            AppendPointerSegment(path, *segment->key);
-        else
-            AppendPointerSegment(path, std::to_string(segment->index));
+        AppendPlaceText(path, &segment->step, &segment->step + 1);
     }
 
     Out& m_Out;
@@ -737,7 +880,7 @@ private:
     std::vector<const void*> m_Gathered;    ///< The entries of the maps written in code point order.
     std::vector<KeptSegment> m_Kept;
     std::vector<std::pair<std::size_t, std::size_t>> m_ReferenceTexts; ///< Where in m_References, how long.
-    std::string m_References;
+    std::vector<typename Out::Ch> m_References;
     bool m_Failed = false;
     std::string m_Problem;
     std::wstring m_ProblemPointer;

@@ -45,23 +45,10 @@ struct ValueTraits {
                                   "a text pair, a record of the table, or a pointer, list or map of those");
 };
 template <typename V>
-struct LeafTraits {
+struct ValueTraits<
+    V, std::enable_if_t<std::is_same_v<V, std::wstring> || std::is_same_v<V, bool> || std::is_same_v<V, int> ||
+                        std::is_same_v<V, long long> || std::is_same_v<V, double>>> {
     static constexpr ValueKind kKind = ValueKind::Leaf;
-};
-template <>
-struct ValueTraits<std::wstring> : LeafTraits<std::wstring> {
-};
-template <>
-struct ValueTraits<bool> : LeafTraits<bool> {
-};
-template <>
-struct ValueTraits<int> : LeafTraits<int> {
-};
-template <>
-struct ValueTraits<long long> : LeafTraits<long long> {
-};
-template <>
-struct ValueTraits<double> : LeafTraits<double> {
 };
 template <>
 struct ValueTraits<std::pair<std::wstring, std::wstring>> {
@@ -166,8 +153,12 @@ public:
     std::wstring Text() const
     {
         std::wstring place;
-        AppendPlaceText(place, m_Steps.data(), m_Steps.data() + m_Steps.size());
+        AppendText(place);
         return place;
+    }
+    void AppendText(std::wstring& place) const
+    {
+        AppendPlaceText(place, m_Steps.data(), m_Steps.data() + m_Steps.size());
     }
 
 private:
