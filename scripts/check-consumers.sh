@@ -84,6 +84,8 @@ home=$work/readme-home
 mkdir -p "$home"
 in_readme_home() { (cd "$1" && HOME=$home bash -euo pipefail -c "$2"); }
 in_readme_home "$source_dir" "$install" >"$work/readme-install.log" || { cat "$work/readme-install.log"; exit 1; }
+# The block runs kestrel-json from the PATH it sets: the one it installed.
+[ -x "$home/.local/bin/kestrel-json" ] || { echo "the README's install puts no kestrel-json in ~/.local/bin" >&2; exit 1; }
 # readme_project NAME CMAKELISTS: the README's example built by that project, run and compared
 # with what the README shows it printing.
 readme_project() {
@@ -119,7 +121,11 @@ cmake -S "$work/readme-fetch" -B "$work/readme-fetch/build" -G Ninja --no-warn-u
 cmake --build "$work/readme-fetch/build" >/dev/null
 run_readme_example "$work/readme-fetch" "$work/readme-fetch/build/my-app"
 
-(unset PKG_CONFIG_PATH && in_readme_home "$work/readme-find" "$pkgconfig")
-LD_LIBRARY_PATH=$home/.local/lib run_readme_example "$work/readme-find" "$work/readme-find/my-app"
+# The block runs the program itself, which finds the library by the run path it sets, with no
+# LD_LIBRARY_PATH.
+unset LD_LIBRARY_PATH
+(unset PKG_CONFIG_PATH && in_readme_home "$work/readme-find" "$pkgconfig") >"$work/readme-pkgconfig.log" ||
+    { cat "$work/readme-pkgconfig.log"; exit 1; }
+run_readme_example "$work/readme-find" "$work/readme-find/my-app"
 
 echo "checked: $consumers consumer programs built and run"

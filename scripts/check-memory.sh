@@ -33,7 +33,7 @@ for suite in "${suites[@]}"; do
     pids+=($!)
 done
 status=0
-tests=0
+tests=0 skipped=0
 for i in "${!suites[@]}"; do
     if wait "${pids[i]}"; then result=clean; else result=FAILED; status=1; fi
     echo "memcheck: ${suites[i]} $result"
@@ -44,8 +44,10 @@ for i in "${!suites[@]}"; do
         echo "memcheck: ${suites[i]} ran no test" >&2
         status=1
     fi
-    tests=$((tests + ${ran:-0}))
+    # Of those, the skipped ran nothing under valgrind.
+    skips=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}, listed below:$/\1/p' "$reports/${suites[i]}.log")
+    tests=$((tests + ${ran:-0} - ${skips:-0})) skipped=$((skipped + ${skips:-0}))
 done
 [ "$status" -eq 0 ] || { echo "memcheck: errors or leaks found, or a suite ran no test" >&2; exit 1; }
 echo "memcheck: no errors, no leaks"
-echo "checked: $tests tests under valgrind"
+echo "checked: $tests tests under valgrind, $skipped skipped"

@@ -4,7 +4,10 @@
 # share a build folder run side by side, and a failed step never stops the others. The run ends
 # with a table of every step run (result, seconds, log, what it checked) and fails when any step
 # failed. A step that passes must say what it checked, with a count that is not zero: the tests of
-# its CTest runs, or a last line "checked: N what" of its own; a step that says neither fails.
+# its CTest runs that ran (the skipped ones are given beside, and a pytest suite counts as its
+# cases), or a last line "checked: N what" of its own; a step that says neither fails. A line
+# "step note: TEXT" of a step's log is added to what it checked (the Windows steps say so how many
+# starts wine failed and that were made again).
 #
 # Usage: scripts/test.sh [--jobs N] [STEP ...]   runs the steps named, all of them by default
 #        scripts/test.sh --list                  prints every step with what it checks
@@ -121,16 +124,39 @@ run_start=$(now)
 elapsed() { echo $((($(now) - run_start + 500000) / 1000000)); }
 
 # What a step's log says it checked: its last line "checked: N what", or else the tests of its
-# CTest runs ("... tests failed out of N"), added up. Empty when it says neither.
+# CTest runs that ran ("... tests failed out of N", less those listed as skipped), added up, with the
+# skipped ones beside; a CTest test that ran a pytest suite counts as its cases (the pytest summary
+# line, "N passed, M skipped in S s", in the test's output: the step's test preset shows it). Empty
+# when it says neither. Each line "step note: TEXT" of the log follows, after "; ".
 checked_of() {
-    local line tests
+    local line counts notes
     line=$(grep -E '^checked: [0-9]+ ' "$1" | tail -n 1) || true
     if [ -n "$line" ]; then
-        echo "${line#checked: }"
-        return
+        counts=${line#checked: }
+    else
+        counts=$(awk '
+            / tests failed out of [0-9]+$/ { total += $NF }
+            /^[ \t]+[0-9]+ - .* \(Skipped\)$/ { skipped_tests++ }
+            # pytest -q summary, as CTest shows a test output: "N: 712 passed, 3 skipped in 4.56s".
+            /^[0-9]+: (=+ )?[0-9]+ [a-z]+(, [0-9]+ [a-z]+)* in [0-9.]+s( \([0-9:]+\))?( =+)?$/ {
+                suites++
+                for (i = 2; i <= NF; i++) {
+                    word = $(i + 1); sub(/,$/, "", word)
+                    if ($i !~ /^[0-9]+$/) continue
+                    if (word == "skipped") skipped_cases += $i
+                    else if (word ~ /^(passed|failed|xfailed|xpassed|errors?)$/) cases += $i
+                }
+            }
+            END {
+                if (total == 0) exit
+                tests = total - skipped_tests - suites
+                tests = tests (tests == 1 ? " test" : " tests")
+                if (suites > 0) tests = cases (cases == 1 ? " pytest case" : " pytest cases") " and " tests
+                printf "%s, %d skipped\n", tests, skipped_tests + skipped_cases
+            }' "$1")
     fi
-    tests=$(sed -n 's/.* tests failed out of \([0-9][0-9]*\)$/\1/p' "$1" | awk '{ n += $1 } END { print n + 0 }')
-    [ "$tests" -eq 0 ] || echo "$tests tests"
+    notes=$(awk '/^step note: / { sub(/^step note: /, ""); printf "%s%s", (n++ ? "; " : ""), $0 }' "$1")
+    [ -z "$counts" ] || echo "$counts${notes:+; $notes}"
 }
 
 # True when every step that step $1 runs after has finished or is not part of this run.

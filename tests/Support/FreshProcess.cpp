@@ -179,6 +179,11 @@ int ChildrenNotStarted()
     return childrenNotStarted;
 }
 
+bool InFreshProcess()
+{
+    return std::getenv(kChildVariable) != nullptr;
+}
+
 void SetFailingStarts(int starts)
 {
     failingStarts = starts;

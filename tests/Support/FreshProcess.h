@@ -23,6 +23,9 @@ void ExpectPassesInFreshProcess(const std::function<void()>& body);
 // How many children of this test program never started and were started again.
 int ChildrenNotStarted();
 
+// Whether this process is a child that ExpectPassesInFreshProcess started.
+bool InFreshProcess();
+
 // Makes the first `starts` starts of every child end before its body, with exit code 3, as when
 // the system fails to start it; 0 turns that off. For the tests of this runner.
 void SetFailingStarts(int starts);
